@@ -1,0 +1,10 @@
+#include "app/MainWindow.h"
+#include "app/Wiring.h"
+
+namespace kelmora {
+
+void wireLoading(MainWindow& w) {
+    (void)w;  // handlers come with their commands
+}
+
+}  // namespace kelmora

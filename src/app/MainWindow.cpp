@@ -1,0 +1,161 @@
+#include "app/MainWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QScrollBar>
+#include <QTableView>
+
+#include "app/Wiring.h"
+
+namespace kelmora {
+namespace {
+
+qint64 nowMs() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent), list_(new FileListModel(this)) {
+    buildControls(*this);
+    listView_ = control<QTableView>("超级列表框1");
+    log_ = control<QPlainTextEdit>("编辑框3");
+    Q_ASSERT(listView_ && log_);
+    listView_->setModel(list_);
+    for (int c = 0; c < ColumnCount; ++c) listView_->setColumnWidth(c, kInitialColumnWidth[c]);
+    for (int c = ColLoadedName; c < ColumnCount; ++c) listView_->setColumnHidden(c, true);
+
+    wireSelection(*this);
+    wireLoading(*this);
+    wirePrep(*this);
+    wireRules(*this);
+    wireApply(*this);
+
+    // Esc closes the window wherever the focus is.
+    qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
+
+bool MainWindow::isChecked(const char* name) const {
+    auto* b = control<QAbstractButton>(name);
+    return b && b->isChecked();
+}
+
+Text MainWindow::editText(const char* name) const {
+    if (auto* e = control<QLineEdit>(name)) return fromUnicode(e->text());
+    if (auto* p = control<QPlainTextEdit>(name)) return fromUnicode(p->toPlainText());
+    return Text();
+}
+
+void MainWindow::onClick(const char* name, std::function<void()> handler) {
+    auto* b = control<QAbstractButton>(name);
+    Q_ASSERT_X(b, "onClick", name);
+    if (b) connect(b, &QAbstractButton::clicked, this, [h = std::move(handler)] { h(); });
+}
+
+void MainWindow::appendLog(const Text& text) {
+    // The panel holds lines; the log's "\r\n" ends a line.
+    QString s = toUnicode(text);
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QTextCursor c = log_->textCursor();
+    c.movePosition(QTextCursor::End);
+    log_->setTextCursor(c);
+    log_->ensureCursorVisible();
+    c.insertText(s);
+    log_->setTextCursor(c);
+    log_->ensureCursorVisible();
+}
+
+int MainWindow::columnWidth(int column) const { return listView_->columnWidth(column); }
+
+void MainWindow::setColumnWidth(int column, int pixels) {
+    // The working columns stay out of sight whatever is asked of them.
+    if (isWorkingColumn(column)) return;
+    listView_->setColumnWidth(column, pixels);
+}
+
+void MainWindow::inform(const Text& text, const Text& title) {
+    QMessageBox box(QMessageBox::NoIcon, toUnicode(title), toUnicode(text), QMessageBox::Ok, this);
+    box.exec();
+}
+
+bool MainWindow::askYesNo(const Text& text, const Text& title) {
+    QMessageBox box(QMessageBox::NoIcon, toUnicode(title), toUnicode(text),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool MainWindow::keepResponsive(qint64 done, qint64 total) {
+    const qint64 now = nowMs();
+    if (longCommandStartMs_ < 0) {
+        longCommandStartMs_ = now;
+        lastEventsMs_ = now;
+        cancelled_ = false;
+    }
+    if (now - lastEventsMs_ < 100) return !cancelled_;
+    lastEventsMs_ = now;
+    if (!progress_ && now - longCommandStartMs_ >= 1000) {
+        progress_ = new QProgressDialog(this);
+        progress_->setWindowModality(Qt::WindowModal);
+        progress_->setMinimumDuration(0);
+        progress_->setCancelButtonText(QStringLiteral("取消"));
+        connect(progress_, &QProgressDialog::canceled, this, [this] { cancelled_ = true; });
+    }
+    if (progress_) {
+        const bool known = total > 0;
+        progress_->setRange(0, known ? int(std::min<qint64>(total, INT_MAX)) : 0);
+        if (known) progress_->setValue(int(std::min<qint64>(done, INT_MAX)));
+        progress_->setLabelText(known ? QStringLiteral("%1 / %2").arg(done).arg(total)
+                                      : QString::number(done));
+    }
+    QCoreApplication::processEvents();
+    return !cancelled_;
+}
+
+void MainWindow::endLongCommand() {
+    longCommandStartMs_ = -1;
+    cancelled_ = false;
+    if (progress_) {
+        progress_->deleteLater();
+        progress_ = nullptr;
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Only keys meant for this window or its controls, not for a dialog of its own.
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this) {
+            close();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace kelmora

@@ -1,0 +1,64 @@
+#pragma once
+// The program's one window: the group box with the commands on the left, the
+// file list and the log panel on the right. It is also the UiPort through
+// which the core's commands write the log, size columns and ask questions.
+#include <QWidget>
+
+#include "filelist/FileListModel.h"
+#include "filelist/UiPort.h"
+
+class QTableView;
+class QPlainTextEdit;
+class QAbstractButton;
+class QLineEdit;
+class QProgressDialog;
+
+namespace kelmora {
+
+class MainWindow : public QWidget, public UiPort {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    FileListModel& list() { return *list_; }
+    QTableView* listView() const { return listView_; }
+    QPlainTextEdit* logPanel() const { return log_; }
+
+    // Controls by their names.
+    template <class T>
+    T* control(const char* name) const {
+        return findChild<T*>(QString::fromUtf8(name));
+    }
+    // The check state of a check box or radio button, read now.
+    bool isChecked(const char* name) const;
+    // The text of an edit box, read now, as a program text.
+    Text editText(const char* name) const;
+    // Connects a push button's click to a handler.
+    void onClick(const char* name, std::function<void()> handler);
+
+    // UiPort
+    void appendLog(const Text& text) override;
+    int columnWidth(int column) const override;
+    void setColumnWidth(int column, int pixels) override;
+    void inform(const Text& text, const Text& title) override;
+    bool askYesNo(const Text& text, const Text& title) override;
+    bool keepResponsive(qint64 done, qint64 total) override;
+    void endLongCommand() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    FileListModel* list_;
+    QTableView* listView_ = nullptr;
+    QPlainTextEdit* log_ = nullptr;
+    QProgressDialog* progress_ = nullptr;
+    qint64 longCommandStartMs_ = -1;
+    qint64 lastEventsMs_ = 0;
+    bool cancelled_ = false;
+};
+
+}  // namespace kelmora

@@ -1,0 +1,10 @@
+#include <QApplication>
+
+#include "app/MainWindow.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    kelmora::MainWindow window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,191 @@
+#include "filelist/FileListModel.h"
+
+#include <algorithm>
+
+namespace kelmora {
+namespace {
+
+const Text& emptyText() {
+    static const Text empty;
+    return empty;
+}
+
+const char* const kColumnTitles[ColumnCount] = {
+    "现使用文件名", "预览新文件名", "属性", "状态", "自动备份文件名", "备份信息路劲", "自动备份序号"};
+
+}  // namespace
+
+FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+const Text& FileListModel::text(int row, int column) const {
+    if (row < 0 || row >= count() || column < 0 || column >= ColumnCount) return emptyText();
+    return rows_[size_t(row)].cells[size_t(column)];
+}
+
+void FileListModel::setText(int row, int column, const Text& text) {
+    if (row < 0 || row >= count() || column < 0 || column >= ColumnCount) return;
+    rows_[size_t(row)].cells[size_t(column)] = text;
+    const QModelIndex i = index(row, column);
+    Q_EMIT dataChanged(i, i, {Qt::DisplayRole});
+}
+
+bool FileListModel::isChecked(int row) const {
+    return row >= 0 && row < count() && rows_[size_t(row)].checked;
+}
+
+void FileListModel::setChecked(int row, bool checked) {
+    if (row < 0 || row >= count() || rows_[size_t(row)].checked == checked) return;
+    rows_[size_t(row)].checked = checked;
+    const QModelIndex i = index(row, 0);
+    Q_EMIT dataChanged(i, i, {Qt::CheckStateRole});
+}
+
+int FileListModel::appendRow() {
+    const int r = count();
+    beginInsertRows(QModelIndex(), r, r);
+    rows_.emplace_back();
+    endInsertRows();
+    return r;
+}
+
+void FileListModel::appendRows(std::vector<FileRow>&& rows) {
+    if (rows.empty()) return;
+    const int first = count();
+    beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
+    if (rows_.empty()) {
+        rows_ = std::move(rows);
+    } else {
+        rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
+                     std::make_move_iterator(rows.end()));
+    }
+    endInsertRows();
+}
+
+void FileListModel::deleteRow(int row) {
+    if (row < 0 || row >= count()) return;
+    beginRemoveRows(QModelIndex(), row, row);
+    rows_.erase(rows_.begin() + row);
+    endRemoveRows();
+}
+
+void FileListModel::deleteAllRows() {
+    if (rows_.empty()) return;
+    beginResetModel();
+    rows_.clear();
+    rows_.shrink_to_fit();
+    endResetModel();
+}
+
+void FileListModel::setItemValue(int row, qint32 value) {
+    if (row < 0 || row >= count()) return;
+    rows_[size_t(row)].itemValue = value;
+}
+
+void FileListModel::cellsChanged(int firstColumn, int lastColumn) {
+    if (rows_.empty()) return;
+    Q_EMIT dataChanged(index(0, firstColumn), index(count() - 1, lastColumn),
+                       {Qt::DisplayRole});
+}
+
+void FileListModel::checksChanged() {
+    if (rows_.empty()) return;
+    Q_EMIT dataChanged(index(0, 0), index(count() - 1, 0), {Qt::CheckStateRole});
+}
+
+int FileListModel::deleteRowsIf(const std::function<bool(const FileRow&)>& hit) {
+    const auto firstHit = std::find_if(rows_.begin(), rows_.end(), hit);
+    if (firstHit == rows_.end()) return 0;
+    Q_EMIT layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    // Where each old row ends up (-1: deleted), to move persistent indexes.
+    std::vector<int> newRow(rows_.size(), -1);
+    size_t kept = 0;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (hit(rows_[i])) continue;
+        newRow[i] = int(kept);
+        if (kept != i) rows_[kept] = std::move(rows_[i]);
+        ++kept;
+    }
+    const int removed = int(rows_.size() - kept);
+    rows_.resize(kept);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& i : before) {
+        const int r = newRow[size_t(i.row())];
+        after.append(r < 0 ? QModelIndex() : index(r, i.column()));
+    }
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged();
+    return removed;
+}
+
+void FileListModel::stableSort(const std::function<bool(const FileRow&, const FileRow&)>& before) {
+    if (rows_.size() < 2) return;
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> order(rows_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return before(rows_[size_t(a)], rows_[size_t(b)]); });
+    std::vector<FileRow> sorted;
+    sorted.reserve(rows_.size());
+    std::vector<int> newRow(rows_.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        newRow[size_t(order[i])] = int(i);
+        sorted.push_back(std::move(rows_[size_t(order[i])]));
+    }
+    rows_ = std::move(sorted);
+    const QModelIndexList old = persistentIndexList();
+    QModelIndexList moved;
+    moved.reserve(old.size());
+    for (const QModelIndex& i : old) moved.append(index(newRow[size_t(i.row())], i.column()));
+    changePersistentIndexList(old, moved);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int FileListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+int FileListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant FileListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= count()) return {};
+    const FileRow& r = rows_[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return toUnicode(r.cells[size_t(index.column())]);
+    case Qt::CheckStateRole:
+        if (index.column() == 0) return r.checked ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        if (index.column() == ColNewName) return int(Qt::AlignCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    // The user clicks a row's check box; cells are not edited in place.
+    if (!index.isValid() || index.column() != 0 || role != Qt::CheckStateRole) return false;
+    setChecked(index.row(), value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (index.column() == 0) f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount) return {};
+    if (role == Qt::DisplayRole) return QString::fromUtf8(kColumnTitles[section]);
+    if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}
+
+}  // namespace kelmora

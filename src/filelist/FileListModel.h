@@ -1,0 +1,78 @@
+#pragma once
+// The file list: the program's one store of loaded files. Each row holds
+// seven text cells, a check mark and an item value. Commands address cells
+// by row and column number; the model is also the Qt model the list view
+// shows.
+//
+// Built for 100,000 rows: commands that touch many rows change them through
+// row() and then announce the change once (cellsChanged, checksChanged),
+// never with one signal per cell.
+#include <QAbstractTableModel>
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "filelist/Columns.h"
+#include "text/Text.h"
+
+namespace kelmora {
+
+struct FileRow {
+    std::array<Text, ColumnCount> cells;
+    bool checked = false;
+    qint32 itemValue = 0;
+};
+
+class FileListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit FileListModel(QObject* parent = nullptr);
+
+    // ---- list operations, by row and column number ----
+    int count() const { return int(rows_.size()); }
+    // "" for a row or column that does not exist.
+    const Text& text(int row, int column) const;
+    void setText(int row, int column, const Text& text);
+    bool isChecked(int row) const;
+    void setChecked(int row, bool checked);
+    // Appends a row (seven empty cells, unchecked, item value 0); gives its number.
+    int appendRow();
+    // Appends many rows with one signal.
+    void appendRows(std::vector<FileRow>&& rows);
+    // Removes a row; the rows below move up. A row that does not exist changes nothing.
+    void deleteRow(int row);
+    void deleteAllRows();
+    void setItemValue(int row, qint32 value);
+
+    // ---- bulk access for commands ----
+    const FileRow& row(int r) const { return rows_[size_t(r)]; }
+    FileRow& row(int r) { return rows_[size_t(r)]; }
+    // Announce that cells of columns first..last may have changed in any row.
+    void cellsChanged(int firstColumn, int lastColumn);
+    // Announce that check marks may have changed in any row.
+    void checksChanged();
+    // Deletes every row the predicate hits, keeping the order of the others.
+    // Returns how many rows went.
+    int deleteRowsIf(const std::function<bool(const FileRow&)>& hit);
+    // Reorders the rows by a stable sort with the given "comes before" test.
+    void stableSort(const std::function<bool(const FileRow&, const FileRow&)>& before);
+
+    // While a long command (a load) runs, the commands that delete, reorder or
+    // rename rows are refused, so that nothing lands in the wrong row.
+    bool isBusy() const { return busy_; }
+    void setBusy(bool busy) { busy_ = busy; }
+
+    // ---- Qt model ----
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    std::vector<FileRow> rows_;
+    bool busy_ = false;
+};
+
+}  // namespace kelmora

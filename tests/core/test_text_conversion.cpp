@@ -1,0 +1,63 @@
+// Conversions between the program's texts, Unicode and file names.
+#include <QtTest>
+
+#include "text/Text.h"
+
+using namespace kelmora;
+
+class TestTextConversion : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void gbkCharactersKeepTheirTwoBytes() {
+        QCOMPARE(lit("中"), QByteArray("\xD6\xD0"));
+        QCOMPARE(lit("abc中文").size(), 7);
+    }
+
+    void everyUnicodeNameRoundTrips_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("ascii") << QStringLiteral("report.final.doc");
+        QTest::newRow("chinese") << QString::fromUtf8("第01集 照片.jpg");
+        QTest::newRow("emoji") << QString::fromUtf8("😀 party.png");
+        QTest::newRow("hangul") << QString::fromUtf8("한국어.txt");
+        QTest::newRow("empty") << QString();
+    }
+    void everyUnicodeNameRoundTrips() {
+        QFETCH(QString, name);
+        const Text t = fromUnicode(name);
+        QCOMPARE(toUnicode(t), name);
+        const auto onDisk = toFileName(t);
+        QVERIFY(onDisk.has_value());
+        QCOMPARE(*onDisk, name.toUtf8());
+        const auto back = fromFileName(*onDisk);
+        QVERIFY(back.has_value());
+        QCOMPARE(*back, t);
+    }
+
+    void emojiHasItsFourByteForm() { QCOMPARE(lit("😀"), QByteArray("\x94\x39\xFC\x36")); }
+
+    void invalidUtf8IsNotANameWeCanTake() {
+        QVERIFY(!fromFileName(QByteArray("\xD6\xD0.txt")).has_value());   // GBK bytes on disk
+        QVERIFY(!fromFileName(QByteArray("\xC0\xAE")).has_value());        // overlong
+        QVERIFY(!fromFileName(QByteArray("\xED\xA0\x80")).has_value());    // encoded surrogate
+    }
+
+    void malformedTextIsNotAFileName() {
+        QVERIFY(!toFileName(QByteArray("ab\x81")).has_value());  // lone lead byte
+        QVERIFY(!toFileName(QByteArray("a\0b", 3)).has_value());
+    }
+
+    void aLoneSurrogateIsDroppedNotEncoded() {
+        const QString emoji = QString::fromUtf8("😀");
+        const QString half = QStringLiteral("a") + emoji.at(0) + QStringLiteral("b");
+        QCOMPARE(fromUnicode(half), QByteArray("ab"));
+        QCOMPARE(fromUnicode(QString(emoji.at(1))), QByteArray());
+    }
+
+    void decodingIsStatelessBetweenTexts() {
+        QCOMPARE(toUnicode(QByteArray("a\x81")).left(1), QStringLiteral("a"));
+        QCOMPARE(toUnicode(QByteArray("\xD6\xD0")), QString::fromUtf8("中"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextConversion)
+#include "test_text_conversion.moc"

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Kelmora needs to build, run and test, when any
+# is missing. Used by run.sh and test.sh; safe to run again.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-declarative-dev            # tests only: a JavaScript engine for the character routines
+  fonts-wqy-zenhei fonts-arphic-uming   # Chinese captions; a Song-style face for the tabs
+  xvfb xauth xdotool imagemagick  # headless window tests and screenshots
+  clang libclang-rt-14-dev        # fuzzing and the sanitizer build
+  nodejs                          # tests only: a second JavaScript engine
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update -qq
+"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
