@@ -1,0 +1,33 @@
+#pragma once
+// The character-level routines. Positions and counts are characters: UTF-16
+// code units of the text decoded from the program's code page, exactly as the
+// script library computes them (String.length, indexOf, slice). They are held
+// by the program-wide TextScript, created at start-up and released at exit;
+// without it they degrade silently: CharLength 0, CharFind -1, CharLeft and
+// CharRight "", ReplaceChars the text unchanged.
+//
+// A result never holds half a character: a surrogate pair cut by a count is
+// dropped, not encoded.
+#include <memory>
+
+#include "text/Text.h"
+
+namespace kelmora {
+
+class TextScript;
+
+// The program-wide slot. Start-up creates the host, the shutdown releases it.
+void CreateTextScript();
+void ReleaseTextScript();
+bool HasTextScript();
+
+int CharLength(const Text& t);
+// 1-based position of the first occurrence at or after character start (0 and 1
+// both mean the first character), -1 when absent. lowerCase: both texts go
+// through ToLowerAscii first.
+int CharFind(const Text& t, const Text& pattern, int start = 0, bool lowerCase = false);
+Text CharLeft(const Text& t, int n);
+Text CharRight(const Text& t, int n);
+Text ReplaceChars(const Text& t, int pos, int count, const Text& replacement);
+
+}  // namespace kelmora
