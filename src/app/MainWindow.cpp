@@ -42,6 +42,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), list_(new FileListMod
     wirePrep(*this);
     wireRules(*this);
     wireApply(*this);
+    startUpdateCheck(*this);
 
     // Esc closes the window wherever the focus is.
     qApp->installEventFilter(this);

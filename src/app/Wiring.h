@@ -11,5 +11,6 @@ void wireLoading(MainWindow& w);     // 载入文件目录 and drops
 void wirePrep(MainWindow& w);        // extension filter, sort by age
 void wireRules(MainWindow& w);       // the four 预 览 buttons
 void wireApply(MainWindow& w);       // 开 始, one-click restore, extension change
+void startUpdateCheck(MainWindow& w);  // the background update check, once per run
 
 }  // namespace kelmora
