@@ -1,11 +1,30 @@
 #!/usr/bin/env bash
-# Builds Kelmora and runs every test.
+# Builds Kelmora and runs every test, three ways:
+#   1. with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/),
+#   2. the fuzz targets with clang and libFuzzer, a short run each (build-fuzz/),
+#   3. the plain optimised build (build/), whose summary closes the output.
+# KELMORA_FUZZ_SECONDS sets how long each fuzz target runs (default 20).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/tools/deps.sh"
 jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== Sanitizer build"
+cmake -S "$here" -B "$here/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DKELMORA_SANITIZE=ON -DKELMORA_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$here/build-asan" -j "$jobs"
+ctest --test-dir "$here/build-asan" --output-on-failure -j "$jobs"
+
+echo "== Fuzz targets"
+CXX=clang++ cmake -S "$here" -B "$here/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKELMORA_FUZZ=ON -DKELMORA_FUZZ_SECONDS="${KELMORA_FUZZ_SECONDS:-20}" >/dev/null
+cmake --build "$here/build-fuzz" -j "$jobs"
+ctest --test-dir "$here/build-fuzz" --output-on-failure -j "$jobs"
+
+echo "== Plain build"
+cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$here/build" -j "$jobs"
-cd "$here/build"
-ctest --output-on-failure -j "$jobs"
+ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
