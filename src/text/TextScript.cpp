@@ -1,0 +1,90 @@
+#include "text/TextScript.h"
+
+#include <QString>
+#include <algorithm>
+#include <limits>
+
+#include "text/ByteOps.h"
+#include "text/ScriptLibrary.h"
+
+namespace kelmora {
+
+// The host of the character routines. It runs the script library natively:
+// texts go in decoded from the code page to UTF-16 and results come back
+// encoded, which drops any half of a surrogate pair a count has cut.
+class TextScript {
+public:
+    qint64 length(const Text& t) const { return script::Length(toUnicode(t)); }
+
+    qint64 find(const Text& t, const Text& r, qint64 i) const {
+        return script::Find(toUnicode(t), toUnicode(r), i);
+    }
+
+    Text left(const Text& t, qint64 s) const {
+        const QString u = toUnicode(t);
+        return fromUnicode(script::Left(u, s));
+    }
+
+    Text right(const Text& t, qint64 s) const {
+        const QString u = toUnicode(t);
+        return fromUnicode(script::Right(u, s));
+    }
+};
+
+namespace {
+
+// The program-wide slot; only the GUI thread touches it.
+std::unique_ptr<TextScript>& slot() {
+    static std::unique_ptr<TextScript> s;
+    return s;
+}
+
+// A numeric result of the host is read as a 32-bit integer.
+int toInt(qint64 v) {
+    return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+void CreateTextScript() {
+    if (!slot()) slot() = std::make_unique<TextScript>();
+}
+
+void ReleaseTextScript() { slot().reset(); }
+
+bool HasTextScript() { return bool(slot()); }
+
+int CharLength(const Text& t) {
+    const TextScript* host = slot().get();
+    return host ? toInt(host->length(t)) : 0;
+}
+
+int CharFind(const Text& t, const Text& pattern, int start, bool lowerCase) {
+    const TextScript* host = slot().get();
+    if (!host) return -1;
+    const qint64 found = lowerCase ? host->find(ToLowerAscii(t), ToLowerAscii(pattern), start)
+                                   : host->find(t, pattern, start);
+    return found != 0 ? toInt(found) : -1;
+}
+
+Text CharLeft(const Text& t, int n) {
+    const TextScript* host = slot().get();
+    return host ? host->left(t, n) : Text();
+}
+
+Text CharRight(const Text& t, int n) {
+    const TextScript* host = slot().get();
+    return host ? host->right(t, n) : Text();
+}
+
+Text ReplaceChars(const Text& t, int pos, int count, const Text& replacement) {
+    if (t.isEmpty()) return Text();
+    const qint64 p = std::max(pos, 1);
+    const qint64 len = CharLength(t);
+    if (p > len) return t;  // also every text when there is no host
+    const TextScript* host = slot().get();
+    // In 64 bits: a count near the 32-bit limits must not wrap the right part's length.
+    return host->left(t, p - 1) + replacement + host->right(t, len - p - qint64(count) + 1);
+}
+
+}  // namespace kelmora
