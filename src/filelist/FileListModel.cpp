@@ -92,6 +92,12 @@ void FileListModel::checksChanged() {
     Q_EMIT dataChanged(index(0, 0), index(count() - 1, 0), {Qt::CheckStateRole});
 }
 
+void FileListModel::problemsChanged() {
+    if (rows_.empty()) return;
+    Q_EMIT dataChanged(index(0, ColNewName), index(count() - 1, ColNewName),
+                       {ApplyProblemRole, Qt::ToolTipRole});
+}
+
 int FileListModel::deleteRowsIf(const std::function<bool(const FileRow&)>& hit) {
     const auto firstHit = std::find_if(rows_.begin(), rows_.end(), hit);
     if (firstHit == rows_.end()) return 0;
@@ -162,6 +168,11 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
         if (index.column() == ColNewName) return int(Qt::AlignCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
+    case ApplyProblemRole:
+        return !r.applyProblem.isEmpty();
+    case Qt::ToolTipRole:
+        if (index.column() == ColNewName && !r.applyProblem.isEmpty()) return toUnicode(r.applyProblem);
+        return {};
     default:
         return {};
     }

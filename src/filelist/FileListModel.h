@@ -21,11 +21,20 @@ struct FileRow {
     std::array<Text, ColumnCount> cells;
     bool checked = false;
     qint32 itemValue = 0;
+    // Why applying the previewed name would fail, shown on the new name; empty
+    // when it would succeed. Set by the apply check after previews and check
+    // mark changes; not one of the seven cells.
+    Text applyProblem;
 };
 
 class FileListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // data() of the new-name column under this role: true when applying the
+    // row's previewed name would fail (the view draws it in red); the reason
+    // is the tool tip.
+    static constexpr int ApplyProblemRole = Qt::UserRole + 1;
+
     explicit FileListModel(QObject* parent = nullptr);
 
     // ---- list operations, by row and column number ----
@@ -51,6 +60,8 @@ public:
     void cellsChanged(int firstColumn, int lastColumn);
     // Announce that check marks may have changed in any row.
     void checksChanged();
+    // Announce that the apply problems of any row may have changed.
+    void problemsChanged();
     // Deletes every row the predicate hits, keeping the order of the others.
     // Returns how many rows went.
     int deleteRowsIf(const std::function<bool(const FileRow&)>& hit);
