@@ -95,8 +95,13 @@ int ByteFind(const Text& t, const Text& pattern, qint64 start, bool ignoreCase) 
     if (start < 1) start = 1;
     if (start > t.size()) return -1;  // nothing left to search
     if (pattern.isEmpty()) return 1;
+    // Characters are counted from the first byte of the text, so a start
+    // inside a double-byte character begins the search at the next one.
+    const qsizetype from = qsizetype(start - 1);
+    qsizetype i = 0;
+    while (i < from) i += charWidth(t, i);
     const qsizetype m = pattern.size();
-    for (qsizetype i = qsizetype(start - 1); t.size() - i >= m; i += charWidth(t, i))
+    for (; t.size() - i >= m; i += charWidth(t, i))
         if (matchesAt(t, i, pattern, ignoreCase)) return int(i + 1);
     return -1;
 }
