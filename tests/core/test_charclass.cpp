@@ -1,8 +1,10 @@
 // Character classes, the keep and drop filters, and the pinyin table.
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QtTest>
 
+#include "text/ByteOps.h"
 #include "text/CharClass.h"
 #include "text/PinyinTable.h"
 
@@ -37,6 +39,52 @@ DropOptions drop(bool letters, bool hanzi, bool digits, bool symbols) {
 Text cellText(int row, int col) {
     const char b[2] = {char(pinyin::kFirstLead + row), char(pinyin::kFirstTrail + col)};
     return Text(b, 2);
+}
+
+// The character walk written out step by step with the byte operations: the
+// reference the filters are held to over arbitrary bytes.
+CharClass referenceClass(const Text& ch) {
+    const int c = FirstByteCode(ch);
+    if (c >= 48 && c <= 58) return CharClass::Digit;
+    if ((c >= 65 && c <= 90) || (c >= 97 && c <= 122)) return CharClass::Letter;
+    if (c == 32) return CharClass::Space;
+    if (c < 0 && !PinyinReading(ch, 1).isEmpty()) return CharClass::Hanzi;
+    return CharClass::Symbol;
+}
+
+template <typename Act>
+Text referenceWalk(const Text& text, Act act) {
+    Text result;
+    for (qint64 a = 1;; ++a) {
+        Text ch = ByteMid(text, a, 1);
+        if (FirstByteCode(ch) <= 0) ch = ByteMid(text, a++, 2);
+        if (ch.isEmpty()) return result;
+        result += act(ch, referenceClass(ch));
+    }
+}
+
+Text referenceKeep(const Text& text, const KeepOptions& o) {
+    return referenceWalk(text, [&](const Text& ch, CharClass c) -> Text {
+        switch (c) {
+        case CharClass::Letter: return o.letters ? ch : Text();
+        case CharClass::Digit: return o.digits ? ch : Text();
+        case CharClass::Symbol: return o.symbols ? ch : Text();
+        case CharClass::Hanzi:
+            if (o.pinyin) return PinyinCapitalize(ch);
+            if (o.initials) return ByteLeft(PinyinCapitalize(ch), 1);
+            return ch;
+        case CharClass::Space: break;
+        }
+        return Text();
+    });
+}
+
+Text referenceDrop(const Text& text, const DropOptions& o) {
+    return referenceWalk(text, [&](const Text& ch, CharClass c) -> Text {
+        const bool gone = (o.letters && c == CharClass::Letter) || (o.hanzi && c == CharClass::Hanzi) ||
+                          (o.digits && c == CharClass::Digit) || (o.symbols && c == CharClass::Symbol);
+        return gone ? Text() : ch;
+    });
 }
 
 const char* const kRadicals = "丶匚刂冂亻勹亠冫冖讠卩阝廴凵艹廾扌呒彡犭夂饣忄丬氵宀辶彐屮纟攵灬礻肀钅疒衤虍";
@@ -180,6 +228,27 @@ private Q_SLOTS:
                 QVERIFY2(!toUnicode(out).contains(QChar(0xFFFD)), out.toHex().constData());
                 QCOMPARE(fromUnicode(toUnicode(out)), out);
             }
+        }
+    }
+
+    // Random texts, valid and not: the filters agree with the step-by-step walk.
+    void filtersFollowTheWalk() {
+        const QList<Text> pieces = {raw("a"), raw("Z"), raw("7"), raw(":"), raw(" "), raw("."), raw("~"),
+                                    lit("中"), lit("行"), lit("亻"), lit("Ａ"), lit("們"), lit("😀"),
+                                    lit("한"), raw("\xD7\xFA"), raw("\x80"), raw("\xB0"), raw("\xFF")};
+        QRandomGenerator rng(20240611);
+        for (int i = 0; i < 20000; ++i) {
+            Text t;
+            const int parts = int(rng.bounded(8));
+            for (int k = 0; k < parts; ++k) {
+                if (rng.bounded(4) == 0) t.append(char(rng.bounded(1, 256)));  // any byte but NUL
+                else t.append(pieces[int(rng.bounded(pieces.size()))]);
+            }
+            const int m = int(rng.bounded(32));
+            const KeepOptions k = keep(m & 1, m & 2, m & 4, m & 8, m & 16);
+            const DropOptions d = drop(m & 1, m & 2, m & 4, m & 8);
+            QCOMPARE(KeepFilter(t, k), referenceKeep(t, k));
+            QCOMPARE(DropFilter(t, d), referenceDrop(t, d));
         }
     }
 
