@@ -1,0 +1,44 @@
+#pragma once
+// What the three renaming commands share while they walk the list: the list
+// is marked busy so that no other command deletes or reorders rows under
+// them, the window is kept painted and can cancel, and cell changes and log
+// lines reach the window in a few bulk updates rather than one per row.
+#include <QElapsedTimer>
+
+#include "filelist/FileListModel.h"
+#include "filelist/UiPort.h"
+
+namespace kelmora {
+
+class Batch {
+public:
+    // total: the rows the command means to process, for the progress shown.
+    Batch(FileListModel& list, UiPort& ui, qint64 total);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    // Queues a text for the log panel.
+    void log(const Text& text) { pendingLog_ += text; }
+    // Called after each processed row. False when the batch must stop here:
+    // the user cancelled, or this was the last row to do.
+    bool rowDone();
+    qint64 done() const { return done_; }
+    // Shows every change made: announces the cells and writes queued log
+    // lines, then takes the progress display down.
+    void finish();
+
+private:
+    void flush();
+
+    FileListModel& list_;
+    UiPort& ui_;
+    qint64 total_;
+    qint64 done_ = 0;
+    bool wasBusy_;
+    bool finished_ = false;
+    Text pendingLog_;
+    QElapsedTimer sinceFlush_;
+};
+
+}  // namespace kelmora

@@ -1,0 +1,46 @@
+#include "apply/RestoreLoadedNames.h"
+
+#include "apply/Batch.h"
+#include "apply/RowPath.h"
+#include "filelist/AutoSize.h"
+#include "filelist/NameSplit.h"
+#include "text/ByteOps.h"
+
+namespace kelmora {
+
+void RestoreLoadedNames(FileListModel& list, UiPort& ui, const RenameSystem& sys) {
+    if (list.isBusy()) return;
+    static const Text kDone = lit("还原成功");
+    static const Text kFailed = lit("还原失败");
+    static const Text kDoneLine = lit("还原  还原成功 ");
+    static const Text kFailedLine = lit("还原  还原成失败 ");
+    static const Text kLineEnd = "\r\n";
+
+    Batch batch(list, ui, list.count());
+    PathComposer paths;
+    for (int r = 0; r < list.count(); ++r) {
+        FileRow& row = list.row(r);
+        auto& cells = row.cells;
+        const auto from = paths.path(cells[ColFolder], cells[ColCurrentName] + cells[ColExtension]);
+        const auto to = paths.path(cells[ColFolder], cells[ColLoadedName]);
+        const Text oldPath = rowPathText(row, cells[ColCurrentName]);
+        if (from && to && renameNoReplace(*from, *to, sys) == 0) {
+            cells[ColStatus] = kDone;
+            batch.log(kDoneLine + oldPath + kLineEnd);
+            SplitName loaded = splitName(cells[ColLoadedName]);
+            cells[ColCurrentName] = std::move(loaded.base);
+            cells[ColExtension] = std::move(loaded.extension);
+        } else {
+            cells[ColStatus] = kFailed;
+            batch.log(kFailedLine + oldPath + kLineEnd);
+        }
+        if (!batch.rowDone()) break;
+    }
+    const qint64 n = batch.done();
+    batch.finish();
+
+    ui.appendLog(lit("还原结束： ") + ToText(n) + lit("已经还原成初载入时状态！ \r\n"));
+    AutoSizeColumn(list, ui, ColCurrentName);
+}
+
+}  // namespace kelmora
