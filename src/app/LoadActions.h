@@ -1,0 +1,21 @@
+#pragma once
+// The load button's folder picker can be replaced (tests answer it without
+// showing a dialog).
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace kelmora {
+
+// Shows a modal folder picker with the given instruction as its title; gives
+// the folder picked, or an empty string when the user cancelled.
+using FolderPicker = std::function<QString(QWidget* owner, const QString& title)>;
+
+// Qt's folder dialog.
+QString BrowseForFolder(QWidget* owner, const QString& title);
+
+// Replaces the picker used by 载入文件目录; an empty function restores Qt's dialog.
+void setFolderPicker(FolderPicker picker);
+
+}  // namespace kelmora

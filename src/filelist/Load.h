@@ -1,0 +1,38 @@
+#pragma once
+// Filling the file list: every file of one folder, or the files of a drop.
+// Both replace the rows the list held. Names and paths come in the file
+// system's bytes (UTF-8); the rows hold program texts.
+#include <QByteArray>
+#include <QList>
+
+#include "filelist/FileListModel.h"
+#include "filelist/UiPort.h"
+
+namespace kelmora {
+
+struct LoadOutcome {
+    bool refused = false;    // another load was running: nothing was done
+    bool cancelled = false;  // the user stopped it; the rows so far stay
+    int leftOut = 0;         // files not loaded: name or folder not valid UTF-8
+};
+
+// The folder text of the rows: the path with one '/' at its end ("/" stays "/").
+QByteArray folderWithSlash(const QByteArray& path);
+
+// Deletes every row, then appends one unchecked row per file of the folder
+// (columns 0, 2, 4, 5 and 6), in the order the file system lists them.
+// Subfolders and links to folders are passed over; files of every kind,
+// links to files and broken links are taken. No file is opened. A folder
+// that cannot be listed leaves the list empty.
+LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folderPath);
+
+// The load button's command after a folder was picked: LoadFolder, fit
+// column 0, check every row, log the count.
+LoadOutcome LoadFolderCommand(FileListModel& list, UiPort& ui, const QByteArray& folderPath);
+
+// A drop of full paths: deletes every row, appends one row per dropped file in
+// the order given (the same file twice gives two rows; folders and links to
+// folders are passed over), fits column 0, logs the count, checks every row.
+LoadOutcome LoadDropped(FileListModel& list, UiPort& ui, const QList<QByteArray>& paths);
+
+}  // namespace kelmora

@@ -1,0 +1,100 @@
+// Loading every file of one folder. The folder is listed with readdir, not
+// with Qt's directory classes: those skip names that are not valid UTF-8
+// without a word, and such files must be counted and reported.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <memory>
+
+#include "filelist/AutoSize.h"
+#include "filelist/FileAge.h"
+#include "filelist/Load.h"
+#include "filelist/LoadRows.h"
+#include "filelist/Selection.h"
+
+namespace kelmora {
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* d) const { closedir(d); }
+};
+
+bool isDotOrDotDot(const char* n) {
+    return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'));
+}
+
+// Whether a link leads to a folder (a broken link does not).
+bool linksToFolder(int dirFd, const char* name) {
+    struct statx target {};
+    return statx(dirFd, name, AT_NO_AUTOMOUNT, STATX_TYPE, &target) == 0 &&
+           (target.stx_mask & STATX_TYPE) && S_ISDIR(target.stx_mode);
+}
+
+}  // namespace
+
+QByteArray folderWithSlash(const QByteArray& path) {
+    if (path.isEmpty() || path.endsWith('/')) return path;
+    return path + '/';
+}
+
+LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folderPath) {
+    LoadOutcome outcome;
+    if (list.isBusy()) {
+        outcome.refused = true;
+        return outcome;
+    }
+    load::BusyLoad busy(list, ui);
+    list.deleteAllRows();
+
+    const QByteArray folder = folderWithSlash(folderPath);
+    if (folder.isEmpty() || folder.contains('\0')) return outcome;
+    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.constData()));
+    if (!dir) return outcome;
+    const int fd = dirfd(dir.get());
+    const std::optional<Text> folderText = fromFileName(folder);
+    const qint64 now = currentUtcSeconds();
+
+    std::vector<FileRow> rows;
+    while (const dirent* e = readdir(dir.get())) {
+        if (!ui.keepResponsive(qint64(rows.size()), 0)) {
+            outcome.cancelled = true;
+            break;
+        }
+        const char* name = e->d_name;
+        if (e->d_type == DT_DIR || isDotOrDotDot(name)) continue;
+
+        // One look at the entry itself gives its kind and its times.
+        struct statx st {};
+        const bool known = statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                                 STATX_TYPE | STATX_BTIME | STATX_MTIME, &st) == 0;
+        if (known && (st.stx_mask & STATX_TYPE)) {
+            if (S_ISDIR(st.stx_mode)) continue;
+            if (S_ISLNK(st.stx_mode) && linksToFolder(fd, name)) continue;
+        } else if (e->d_type == DT_LNK && linksToFolder(fd, name)) {
+            continue;
+        }
+
+        const std::optional<Text> nameText = load::nameText(name, qsizetype(std::strlen(name)));
+        if (!nameText || !folderText) {
+            ++outcome.leftOut;
+            continue;
+        }
+        const qint64 age = known ? ageFromTimes(st, now) : kUnreadableAge;
+        rows.push_back(load::makeRow(*folderText, *nameText, age));
+    }
+    list.appendRows(std::move(rows));
+    return outcome;
+}
+
+LoadOutcome LoadFolderCommand(FileListModel& list, UiPort& ui, const QByteArray& folderPath) {
+    const LoadOutcome outcome = LoadFolder(list, ui, folderPath);
+    if (outcome.refused) return outcome;
+    AutoSizeColumn(list, ui, ColCurrentName);
+    SelectAll(list);
+    load::logLoad(list, ui, outcome);
+    return outcome;
+}
+
+}  // namespace kelmora

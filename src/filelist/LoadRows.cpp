@@ -1,0 +1,38 @@
+#include "filelist/LoadRows.h"
+
+#include <algorithm>
+
+#include "filelist/NameSplit.h"
+#include "text/ByteOps.h"
+
+namespace kelmora::load {
+
+std::optional<Text> nameText(const char* bytes, qsizetype size) {
+    // ASCII bytes are the same in UTF-8 and GB18030.
+    if (std::all_of(bytes, bytes + size, [](char c) { return uchar(c) < 0x80; })) {
+        return Text(bytes, size);
+    }
+    return fromFileName(bytes, size);
+}
+
+FileRow makeRow(const Text& folder, const Text& name, qint64 age) {
+    FileRow row;
+    SplitName split = splitName(name);
+    row.cells[ColCurrentName] = std::move(split.base);
+    row.cells[ColExtension] = std::move(split.extension);
+    row.cells[ColLoadedName] = name;
+    row.cells[ColFolder] = folder;
+    row.cells[ColAge] = ToText(age);
+    return row;
+}
+
+void logLoad(const FileListModel& list, UiPort& ui, const LoadOutcome& outcome) {
+    ui.appendLog(lit("载入文件  ") + ToText(list.count()) + lit("条\r\n"));
+    if (outcome.leftOut > 0) {
+        ui.appendLog(lit("未载入 ") + ToText(outcome.leftOut) +
+                     lit(" 个文件：文件名不是有效的 UTF-8 编码\r\n"));
+    }
+    if (outcome.cancelled) ui.appendLog(lit("载入已取消：列表中是取消前载入的文件\r\n"));
+}
+
+}  // namespace kelmora::load

@@ -1,0 +1,41 @@
+#pragma once
+// What the two loads share: making a row from a folder and a name, keeping
+// the list busy while they run, and the log lines that end them.
+#include <QByteArray>
+#include <optional>
+#include <vector>
+
+#include "filelist/FileListModel.h"
+#include "filelist/Load.h"
+#include "filelist/UiPort.h"
+
+namespace kelmora::load {
+
+// A file name (file system bytes) as a program text; nothing when the bytes
+// are not valid UTF-8. Plain ASCII, the common case, needs no conversion.
+std::optional<Text> nameText(const char* bytes, qsizetype size);
+
+// A row for the file `name` in `folder` (a program text ending in '/'):
+// base name, extension, whole name, folder and age as decimal text.
+FileRow makeRow(const Text& folder, const Text& name, qint64 age);
+
+// Marks the list busy for as long as it lives and ends the progress display.
+class BusyLoad {
+public:
+    BusyLoad(FileListModel& list, UiPort& ui) : list_(list), ui_(ui) { list_.setBusy(true); }
+    ~BusyLoad() {
+        ui_.endLongCommand();
+        list_.setBusy(false);
+    }
+    BusyLoad(const BusyLoad&) = delete;
+    BusyLoad& operator=(const BusyLoad&) = delete;
+
+private:
+    FileListModel& list_;
+    UiPort& ui_;
+};
+
+// "载入文件  N条", then a line for files left out and one for a cancelled load.
+void logLoad(const FileListModel& list, UiPort& ui, const LoadOutcome& outcome);
+
+}  // namespace kelmora::load
