@@ -38,9 +38,17 @@ qsizetype charSize(const uchar* p, qsizetype n) {
     return 1;
 }
 
-void appendCapitalized(Text& out, const char* reading, bool initialOnly) {
-    out.append(char(reading[0] - 'a' + 'A'));
-    if (!initialOnly) out.append(reading + 1, qsizetype(std::strlen(reading + 1)));
+// Writes the capitalised reading (or its first letter) at w; returns the end.
+char* putCapitalized(char* w, const char* reading, bool initialOnly) {
+    *w++ = char(reading[0] - 'a' + 'A');
+    if (!initialOnly)
+        for (const char* r = reading + 1; *r; ++r) *w++ = *r;
+    return w;
+}
+
+char* put(char* w, const char* from, qsizetype len) {
+    std::memcpy(w, from, size_t(len));
+    return w + len;
 }
 
 }  // namespace
@@ -60,45 +68,47 @@ CharClass ClassOf(const Text& ch) {
     return classify(reinterpret_cast<const uchar*>(ch.constData()), ch.size());
 }
 
+// Both filters write into one buffer sized for the longest outcome (a
+// reading is at most six letters for two bytes) and trim it at the end.
 Text KeepFilter(const Text& t, const KeepOptions& o) {
-    Text out;
-    out.reserve(o.pinyin ? t.size() * 3 : t.size());
-    const uchar* p = reinterpret_cast<const uchar*>(t.constData());
     const qsizetype n = t.size();
+    Text out(o.pinyin ? n * 3 : n, Qt::Uninitialized);
+    char* w = out.data();
+    const char* s = t.constData();
+    const uchar* p = reinterpret_cast<const uchar*>(s);
     for (qsizetype a = 0; a < n;) {
         const qsizetype len = charSize(p + a, n - a);
-        const char* ch = t.constData() + a;
         switch (classify(p + a, len)) {
         case CharClass::Letter:
-            if (o.letters) out.append(ch, len);
+            if (o.letters) w = put(w, s + a, len);
             break;
         case CharClass::Digit:
-            if (o.digits) out.append(ch, len);
+            if (o.digits) w = put(w, s + a, len);
             break;
         case CharClass::Symbol:
-            if (o.symbols) out.append(ch, len);
+            if (o.symbols) w = put(w, s + a, len);
             break;
         case CharClass::Hanzi:
-            if (o.pinyin || o.initials) {
-                const int cell = pinyin::cellIndex(p[a], p[a + 1]);
-                appendCapitalized(out, pinyin::reading(cell, 0), !o.pinyin);
-            } else {
-                out.append(ch, len);
-            }
+            if (o.pinyin || o.initials)
+                w = putCapitalized(w, pinyin::reading(pinyin::cellIndex(p[a], p[a + 1]), 0), !o.pinyin);
+            else
+                w = put(w, s + a, len);
             break;
         case CharClass::Space:
             break;
         }
         a += len;
     }
+    out.truncate(w - out.constData());
     return out;
 }
 
 Text DropFilter(const Text& t, const DropOptions& o) {
-    Text out;
-    out.reserve(t.size());
-    const uchar* p = reinterpret_cast<const uchar*>(t.constData());
     const qsizetype n = t.size();
+    Text out(n, Qt::Uninitialized);
+    char* w = out.data();
+    const char* s = t.constData();
+    const uchar* p = reinterpret_cast<const uchar*>(s);
     for (qsizetype a = 0; a < n;) {
         const qsizetype len = charSize(p + a, n - a);
         bool drop = false;
@@ -109,9 +119,10 @@ Text DropFilter(const Text& t, const DropOptions& o) {
         case CharClass::Symbol: drop = o.symbols; break;
         case CharClass::Space: break;
         }
-        if (!drop) out.append(t.constData() + a, len);
+        if (!drop) w = put(w, s + a, len);
         a += len;
     }
+    out.truncate(w - out.constData());
     return out;
 }
 
