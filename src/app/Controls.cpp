@@ -1,51 +1,187 @@
-// Every control of the main window, with its name, kind, caption, place, size
-// and state at start.
+// Builds every control of the main window from the control table, then
+// gives the file list and the log panel their settings.
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 
+#include "app/ControlTable.h"
+#include "app/InputRules.h"
 #include "app/MainWindow.h"
+#include "app/SpinButton.h"
+#include "app/Style.h"
+#include "app/TabPages.h"
 #include "app/Wiring.h"
 
 namespace kelmora {
 namespace {
 
-template <class T>
-T* make(QWidget* parent, const char* name, int x, int y, int w, int h) {
-    auto* c = new T(parent);
-    c->setObjectName(QString::fromUtf8(name));
-    c->setGeometry(x, y, w, h);
-    return c;
+QString caption(const ControlSpec& s) {
+    // Captions write line ends as CR LF; the widgets take LF.
+    return QString::fromUtf8(s.caption).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+void setTextColour(QWidget* c, QRgb rgb) {
+    if (!rgb) return;
+    QPalette p = c->palette();
+    p.setColor(QPalette::WindowText, QColor::fromRgb(rgb));
+    p.setColor(QPalette::Text, QColor::fromRgb(rgb));
+    c->setPalette(p);
+}
+
+QTabWidget* makeTabControl(QWidget* parent) {
+    auto* tabs = new QTabWidget(parent);
+    tabs->setFont(tabCaptionFont());
+    QTabBar* bar = tabs->tabBar();
+    bar->setFont(tabCaptionFont());
+    bar->setUsesScrollButtons(false);
+    bar->setElideMode(Qt::ElideNone);
+    bar->setExpanding(false);
+    bar->setDrawBase(false);
+    return tabs;
+}
+
+QWidget* makeControl(const ControlSpec& s, QWidget* parent) {
+    switch (s.kind) {
+    case ControlKind::GroupBox: {
+        auto* box = new QGroupBox(caption(s), parent);
+        if (s.flags & CaptionCentred) box->setAlignment(Qt::AlignHCenter);
+        // The title colour is for the caption only, not for the controls inside.
+        if (s.textColour)
+            box->setStyleSheet(QStringLiteral("QGroupBox#%1 { color: %2; }")
+                                   .arg(QString::fromUtf8(s.name),
+                                        QColor::fromRgb(s.textColour).name()));
+        return box;
+    }
+    case ControlKind::TabControl:
+        return makeTabControl(parent);
+    case ControlKind::PushButton: {
+        auto* b = new QPushButton(caption(s), parent);
+        b->setAutoDefault(false);
+        return b;
+    }
+    case ControlKind::CheckBox: {
+        auto* b = new QCheckBox(caption(s), parent);
+        b->setChecked(s.flags & StartsChecked);
+        return b;
+    }
+    case ControlKind::RadioButton: {
+        auto* b = new QRadioButton(caption(s), parent);
+        b->setChecked(s.flags & StartsChecked);
+        return b;
+    }
+    case ControlKind::Edit: {
+        auto* e = new QLineEdit(parent);
+        e->setText(caption(s));
+        if (s.flags & SunkenBorder) e->setProperty("sunken", true);
+        if (s.flags & WholeNumber)
+            acceptWholeNumber(e);
+        else if (s.flags & DigitsOnly)
+            acceptOnlyDigits(e);
+        return e;
+    }
+    case ControlKind::MultiLineEdit: {
+        auto* e = new QPlainTextEdit(parent);
+        e->setPlainText(caption(s));
+        e->setReadOnly(s.flags & ReadOnly);
+        if (s.flags & ReadOnly)
+            e->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        e->setLineWrapMode((s.flags & WordWrap) ? QPlainTextEdit::WidgetWidth
+                                                : QPlainTextEdit::NoWrap);
+        const Qt::ScrollBarPolicy bars =
+            (s.flags & BothScrollBars) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        e->setHorizontalScrollBarPolicy(bars);
+        e->setVerticalScrollBarPolicy(bars);
+        if (s.flags & NoBorder) {
+            e->setFrameShape(QFrame::NoFrame);
+            QPalette p = e->palette();
+            p.setColor(QPalette::Base, Qt::white);
+            e->setPalette(p);
+        }
+        return e;
+    }
+    case ControlKind::Label:
+    case ControlKind::TransparentLabel: {
+        auto* l = new QLabel(caption(s), parent);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l->setWordWrap(s.flags & WordWrap);
+        l->setAutoFillBackground(false);
+        l->setTextFormat(Qt::PlainText);
+        if (s.kind == ControlKind::TransparentLabel) l->setAttribute(Qt::WA_TranslucentBackground);
+        return l;
+    }
+    case ControlKind::SpinButton:
+        return new SpinButton(parent);
+    case ControlKind::ListView:
+        return new QTableView(parent);
+    case ControlKind::Page:
+        break;
+    }
+    return nullptr;
+}
+
+void setUpFileList(QTableView* view) {
+    view->verticalHeader()->hide();
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setShowGrid(true);
+    view->setSortingEnabled(false);
+    view->setMouseTracking(false);
+    view->viewport()->setAttribute(Qt::WA_Hover, false);
+    view->setWordWrap(false);
+    view->setTextElideMode(Qt::ElideRight);
+    view->setFrameShape(QFrame::Box);
+    view->setLineWidth(1);
+    QHeaderView* header = view->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSectionsMovable(false);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette p = view->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Text, Qt::black);
+    view->setPalette(p);
 }
 
 }  // namespace
 
 void buildControls(MainWindow& w) {
     w.setWindowTitle(QStringLiteral("Kelmora  1.0.0.1"));
-    auto* box1 = make<QGroupBox>(&w, "分组框1", 8, 8, 288, 552);
-    box1->setTitle(QStringLiteral("文件夹选择"));
-    const struct { const char* name; const char* caption; int x, y, w, h; } buttons[] = {
-        {"载入目录按钮", "载入文件目录", 12, 82, 261, 25},
-        {"全选超级按钮", "全 选", 12, 112, 69, 25},
-        {"反选超级按钮", "反 选", 109, 112, 69, 25},
-        {"超级按钮4", "清空列表", 205, 112, 69, 25},
-        {"超级按钮1", "杯具了一键还原文件名", 11, 142, 262, 25},
-    };
-    for (const auto& b : buttons)
-        make<QPushButton>(box1, b.name, b.x, b.y, b.w, b.h)->setText(QString::fromUtf8(b.caption));
+    w.setFont(programFont());
+    w.setStyleSheet(windowStyleSheet());
 
-    auto* view = make<QTableView>(&w, "超级列表框1", 297, 14, 591, 466);
-    view->verticalHeader()->hide();
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setShowGrid(true);
+    QHash<QString, QWidget*> containers;
+    containers.insert(QString(), &w);
+    for (const ControlSpec& s : controlTable()) {
+        const QString name = QString::fromUtf8(s.name);
+        QWidget* parent = containers.value(QString::fromUtf8(s.container));
+        Q_ASSERT_X(parent, "buildControls", s.name);
+        if (!parent) continue;
+        QWidget* c;
+        if (s.kind == ControlKind::Page) {
+            c = addCanvasPage(static_cast<QTabWidget*>(parent), s.name, s.caption);
+        } else {
+            c = makeControl(s, parent);
+            c->setObjectName(name);
+            c->setGeometry(s.x, s.y, s.width, s.height);
+            if (s.kind != ControlKind::GroupBox) setTextColour(c, s.textColour);
+        }
+        containers.insert(name, c);
+    }
 
-    auto* log = make<QPlainTextEdit>(&w, "编辑框3", 296, 488, 592, 74);
-    log->setReadOnly(true);
-    log->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The window opens on page "删除".
+    if (auto* tabs = w.control<QTabWidget>("高级选择夹1")) tabs->setCurrentIndex(1);
+
+    setUpFileList(w.control<QTableView>("超级列表框1"));
 }
 
 }  // namespace kelmora

@@ -9,13 +9,18 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QScreen>
+#include <QTimer>
 #include <QScrollBar>
 #include <QTableView>
 
+#include "app/Layout.h"
 #include "app/Wiring.h"
 
 namespace kelmora {
 namespace {
+
+constexpr QSize kOuterSize(909, 594);
 
 qint64 nowMs() {
     static QElapsedTimer clock = [] {
@@ -36,6 +41,15 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), list_(new FileListMod
     listView_->setModel(list_);
     for (int c = 0; c < ColumnCount; ++c) listView_->setColumnWidth(c, kInitialColumnWidth[c]);
     for (int c = ColLoadedName; c < ColumnCount; ++c) listView_->setColumnHidden(c, true);
+
+    // 909 x 594 outside, centred on the primary screen (taskbar not counted).
+    resize(kOuterSize);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        move(s.x() + (s.width() - kOuterSize.width()) / 2,
+             s.y() + (s.height() - kOuterSize.height()) / 2);
+    }
+    layoutForOuterSize(*this, kOuterSize);
 
     wireSelection(*this);
     wireLoading(*this);
@@ -137,6 +151,31 @@ void MainWindow::endLongCommand() {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // The formulas take the outer size; without a frame it is the client size.
+    layoutForOuterSize(*this, frameGeometry().size());
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    fitOuterSizeOnce();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    fitOuterSizeOnce();
+    // A window manager may add its frame a little later; stop waiting for it
+    // after a while so a frame that appears later never resizes the window.
+    if (outerSizePending_) QTimer::singleShot(3000, this, [this] { outerSizePending_ = false; });
+}
+
+void MainWindow::fitOuterSizeOnce() {
+    if (!outerSizePending_ || !isVisible() || isMaximized() || isFullScreen()) return;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.width() <= 0 && frame.height() <= 0) return;  // no frame known (yet)
+    outerSizePending_ = false;
+    const QPoint topLeft = frameGeometry().topLeft();
+    resize(kOuterSize - frame);
+    move(topLeft);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

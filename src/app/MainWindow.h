@@ -48,11 +48,18 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Makes the outer size, frame included, 909 x 594 once the window
+    // manager has told the frame's size.
+    void fitOuterSizeOnce();
+
     FileListModel* list_;
+    bool outerSizePending_ = true;
     QTableView* listView_ = nullptr;
     QPlainTextEdit* log_ = nullptr;
     QProgressDialog* progress_ = nullptr;

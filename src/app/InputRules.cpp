@@ -1,0 +1,92 @@
+#include "app/InputRules.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <limits>
+
+namespace kelmora {
+namespace {
+
+bool isDigitOrMinus(QChar c) { return (c >= u'0' && c <= u'9') || c == u'-'; }
+
+// True when every character from space upward is a digit or '-'.
+bool typedTextAllowed(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x20 && !isDigitOrMinus(c)) return false;
+    return true;
+}
+
+class DigitFilter : public QObject {
+public:
+    DigitFilter(QLineEdit* edit, bool wholeNumber) : QObject(edit), wholeNumber_(wholeNumber) {
+        edit->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            // Shortcuts with Ctrl carry control characters or none and pass.
+            if (!key->text().isEmpty() && !(key->modifiers() & Qt::ControlModifier) &&
+                !typedTextAllowed(key->text()))
+                return true;
+            break;
+        }
+        case QEvent::InputMethod: {
+            // Characters composed by an input method are typed characters too.
+            auto* im = static_cast<QInputMethodEvent*>(event);
+            if (!typedTextAllowed(im->commitString())) {
+                QInputMethodEvent cleared(QString(), {});
+                cleared.setCommitString(QString(), im->replacementStart(), im->replacementLength());
+                QCoreApplication::sendEvent(watched, &cleared);
+                return true;
+            }
+            break;
+        }
+        case QEvent::FocusOut:
+            if (wholeNumber_) {
+                auto* edit = static_cast<QLineEdit*>(watched);
+                const QString n = normalisedWholeNumber(edit->text());
+                if (n != edit->text()) edit->setText(n);
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool wholeNumber_;
+};
+
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+}
+
+}  // namespace
+
+void acceptOnlyDigits(QLineEdit* edit) { new DigitFilter(edit, false); }
+void acceptWholeNumber(QLineEdit* edit) { new DigitFilter(edit, true); }
+
+QString normalisedWholeNumber(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && isBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+    // Accumulate with saturation: a limit once passed stays the result.
+    const qint64 limit = negative ? -qint64(std::numeric_limits<qint32>::min())
+                                  : qint64(std::numeric_limits<qint32>::max());
+    qint64 magnitude = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        magnitude = magnitude * 10 + (text[i].unicode() - u'0');
+        if (magnitude > limit) magnitude = limit;
+    }
+    const qint64 value = negative ? -magnitude : magnitude;
+    return value == 0 ? QString() : QString::number(value);
+}
+
+}  // namespace kelmora

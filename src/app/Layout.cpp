@@ -1,0 +1,40 @@
+#include "app/Layout.h"
+
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QGroupBox>
+#include <algorithm>
+
+#include "app/MainWindow.h"
+
+namespace kelmora {
+namespace {
+
+int clampExtent(int v) { return std::clamp(v, 0, kMaxControlExtent); }
+
+void setWidth(QWidget* c, int width) { c->resize(clampExtent(width), c->height()); }
+void setHeight(QWidget* c, int height) { c->resize(c->width(), clampExtent(height)); }
+void setTop(QWidget* c, int top) { c->move(c->x(), top); }
+
+}  // namespace
+
+void layoutForOuterSize(MainWindow& w, QSize outer) {
+    auto* box = w.control<QGroupBox>("分组框1");
+    auto* list = w.control<QTableView>("超级列表框1");
+    auto* log = w.control<QPlainTextEdit>("编辑框3");
+    auto* tabs = w.control<QTabWidget>("高级选择夹1");
+    if (!box || !list || !log || !tabs) return;
+    const int W = outer.width();
+    const int H = outer.height();
+
+    // Each step reads the values the steps before it have written.
+    setHeight(box, H - box->y() - 10);
+    setWidth(list, W - box->width() - 30);
+    setHeight(list, box->height() - log->height() - 45);
+    setWidth(log, list->width());
+    setTop(log, list->height() + 20);
+    setHeight(tabs, H - tabs->y() - 55);
+}
+
+}  // namespace kelmora
