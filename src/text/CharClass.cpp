@@ -24,7 +24,8 @@ CharClass classify(const uchar* p, qsizetype len) {
 }
 
 // Byte length of the character at p (n bytes remain, n >= 1). A byte of 0x80
-// or above goes with the byte after it; a lone one at the end stands alone.
+// or above goes with the byte after it (so does a NUL byte, whose signed value
+// is not above 0); a lone one at the end stands alone.
 // A four-byte character (outside the two-byte code page: emoji and the like)
 // is taken whole: read as two pairs it would be two symbols anyway, and
 // taking it whole keeps a filter from ever separating its halves.
