@@ -1,0 +1,124 @@
+#include "rules/DeletePreview.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "filelist/AutoSize.h"
+#include "rules/Marker.h"
+#include "rules/NewNames.h"
+#include "text/ByteOps.h"
+#include "text/TextScript.h"
+
+namespace kelmora {
+namespace {
+
+// The tail of the log line of every mode but the class mode.
+Text checkTail() {
+    return lit(" 条\r\n请检测新名称栏内名称是否正确！如正确请点击【开始】按钮执行修改操作\r\n");
+}
+
+// Writes make(name) into every checked row; gives the number of rows written.
+template <class Make>
+qint64 writeCheckedRows(FileListModel& list, Make make) {
+    qint64 count = 0;
+    for (int r = 0; r < list.count(); ++r) {
+        FileRow& row = list.row(r);
+        if (!row.checked) continue;
+        row.cells[ColNewName] = make(row.cells[ColCurrentName]);
+        ++count;
+    }
+    return count;
+}
+
+// Rows whose name holds the marker get keep(name, position); the others keep
+// their empty new name and are not counted.
+template <class Keep>
+qint64 writeMarkedRows(FileListModel& list, const Text& marker, Keep keep) {
+    qint64 count = 0;
+    for (int r = 0; r < list.count(); ++r) {
+        FileRow& row = list.row(r);
+        if (!row.checked) continue;
+        const Text& name = row.cells[ColCurrentName];
+        const int p = FindMarker(name, marker);
+        if (p == -1) continue;
+        row.cells[ColNewName] = keep(name, p);
+        ++count;
+    }
+    return count;
+}
+
+// Removes characters first to last, both included.
+void rangeMode(FileListModel& list, UiPort& ui, qint64 first, qint64 last) {
+    // The count is worked out in 64 bits: from -2147483648 to 2147483647 is
+    // more characters than any name has, not a wrapped-round 0.
+    const int count = int(std::min<qint64>(last - first + 1, std::numeric_limits<int>::max()));
+    const int pos = int(first);
+    const qint64 n = writeCheckedRows(
+        list, [&](const Text& name) { return ReplaceChars(name, pos, count, Text()); });
+    ui.appendLog(lit("【浏览】  定位删除操作结束： 本次共执行操作 ") + ToText(n) + checkTail());
+}
+
+void removeTextMode(FileListModel& list, UiPort& ui, const Text& text) {
+    const qint64 n =
+        writeCheckedRows(list, [&](const Text& name) { return ReplaceText(name, text, Text()); });
+    ui.appendLog(lit("【浏览】 删除文件名中指定字符操作结束： 本次共执行操作 ") + ToText(n) +
+                 checkTail());
+}
+
+// Removes the marker and everything after it.
+void afterMarkerMode(FileListModel& list, UiPort& ui, const Text& marker) {
+    const qint64 n =
+        writeMarkedRows(list, marker, [](const Text& name, int p) { return CharLeft(name, p - 1); });
+    ui.appendLog(lit("【浏览】 删除后面字符操作结束： 本次共执行操作 ") + ToText(n) + checkTail());
+}
+
+// Removes the marker and everything before it.
+void beforeMarkerMode(FileListModel& list, UiPort& ui, const Text& marker) {
+    const int markerLength = CharLength(marker);
+    const qint64 n = writeMarkedRows(list, marker, [&](const Text& name, int p) {
+        return CharRight(name, CharLength(name) - p - markerLength + 1);
+    });
+    ui.appendLog(lit("【浏览】 删除前面字符操作结束： 本次共执行操作 ") + ToText(n) + checkTail());
+}
+
+void classMode(FileListModel& list, UiPort& ui, const DropOptions& drop) {
+    const qint64 n = writeCheckedRows(list, [&](const Text& name) { return DropFilter(name, drop); });
+    ui.appendLog(lit("【浏览】 删除名称中的指定类型字符结束： 本次共执行操作 ") + ToText(n) +
+                 lit(" 条\r\n请检查文件名是否符合要求，如符合请点击【开始】按钮 ，执行修改工作 。\r\n"));
+}
+
+}  // namespace
+
+void DeletePreview(FileListModel& list, UiPort& ui, const DeletePage& page) {
+    clearNewNames(list);
+    AutoSizeColumn(list, ui, ColNewName);
+
+    const DropOptions& d = page.drop;
+    if (page.range) {
+        const qint64 first = ToInteger(page.rangeFirst);
+        const qint64 last = ToInteger(page.rangeLast);
+        if (first > last) {
+            // The list behind the message shows its emptied column.
+            list.cellsChanged(ColNewName, ColNewName);
+            ui.inform(lit("开始或结束位置填写错误！"), lit("信息："));
+            AutoSizeColumn(list, ui, ColNewName);
+            return;
+        }
+        rangeMode(list, ui, first, last);
+    } else if (page.removeText) {
+        removeTextMode(list, ui, page.textToRemove);
+    } else if (page.afterMarker) {
+        afterMarkerMode(list, ui, page.afterMarkerText);
+    } else if (page.beforeMarker) {
+        beforeMarkerMode(list, ui, page.beforeMarkerText);
+    } else if (d.letters || d.hanzi || d.digits || d.symbols) {
+        classMode(list, ui, d);
+    } else {
+        list.cellsChanged(ColNewName, ColNewName);
+        return;  // no mode chosen: nothing more happens
+    }
+    list.cellsChanged(ColNewName, ColNewName);
+    AutoSizeColumn(list, ui, ColNewName);
+}
+
+}  // namespace kelmora
