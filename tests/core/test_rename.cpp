@@ -1,0 +1,197 @@
+// The no-replace rename and its fallbacks, and the check of new names.
+#include <QtTest>
+#include <sys/wait.h>
+
+#include "apply/NameCheck.h"
+#include "apply/RenameFile.h"
+#include "test_apply_folder.h"
+
+using namespace kelmora;
+using namespace kelmora::test;
+
+Q_DECLARE_METATYPE(std::optional<kelmora::NameProblem>)
+
+namespace {
+
+Text gb(const char* utf8) { return lit(utf8); }
+
+}  // namespace
+
+class TestRename : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { FakeSystem::reset(); }
+
+    void renamesAndNeverReplaces() {
+        Folder f;
+        f.add("a.txt");
+        f.add("b.txt");
+        const Snapshot before = f.snapshot();
+
+        QCOMPARE(renameNoReplace(f.pathOf("a.txt"), f.pathOf("b.txt")), EEXIST);
+        QCOMPARE(f.snapshot(), before);
+
+        QCOMPARE(renameNoReplace(f.pathOf("a.txt"), f.pathOf("中文 c.txt")), 0);
+        const Snapshot after = f.snapshot();
+        QVERIFY(sameContents(before, after));
+        QCOMPARE(after.value("中文 c.txt"), QByteArray("content of a.txt"));
+        QVERIFY(!after.contains("a.txt"));
+
+        QCOMPARE(renameNoReplace(f.pathOf("gone.txt"), f.pathOf("x.txt")), ENOENT);
+        QCOMPARE(f.snapshot(), after);
+    }
+
+    void samePathSucceedsWithoutRenaming() {
+        Folder f;
+        f.add("a.txt");
+        const Snapshot before = f.snapshot();
+        QCOMPARE(renameNoReplace(f.pathOf("a.txt"), f.pathOf("a.txt"), FakeSystem::calls()), 0);
+        QCOMPARE(FakeSystem::now().renameat2Calls + FakeSystem::now().linkCalls +
+                     FakeSystem::now().renameCalls + FakeSystem::now().unlinkCalls,
+                 0);
+        QCOMPARE(f.snapshot(), before);
+        // A file that is gone is a failure, as a plain rename would report it.
+        QCOMPARE(renameNoReplace(f.pathOf("gone"), f.pathOf("gone"), FakeSystem::calls()), ENOENT);
+    }
+
+    // Each way the rename can go, on a real folder: the syscall the fake makes
+    // fail, whether the target exists, and what must come out.
+    void fallbacks_data() {
+        QTest::addColumn<int>("renameat2Error");
+        QTest::addColumn<int>("linkError");
+        QTest::addColumn<int>("unlinkError");
+        QTest::addColumn<int>("lstatError");
+        QTest::addColumn<bool>("targetExists");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("moved");
+        QTest::addColumn<int>("plainRenames");
+
+        QTest::newRow("renameat2") << 0 << 0 << 0 << 0 << false << 0 << true << 0;
+        QTest::newRow("renameat2, target there") << 0 << 0 << 0 << 0 << true << EEXIST << false << 0;
+        QTest::newRow("renameat2 refused otherwise") << EACCES << 0 << 0 << 0 << false << EACCES << false << 0;
+        QTest::newRow("cross-device is no fallback") << EXDEV << 0 << 0 << 0 << false << EXDEV << false << 0;
+        for (int flagError : {EINVAL, ENOSYS, EOPNOTSUPP}) {
+            const QByteArray e = QByteArray::number(flagError);
+            QTest::newRow("flag refused " + e + ", link") << flagError << 0 << 0 << 0 << false << 0 << true << 0;
+            QTest::newRow("flag refused " + e + ", link, target there")
+                << flagError << 0 << 0 << 0 << true << EEXIST << false << 0;
+        }
+        QTest::newRow("link works, old name cannot go")
+            << EINVAL << 0 << EBUSY << 0 << false << EBUSY << false << 0;
+        QTest::newRow("link denied") << EINVAL << EACCES << 0 << 0 << false << EACCES << false << 0;
+        for (int linkError : {EPERM, EXDEV, EOPNOTSUPP, EMLINK}) {
+            const QByteArray e = QByteArray::number(linkError);
+            QTest::newRow("no hard links " + e + ", checked rename")
+                << EINVAL << linkError << 0 << 0 << false << 0 << true << 1;
+            QTest::newRow("no hard links " + e + ", target there")
+                << EINVAL << linkError << 0 << 0 << true << EEXIST << false << 0;
+        }
+        QTest::newRow("no hard links, target cannot be checked")
+            << EINVAL << EPERM << 0 << EACCES << false << EACCES << false << 0;
+    }
+
+    void fallbacks() {
+        QFETCH(int, renameat2Error);
+        QFETCH(int, linkError);
+        QFETCH(int, unlinkError);
+        QFETCH(int, lstatError);
+        QFETCH(bool, targetExists);
+        QFETCH(int, result);
+        QFETCH(bool, moved);
+        QFETCH(int, plainRenames);
+
+        Folder f;
+        f.add("old.txt");
+        if (targetExists) f.add("new.txt");
+        const Snapshot before = f.snapshot();
+        FakeSystem& fake = FakeSystem::now();
+        fake.renameat2Error = renameat2Error;
+        fake.linkError = linkError;
+        fake.unlinkError = unlinkError;
+        fake.lstatError = lstatError;
+
+        QCOMPARE(renameNoReplace(f.pathOf("old.txt"), f.pathOf("new.txt"), FakeSystem::calls()), result);
+        QCOMPARE(fake.renameCalls, plainRenames);
+
+        const Snapshot after = f.snapshot();
+        QVERIFY(sameContents(before, after));
+        if (moved) {
+            QCOMPARE(after.keys(), QList<QByteArray>{"new.txt"});
+            QCOMPARE(after.value("new.txt"), before.value("old.txt"));
+        } else {
+            QCOMPARE(after, before);
+        }
+    }
+
+    // A folder the user may not write to. Root writes anywhere, so as root
+    // the rename runs in a child process that has given up root.
+    void readOnlyFolder() {
+        Folder f;
+        QVERIFY(QDir().mkdir(QFile::decodeName(f.path() + "ro")));
+        const QByteArray ro = f.path() + "ro/";
+        QFile(QFile::decodeName(ro + "a.txt")).open(QIODevice::WriteOnly);
+        QVERIFY(chmod(ro.constData(), 0555) == 0);
+        QVERIFY(chmod(f.path().constData(), 0755) == 0);
+
+        int error = -1;
+        if (geteuid() != 0) {
+            error = renameNoReplace(ro + "a.txt", ro + "b.txt");
+        } else {
+            const pid_t child = fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                if (setgid(65534) != 0 || setuid(65534) != 0) _exit(255);
+                _exit(renameNoReplace(ro + "a.txt", ro + "b.txt"));
+            }
+            int status = 0;
+            QCOMPARE(waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) != 255);
+            error = WEXITSTATUS(status);
+        }
+        QCOMPARE(error, EACCES);
+        QVERIFY(QFile::exists(QFile::decodeName(ro + "a.txt")));
+        QVERIFY(!QFile::exists(QFile::decodeName(ro + "b.txt")));
+        chmod(ro.constData(), 0755);
+    }
+
+    void nameCheck_data() {
+        QTest::addColumn<Text>("name");
+        QTest::addColumn<std::optional<NameProblem>>("problem");
+        QTest::addColumn<QByteArray>("utf8");
+        const auto ok = std::optional<NameProblem>();
+        QTest::newRow("plain") << Text("a.txt") << ok << QByteArray("a.txt");
+        QTest::newRow("chinese") << gb("中文.txt") << ok << QByteArray("中文.txt");
+        QTest::newRow("outside the BMP") << gb("😀") << ok << QByteArray("😀");
+        QTest::newRow("dot file") << Text(".txt") << ok << QByteArray(".txt");
+        QTest::newRow("three dots") << Text("...") << ok << QByteArray("...");
+        QTest::newRow("255 bytes") << Text(255, 'a') << ok << QByteArray(255, 'a');
+        // 85 characters of 3 UTF-8 bytes: 170 bytes here, 255 on disk.
+        QTest::newRow("85 chinese") << gb(QByteArray("中").repeated(85)) << ok << QByteArray("中").repeated(85);
+        QTest::newRow("empty") << Text() << std::optional(NameProblem::Empty) << QByteArray();
+        QTest::newRow("dot") << Text(".") << std::optional(NameProblem::DotName) << QByteArray();
+        QTest::newRow("dot dot") << Text("..") << std::optional(NameProblem::DotName) << QByteArray();
+        QTest::newRow("slash") << Text("a/b.txt") << std::optional(NameProblem::HasSlash) << QByteArray();
+        QTest::newRow("parent") << Text("../x") << std::optional(NameProblem::HasSlash) << QByteArray();
+        QTest::newRow("nul") << Text("a\0b", 3) << std::optional(NameProblem::HasNul) << QByteArray();
+        QTest::newRow("256 bytes") << Text(256, 'a') << std::optional(NameProblem::TooLong) << QByteArray();
+        QTest::newRow("86 chinese: 172 bytes here, 258 on disk")
+            << gb(QByteArray("中").repeated(86)) << std::optional(NameProblem::TooLong) << QByteArray();
+        QTest::newRow("lone lead byte") << Text("a\x81") << std::optional(NameProblem::NotConvertible)
+                                        << QByteArray();
+        QTest::newRow("invalid pair") << Text("\x81\x20") << std::optional(NameProblem::NotConvertible)
+                                      << QByteArray();
+    }
+
+    void nameCheck() {
+        QFETCH(Text, name);
+        QFETCH(std::optional<NameProblem>, problem);
+        QFETCH(QByteArray, utf8);
+        const NameCheck check = checkFileName(name);
+        QCOMPARE(check.problem, problem);
+        QCOMPARE(newNameProblem(name), problem);
+        QCOMPARE(check.fileName, utf8);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRename)
+#include "test_rename.moc"
