@@ -1,10 +1,51 @@
+#include "app/UpdateStarter.h"
+
+#include <QDesktopServices>
+#include <QMessageBox>
+
 #include "app/MainWindow.h"
 #include "app/Wiring.h"
+#include "update/CheckForUpdate.h"
+#include "update/DownloadAddress.h"
+#include "update/UpdateAddress.h"
+#include "update/UpdateThread.h"
 
 namespace kelmora {
 
+UpdateCheckHooks& updateCheckHooks() {
+    static UpdateCheckHooks hooks{kUpdateCheckEnabled, updatePageAddress(), FetchLimits{},
+                                  askUpdateQuestionInBox,
+                                  [](const QUrl& url) { QDesktopServices::openUrl(url); }};
+    return hooks;
+}
+
+void askUpdateQuestionInBox(QWidget* context, const Text& question, const Text& caption,
+                            std::function<void(bool yes)> answer) {
+    QString text = toUnicode(question);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    auto* box = new QMessageBox(QMessageBox::NoIcon, toUnicode(caption), text,
+                                QMessageBox::Yes | QMessageBox::No, nullptr);
+    box->setTextFormat(Qt::PlainText);  // the page's text is shown, never interpreted
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_QuitOnClose, false);
+    QObject::connect(box, &QDialog::finished, box, [box, answer = std::move(answer)] {
+        answer(box->standardButton(box->clickedButton()) == QMessageBox::Yes);
+    });
+    if (context) QObject::connect(context, &QObject::destroyed, box, [box] { delete box; });
+    box->show();
+}
+
 void startUpdateCheck(MainWindow& w) {
-    (void)w;  // the update check starts here once it exists
+    const UpdateCheckHooks& hooks = updateCheckHooks();
+    if (!hooks.enabled) return;
+    StartUpdateCheck(hooks.address, hooks.limits, &w, [&w](const UpdateOffer& offer) {
+        updateCheckHooks().ask(&w, offer.question, UpdateQuestionCaption(),
+                               [address = offer.address](bool yes) {
+                                   if (!yes) return;
+                                   if (auto url = OpenableDownloadAddress(address)) updateCheckHooks().open(*url);
+                               });
+    });
 }
 
 }  // namespace kelmora

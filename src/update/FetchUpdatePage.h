@@ -1,0 +1,34 @@
+#pragma once
+#include <QByteArray>
+#include <atomic>
+#include <memory>
+
+#include "text/Text.h"
+
+namespace kelmora {
+
+// How much of the update page is taken, in bytes.
+constexpr int kUpdatePageBytes = 1000;
+
+struct FetchLimits {
+    // No byte moving for this long (while connecting or reading) ends the request.
+    int idleTimeoutMs = 5000;
+    // The whole request never takes longer than this.
+    int totalTimeoutMs = 10000;
+    // Set from any thread to end the request early; checked every few tens of ms.
+    std::shared_ptr<std::atomic<bool>> cancel;
+};
+
+// One GET of address + "?" + a random number from 1 to 10000, straight from the
+// server (no cache, no proxy). The result is the first bytes of the body
+// (at most kUpdatePageBytes), padded with spaces to kUpdatePageBytes and cut at
+// the first zero byte. Whatever goes wrong (no network, refused, timeout, an
+// address that is not http or https) gives the bytes received so far, padded,
+// which is kUpdatePageBytes spaces when nothing came. An error page is read
+// like any other body.
+//
+// It blocks the calling thread, running an event loop of its own, and uses
+// nothing but its own objects: run it on a thread of its own.
+Text FetchUpdatePage(const QByteArray& address, const FetchLimits& limits = {});
+
+}  // namespace kelmora
