@@ -1,0 +1,323 @@
+// Loading a folder and loading dropped paths, on real temporary folders.
+#include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "RecordingUi.h"
+#include "filelist/FileAge.h"
+#include "filelist/Load.h"
+#include "filelist/Selection.h"
+#include "prep/FilterByExtension.h"
+#include "prep/SortByAge.h"
+#include "text/ByteOps.h"
+
+using namespace kelmora;
+
+namespace {
+
+// A folder of its own for each test, named in the file system's bytes.
+class Folder {
+public:
+    Folder() { QVERIFY(dir_.isValid()); }
+    QByteArray path() const { return QFile::encodeName(dir_.path()); }
+    QByteArray at(const QByteArray& name) const { return path() + '/' + name; }
+
+    void file(const QByteArray& name) const {
+        const int fd = ::open(at(name).constData(), O_CREAT | O_WRONLY | O_EXCL, 0644);
+        QVERIFY2(fd >= 0, at(name).constData());
+        ::close(fd);
+    }
+    void folder(const QByteArray& name) const { QCOMPARE(::mkdir(at(name).constData(), 0755), 0); }
+    void link(const QByteArray& name, const QByteArray& target) const {
+        QCOMPARE(::symlink(target.constData(), at(name).constData()), 0);
+    }
+    void fifo(const QByteArray& name) const { QCOMPARE(::mkfifo(at(name).constData(), 0644), 0); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+QStringList loadedNames(const FileListModel& list) {
+    QStringList names;
+    for (int r = 0; r < list.count(); ++r) names << toUnicode(list.text(r, ColLoadedName));
+    names.sort();
+    return names;
+}
+
+bool allChecked(const FileListModel& list) {
+    for (int r = 0; r < list.count(); ++r)
+        if (!list.isChecked(r)) return false;
+    return true;
+}
+
+// Rows of an earlier load, with a preview and a status, that a new load must replace.
+void fillEarlierLoad(FileListModel& list) {
+    for (int i = 0; i < 3; ++i) {
+        const int r = list.appendRow();
+        list.setText(r, ColCurrentName, "old");
+        list.setText(r, ColNewName, "preview");
+        list.setText(r, ColStatus, lit("成功"));
+    }
+}
+
+const Text kLeftOutLine = lit("未载入 1 个文件：文件名不是有效的 UTF-8 编码\r\n");
+
+// Tries, from inside a running load, every command that deletes, reorders or
+// loads rows; each must be refused.
+class MeddlingUi : public test::RecordingUi {
+public:
+    FileListModel* list = nullptr;
+    QByteArray folder;
+    int busySeen = 0;
+    int accepted = 0;
+
+    bool keepResponsive(qint64 done, qint64 total) override {
+        if (list->isBusy()) ++busySeen;
+        test::RecordingUi inner;
+        accepted += ClearList(*list);
+        accepted += FilterByExtension(*list, inner, "txt", FilterRule::Keep);
+        accepted += SortByAge(*list, ColAge, AgeOrder::Descending);
+        accepted += !LoadFolderCommand(*list, inner, folder).refused;
+        accepted += !LoadDropped(*list, inner, {folder + "/a.txt"}).refused;
+        return RecordingUi::keepResponsive(done, total);
+    }
+};
+
+}  // namespace
+
+class TestLoad : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void nameSplitRoundTrips_data() {
+        QTest::addColumn<QByteArray>("name");  // UTF-8, as on disk
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("several dots") << QByteArray("report.final.doc") << "report.final" << ".doc";
+        QTest::newRow("dot file") << QByteArray(".gitignore") << "" << ".gitignore";
+        QTest::newRow("no dot") << QByteArray("README") << "README" << "";
+        QTest::newRow("trailing dot") << QByteArray("notes.") << "notes" << ".";
+        QTest::newRow("chinese") << QByteArray("中文 名字.文本") << "中文 名字" << ".文本";
+        QTest::newRow("emoji") << QByteArray("😀 笑.png") << "😀 笑" << ".png";
+    }
+    void nameSplitRoundTrips() {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, base);
+        QFETCH(QString, extension);
+        Folder dir;
+        dir.file(name);
+        FileListModel list;
+        test::RecordingUi ui;
+        LoadFolderCommand(list, ui, dir.path());
+
+        QCOMPARE(list.count(), 1);
+        QCOMPARE(toUnicode(list.text(0, ColCurrentName)), base);
+        QCOMPARE(toUnicode(list.text(0, ColExtension)), extension);
+        QCOMPARE(list.text(0, ColLoadedName), fromFileName(name).value());
+        QCOMPARE(list.text(0, ColFolder), fromFileName(dir.path() + '/').value());
+        // Folder + base + extension, and folder + loaded name, are the file's path again.
+        const Text rowPath = list.text(0, ColFolder) + list.text(0, ColCurrentName) +
+                             list.text(0, ColExtension);
+        QCOMPARE(toFileName(rowPath).value(), dir.at(name));
+        QCOMPARE(toFileName(list.text(0, ColFolder) + list.text(0, ColLoadedName)).value(),
+                 dir.at(name));
+        const qint64 age = ToInteger64(list.text(0, ColAge));
+        QVERIFY2(age >= 0 && age <= 5, list.text(0, ColAge).constData());
+    }
+
+    void folderLoadTakesFilesAndPassesOverFolders() {
+        Folder dir;
+        dir.file("a.txt");
+        dir.file(".hidden");
+        dir.folder("sub");
+        dir.folder("sub.d");
+        dir.link("toSub", "sub");
+        dir.link("toFile", "a.txt");
+        dir.link("broken", "nowhere");
+        dir.fifo("pipe");
+        dir.file("bad\xff\xfe.bin");   // not valid UTF-8: left out and counted
+        dir.folder("badDir\xff");       // a folder: passed over, not counted
+        dir.link("toRoot", "/");
+
+        FileListModel list;
+        fillEarlierLoad(list);
+        test::RecordingUi ui;
+        const LoadOutcome out = LoadFolderCommand(list, ui, dir.path());
+
+        // The FIFO is loaded (and the load did not hang opening it).
+        QCOMPARE(loadedNames(list),
+                 (QStringList{".hidden", "a.txt", "broken", "pipe", "toFile"}));
+        QCOMPARE(out.leftOut, 1);
+        QVERIFY(!out.cancelled);
+        QCOMPARE(ui.log, (QList<Text>{lit("载入文件  5条\r\n"), kLeftOutLine}));
+        QVERIFY(allChecked(list));
+        for (int r = 0; r < list.count(); ++r) {
+            QCOMPARE(list.text(r, ColNewName), Text());
+            QCOMPARE(list.text(r, ColStatus), Text());
+            // Links are aged by the link itself; none is unreadable here.
+            QVERIFY(ToInteger64(list.text(r, ColAge)) < 10);
+        }
+        // Column 0 fitted to its longest base name ("broken", "toFile": 6 bytes).
+        QCOMPARE(ui.widthCalls, (QList<QPair<int, int>>{{0, 6 * 6 + 30}}));
+        QCOMPARE(ui.endCalls, 1);
+        QVERIFY(!list.isBusy());
+    }
+
+    void emptyOrMissingFolderGivesEmptyList_data() {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("only subfolders") << true;
+        QTest::newRow("missing folder") << false;
+    }
+    void emptyOrMissingFolderGivesEmptyList() {
+        QFETCH(bool, exists);
+        Folder dir;
+        dir.folder("one");
+        dir.folder("two");
+        FileListModel list;
+        fillEarlierLoad(list);
+        test::RecordingUi ui;
+        LoadFolderCommand(list, ui, exists ? dir.path() : dir.at("missing"));
+        QCOMPARE(list.count(), 0);
+        QCOMPARE(ui.log, (QList<Text>{lit("载入文件  0条\r\n")}));
+        QVERIFY(ui.widthCalls.isEmpty());
+    }
+
+    void folderTextEndsWithOneSlash_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("folder");
+        QTest::newRow("root") << QByteArray("/") << QByteArray("/");
+        QTest::newRow("no slash") << QByteArray("/tmp/x") << QByteArray("/tmp/x/");
+        QTest::newRow("slash") << QByteArray("/tmp/x/") << QByteArray("/tmp/x/");
+        QTest::newRow("nothing picked") << QByteArray() << QByteArray();
+    }
+    void folderTextEndsWithOneSlash() {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, folder);
+        QCOMPARE(folderWithSlash(path), folder);
+    }
+
+    void rootFolderRowsHoldOneSlash() {
+        FileListModel list;
+        test::RecordingUi ui;
+        LoadFolder(list, ui, "/");
+        for (int r = 0; r < list.count(); ++r) QCOMPARE(list.text(r, ColFolder), Text("/"));
+        // An empty path lists nothing (it must not fall back to the root).
+        LoadFolder(list, ui, QByteArray());
+        QCOMPARE(list.count(), 0);
+    }
+
+    void cancelKeepsTheRowsSoFar() {
+        Folder dir;
+        for (int i = 0; i < 40; ++i) dir.file("f" + QByteArray::number(i));
+        FileListModel list;
+        test::RecordingUi ui;
+        ui.cancelAfter = 20;
+        const LoadOutcome out = LoadFolderCommand(list, ui, dir.path());
+        QVERIFY(out.cancelled);
+        QVERIFY2(list.count() >= 17 && list.count() <= 19, QByteArray::number(list.count()));
+        QVERIFY(allChecked(list));
+        QCOMPARE(ui.log.value(0), lit("载入文件  ") + ToText(list.count()) + lit("条\r\n"));
+        QCOMPARE(ui.log.size(), 2);
+        QCOMPARE(ui.endCalls, 1);
+        QVERIFY(!list.isBusy());
+    }
+
+    void commandsAreRefusedWhileALoadRuns() {
+        Folder dir;
+        dir.file("a.txt");
+        dir.file("b.doc");
+        FileListModel list;
+        MeddlingUi ui;
+        ui.list = &list;
+        ui.folder = dir.path();
+        LoadFolderCommand(list, ui, dir.path());
+        QCOMPARE(list.count(), 2);
+        QVERIFY(ui.busySeen > 0);
+        QCOMPARE(ui.accepted, 0);
+
+        ui.busySeen = 0;
+        LoadDropped(list, ui, {dir.at("a.txt"), dir.at("b.doc")});
+        QCOMPARE(list.count(), 2);
+        QVERIFY(ui.busySeen > 0);
+        QCOMPARE(ui.accepted, 0);
+        // Once the load is over they work again.
+        QVERIFY(!list.isBusy());
+        QVERIFY(ClearList(list));
+    }
+
+    void dropOfFilesFromTwoFolders() {
+        Folder one, two;
+        one.file("x.txt");
+        one.file("z");
+        two.file("y.doc");
+        one.folder("sub");
+        one.link("toSub", "sub");
+        FileListModel list;
+        fillEarlierLoad(list);
+        test::RecordingUi ui;
+        const LoadOutcome out = LoadDropped(
+            list, ui,
+            {one.at("x.txt"), two.at("y.doc"), one.at("sub"), one.at("toSub"), one.at("z"),
+             one.at("x.txt"), one.at("gone.txt"), two.at("bad\xff.txt"), one.path() + '/'});
+
+        // In the order of the drop; folders and links to folders passed over;
+        // the same file twice gives two rows; a path no longer there still loads.
+        QCOMPARE(list.count(), 5);
+        const Text f1 = fromFileName(one.path() + '/').value();
+        const Text f2 = fromFileName(two.path() + '/').value();
+        const QList<QList<Text>> expected = {{"x", ".txt", "x.txt", f1}, {"y", ".doc", "y.doc", f2},
+                                             {"z", "", "z", f1},         {"x", ".txt", "x.txt", f1},
+                                             {"gone", ".txt", "gone.txt", f1}};
+        for (int r = 0; r < list.count(); ++r) {
+            const QList<Text> row = {list.text(r, ColCurrentName), list.text(r, ColExtension),
+                                     list.text(r, ColLoadedName), list.text(r, ColFolder)};
+            QCOMPARE(row, expected[r]);
+            QCOMPARE(list.text(r, ColNewName), Text());
+        }
+        // Times that cannot be read sort as the oldest.
+        QCOMPARE(ToInteger64(list.text(4, ColAge)), kUnreadableAge);
+        QVERIFY(ToInteger64(list.text(0, ColAge)) < 10);
+        QVERIFY(allChecked(list));
+        QCOMPARE(out.leftOut, 1);
+        QCOMPARE(ui.log, (QList<Text>{lit("载入文件  5条\r\n"), kLeftOutLine}));
+        QCOMPARE(ui.widthCalls, (QList<QPair<int, int>>{{0, 4 * 6 + 30}}));
+        QCOMPARE(ui.endCalls, 1);
+    }
+
+    void dropOfOnlyFoldersEmptiesTheList() {
+        Folder dir;
+        dir.folder("a");
+        dir.folder("b");
+        dir.link("toA", "a");
+        FileListModel list;
+        fillEarlierLoad(list);
+        test::RecordingUi ui;
+        LoadDropped(list, ui, {dir.at("a"), dir.at("b"), dir.at("toA"), "/"});
+        QCOMPARE(list.count(), 0);
+        QCOMPARE(ui.log, (QList<Text>{lit("载入文件  0条\r\n")}));
+    }
+
+    void cancelledDropKeepsTheRowsSoFar() {
+        Folder dir;
+        QList<QByteArray> paths;
+        for (int i = 0; i < 10; ++i) {
+            dir.file("f" + QByteArray::number(i));
+            paths << dir.at("f" + QByteArray::number(i));
+        }
+        FileListModel list;
+        test::RecordingUi ui;
+        ui.cancelAfter = 4;
+        QVERIFY(LoadDropped(list, ui, paths).cancelled);
+        QCOMPARE(list.count(), 3);
+        QCOMPARE(list.text(2, ColLoadedName), Text("f2"));
+        QVERIFY(allChecked(list));
+        QCOMPARE(ui.log.value(0), lit("载入文件  3条\r\n"));
+        QCOMPARE(ui.log.size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLoad)
+#include "test_load.moc"

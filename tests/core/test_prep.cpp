@@ -1,0 +1,152 @@
+// The extension filter and the sort by age.
+#include <QtTest>
+
+#include "RecordingUi.h"
+#include "filelist/FileListModel.h"
+#include "prep/FilterByExtension.h"
+#include "prep/SortByAge.h"
+
+using namespace kelmora;
+
+Q_DECLARE_METATYPE(kelmora::FilterRule)
+Q_DECLARE_METATYPE(kelmora::AgeOrder)
+
+namespace {
+
+// One row per "base|extension|age" entry; every other row checked, and a
+// preview in column 1 that must travel with its row.
+void fill(FileListModel& list, const QStringList& rows) {
+    for (const QString& spec : rows) {
+        const QStringList p = spec.split(u'|');
+        const int r = list.appendRow();
+        list.setText(r, ColCurrentName, fromUnicode(p[0]));
+        list.setText(r, ColExtension, fromUnicode(p.value(1)));
+        list.setText(r, ColLoadedName, fromUnicode(p[0] + p.value(1)));
+        list.setText(r, ColAge, fromUnicode(p.value(2)));
+        list.setText(r, ColNewName, fromUnicode(QString::fromUtf8("新") + p[0]));
+        list.setChecked(r, r % 2 == 0);
+    }
+}
+
+// The whole names in row order, each marked "+" when checked.
+QStringList rows(const FileListModel& list) {
+    QStringList out;
+    for (int r = 0; r < list.count(); ++r) {
+        QString name = toUnicode(list.text(r, ColLoadedName));
+        // A preview that stayed behind when its row moved shows up in the name.
+        if (toUnicode(list.text(r, ColNewName)) != QString::fromUtf8("新") + toUnicode(list.text(r, ColCurrentName)))
+            name += " (preview of another row)";
+        out << (list.isChecked(r) ? "+" : "") + name;
+    }
+    return out;
+}
+
+}  // namespace
+
+class TestPrep : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void filter_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<FilterRule>("rule");
+        QTest::addColumn<QStringList>("remaining");
+        // Rows: +a.txt, b.TXT, +c.doc, d.dat, +.txt (a dot file), README (no extension)
+        using R = FilterRule;
+        QTest::newRow("keep txt") << "txt" << R::Keep << QStringList{"+a.txt", "+.txt"};
+        QTest::newRow("keep: case counts") << "TXT" << R::Keep << QStringList{"b.TXT"};
+        QTest::newRow("remove txt") << "txt" << R::Remove
+                                    << QStringList{"b.TXT", "+c.doc", "d.dat", "README"};
+        QTest::newRow("keep with a dot typed") << ".txt" << R::Keep << QStringList{};
+        QTest::newRow("remove with a dot typed")
+            << ".txt" << R::Remove << QStringList{"+a.txt", "b.TXT", "+c.doc", "d.dat", "+.txt", "README"};
+        QTest::newRow("not trimmed") << "txt " << R::Remove
+                                     << QStringList{"+a.txt", "b.TXT", "+c.doc", "d.dat", "+.txt", "README"};
+        QTest::newRow("chinese extension") << "文本" << R::Keep << QStringList{};
+        QTest::newRow("neither rule")
+            << "txt" << R::None << QStringList{"+a.txt", "b.TXT", "+c.doc", "d.dat", "+.txt", "README"};
+    }
+    void filter() {
+        QFETCH(QString, typed);
+        QFETCH(FilterRule, rule);
+        QFETCH(QStringList, remaining);
+        FileListModel list;
+        fill(list, {"a|.txt", "b|.TXT", "c|.doc", "d|.dat", "|.txt", "README"});
+        test::RecordingUi ui;
+        QVERIFY(FilterByExtension(list, ui, fromUnicode(typed), rule));
+        QCOMPARE(rows(list), remaining);
+        // A second click with the same settings changes nothing.
+        QVERIFY(FilterByExtension(list, ui, fromUnicode(typed), rule));
+        QCOMPARE(rows(list), remaining);
+        QVERIFY(ui.messages.isEmpty());
+        QVERIFY(ui.log.isEmpty());
+    }
+
+    void emptyExtensionIsAnsweredWithAMessage_data() {
+        QTest::addColumn<FilterRule>("rule");
+        QTest::newRow("keep") << FilterRule::Keep;
+        QTest::newRow("remove") << FilterRule::Remove;
+        QTest::newRow("neither") << FilterRule::None;
+    }
+    void emptyExtensionIsAnsweredWithAMessage() {
+        QFETCH(FilterRule, rule);
+        FileListModel list;
+        fill(list, {"a|.txt", "README"});
+        test::RecordingUi ui;
+        FilterByExtension(list, ui, Text(), rule);
+        QCOMPARE(ui.messages,
+                 (QList<QPair<Text, Text>>{{lit("请填写要过滤的文件扩展名！"), lit("信息：")}}));
+        QCOMPARE(rows(list), (QStringList{"+a.txt", "README"}));
+    }
+
+    void sort_data() {
+        QTest::addColumn<QStringList>("input");
+        QTest::addColumn<AgeOrder>("order");
+        QTest::addColumn<QStringList>("sorted");
+        // Created at 10:00, 11:00 and 12:00 and loaded at 13:00.
+        const QStringList day = {"ten|.a|10800", "eleven|.b|7200", "noon|.c|3600"};
+        QTest::newRow("ascending: newest first")
+            << day << AgeOrder::Ascending << QStringList{"+noon.c", "eleven.b", "+ten.a"};
+        QTest::newRow("descending: oldest first")
+            << day << AgeOrder::Descending << QStringList{"+ten.a", "eleven.b", "+noon.c"};
+        // Ages as 64-bit integers, not as texts or 32-bit values; unreadable times are the oldest.
+        const QStringList wide = {"big|.a|5000000000", "max|.b|9223372036854775807", "nine|.c|9",
+                                  "neg|.d|-20", "ten|.e|10"};
+        QTest::newRow("64-bit ascending") << wide << AgeOrder::Ascending
+                                          << QStringList{"neg.d", "+nine.c", "+ten.e", "+big.a", "max.b"};
+        QTest::newRow("64-bit descending") << wide << AgeOrder::Descending
+                                           << QStringList{"max.b", "+big.a", "+ten.e", "+nine.c", "neg.d"};
+        // Equal ages keep the order they had, in both directions.
+        const QStringList ties = {"a|.x|5", "b|.x|1", "c|.x|5", "d|.x|1"};
+        QTest::newRow("ties ascending") << ties << AgeOrder::Ascending
+                                        << QStringList{"b.x", "d.x", "+a.x", "+c.x"};
+        QTest::newRow("ties descending") << ties << AgeOrder::Descending
+                                         << QStringList{"+a.x", "+c.x", "b.x", "d.x"};
+        QTest::newRow("one row") << QStringList{"a|.x|5"} << AgeOrder::Descending << QStringList{"+a.x"};
+        QTest::newRow("empty list") << QStringList{} << AgeOrder::Ascending << QStringList{};
+    }
+    void sort() {
+        QFETCH(QStringList, input);
+        QFETCH(AgeOrder, order);
+        QFETCH(QStringList, sorted);
+        FileListModel list;
+        fill(list, input);
+        QVERIFY(SortByAge(list, ColAge, order));
+        QCOMPARE(rows(list), sorted);
+        // Sorting again the same way gives the same order.
+        QVERIFY(SortByAge(list, ColAge, order));
+        QCOMPARE(rows(list), sorted);
+    }
+
+    void refusedWhileALoadRuns() {
+        FileListModel list;
+        fill(list, {"b|.txt|1", "a|.doc|2"});
+        list.setBusy(true);
+        test::RecordingUi ui;
+        QVERIFY(!FilterByExtension(list, ui, "txt", FilterRule::Keep));
+        QVERIFY(!SortByAge(list, ColAge, AgeOrder::Descending));
+        QCOMPARE(rows(list), (QStringList{"+b.txt", "a.doc"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPrep)
+#include "test_prep.moc"
