@@ -47,7 +47,7 @@ QByteArray readBody(const QUrl& url, const QByteArray& agent, const FetchLimits&
 
     QEventLoop loop;
     auto take = [&] {
-        if (body.size() < kUpdatePageBytes) body += reply->read(kUpdatePageBytes - body.size());
+        if (reply->isOpen() && body.size() < kUpdatePageBytes) body += reply->read(kUpdatePageBytes - body.size());
         if (body.size() >= kUpdatePageBytes) loop.quit();
     };
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);

@@ -1,0 +1,359 @@
+// The update check without the window: reading fields, the page fetch against
+// a local server, and the hand-over from the update thread.
+#include <QNetworkProxy>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include "PageServer.h"
+#include "text/Text.h"
+#include "update/CheckForUpdate.h"
+#include "update/DownloadAddress.h"
+#include "update/ExtractField.h"
+#include "update/FetchUpdatePage.h"
+#include "update/UpdateThread.h"
+
+using namespace kelmora;
+using kelmora::test::PageServer;
+
+namespace {
+
+const char* const kFullPage =
+    "版本=2[版本]版本表示=1.0.0.2[版本表示]更新时间=2015-02-01[更新时间]新版特性=修正[新版特性]"
+    "下载地址=http://example.org/kelmora.zip[下载地址]";
+
+Text padded(const Text& t) { return t + Text(kUpdatePageBytes - t.size(), ' '); }
+
+FetchLimits quick() {
+    FetchLimits l;
+    l.idleTimeoutMs = 300;
+    l.totalTimeoutMs = 800;
+    return l;
+}
+
+}  // namespace
+
+class TestUpdate : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void extractField_data();
+    void extractField();
+    void readUpdatePage_data();
+    void readUpdatePage();
+    void openableAddress_data();
+    void openableAddress();
+
+    void fetchTakesTheBody_data();
+    void fetchTakesTheBody();
+    void fetchAsksTheServerEachTime();
+    void fetchFailsQuietly_data();
+    void fetchFailsQuietly();
+    void fetchStopsAtTheLimitOfAHugeBody();
+    void fetchIgnoresProxySettings();
+    void checkForUpdate_data();
+    void checkForUpdate();
+
+    void threadReturnsAtOnceAndHandsOverTheOffer();
+    void threadDropsTheOfferWhenTheReceiverIsGone();
+    void cancelStopsAHangingCheck();
+};
+
+void TestUpdate::extractField_data() {
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("marker");
+    QTest::addColumn<QByteArray>("expected");
+    auto row = [](const char* name, const char* page, const char* key, const char* marker, const char* expected) {
+        QTest::newRow(name) << lit(page) << lit(key) << lit(marker) << lit(expected);
+    };
+    row("well formed", "x版本=12[版本]y", "版本=", "[版本]", "12");
+    row("empty value", "版本=[版本]", "版本=", "[版本]", "");
+    row("first key wins", "版本=2[版本]版本=3[版本]", "版本=", "[版本]", "2");
+    row("marker only before the key", "[版本]版本=2", "版本=", "[版本]", "");
+    row("key without marker", "版本=2 and nothing more", "版本=", "[版本]", "");
+    // The key (5 bytes) is absent: the value runs from byte 4 to the first marker.
+    row("no key, marker present", "abcdef[版本]xyz", "版本=", "[版本]", "def");
+    // The search for the marker starts at byte 4, inside the first marker: it
+    // finds the second one, and the value starts at the second byte of '版'.
+    QTest::newRow("no key, marker too early")
+        << lit("a[版本]bcdefg[版本]") << lit("版本=") << lit("[版本]") << lit("a[版本]bcdefg").mid(3);
+    row("neither", "nothing here", "版本=", "[版本]", "");
+    row("key ignores letter case", "VER=3[ver]", "ver=", "[ver]", "3");
+    row("marker keeps letter case", "ver=3[VER]", "ver=", "[ver]", "");
+    row("value spans other fields", "a=1[b]2[a]", "a=", "[a]", "1[b]2");
+}
+
+void TestUpdate::extractField() {
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, marker);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(ExtractField(page, key, marker), expected);
+}
+
+void TestUpdate::readUpdatePage_data() {
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<QByteArray>("question");
+    QTest::addColumn<QByteArray>("address");
+
+    const char* fullQuestion =
+        "程度检测到新版本：1.0.0.2\r\n更新时间：2015-02-01\r\n新版特性修正\r\n\r\n是否更新？是=更新   否=不更新继续使用";
+    QTest::newRow("all five fields") << lit(kFullPage) << true << lit(fullQuestion)
+                                     << lit("http://example.org/kelmora.zip");
+    QTest::newRow("fields in another order")
+        << lit("下载地址=http://example.org/kelmora.zip[下载地址]新版特性=修正[新版特性]更新时间=2015-02-01[更新时间]"
+               "版本表示=1.0.0.2[版本表示]<p>版本=2[版本]")
+        << true << lit(fullQuestion) << lit("http://example.org/kelmora.zip");
+    QTest::newRow("full-width two") << lit("版本=２[版本]") << true
+                                    << lit("程度检测到新版本：\r\n更新时间：\r\n新版特性\r\n\r\n是否更新？是=更新   否=不更新继续使用")
+                                    << Text();
+    QTest::newRow("label without closing marker")
+        << lit("版本=5[版本]版本表示=1.0.0.5 更新时间=today[更新时间]下载地址=http://a.example/[下载地址]") << true
+        << lit("程度检测到新版本：\r\n更新时间：today\r\n新版特性\r\n\r\n是否更新？是=更新   否=不更新继续使用")
+        << lit("http://a.example/");
+    for (const char* v : {"1", "0", "-3", "abc", ""})
+        QTest::newRow(qPrintable(QStringLiteral("version '%1'").arg(QLatin1String(v))))
+            << lit((QByteArray("版本=") + v + "[版本]下载地址=http://a.example/[下载地址]").constData()) << false
+            << Text() << Text();
+    QTest::newRow("version without closing marker") << lit("版本=9 下载地址=http://a.example/[下载地址]") << false
+                                                    << Text() << Text();
+    QTest::newRow("1000 spaces") << Text(kUpdatePageBytes, ' ') << false << Text() << Text();
+}
+
+void TestUpdate::readUpdatePage() {
+    QFETCH(QByteArray, page);
+    QFETCH(bool, offered);
+    QFETCH(QByteArray, question);
+    QFETCH(QByteArray, address);
+    const std::optional<UpdateOffer> offer = ReadUpdatePage(page);
+    QCOMPARE(offer.has_value(), offered);
+    if (offer) {
+        QCOMPARE(offer->question, question);
+        QCOMPARE(offer->address, address);
+    }
+}
+
+void TestUpdate::openableAddress_data() {
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<QString>("opened");  // empty: not opened
+    QTest::newRow("http") << lit("http://example.org/a.zip") << QStringLiteral("http://example.org/a.zip");
+    QTest::newRow("https, upper-case scheme") << lit("HTTPS://example.org/") << QStringLiteral("https://example.org/");
+    QTest::newRow("blanks around") << lit(" http://example.org/\r\n") << QStringLiteral("http://example.org/");
+    QTest::newRow("chinese path") << lit("http://example.org/下载") << QStringLiteral("http://example.org/下载");
+    QTest::newRow("file") << lit("file:///etc/passwd") << QString();
+    QTest::newRow("local path") << lit("/usr/bin/xterm") << QString();
+    QTest::newRow("bare word") << lit("abc") << QString();
+    QTest::newRow("empty") << Text() << QString();
+    QTest::newRow("ftp") << lit("ftp://example.org/a.zip") << QString();
+    QTest::newRow("javascript") << lit("javascript:alert(1)") << QString();
+    QTest::newRow("http without host") << lit("http:///etc/passwd") << QString();
+}
+
+void TestUpdate::openableAddress() {
+    QFETCH(QByteArray, address);
+    QFETCH(QString, opened);
+    const std::optional<QUrl> url = OpenableDownloadAddress(address);
+    QCOMPARE(url.has_value(), !opened.isEmpty());
+    if (url) QCOMPARE(url->toString(), opened);
+}
+
+void TestUpdate::fetchTakesTheBody_data() {
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("page") << QByteArray("200 OK") << lit(kFullPage) << padded(lit(kFullPage));
+    QTest::newRow("empty body") << QByteArray("200 OK") << Text() << padded(Text());
+    QTest::newRow("error page read like any body")
+        << QByteArray("404 Not Found") << Text("<h1>Not Found</h1>") << padded("<h1>Not Found</h1>");
+    const Text longBody = Text(999, 'a') + "bc" + Text(500, 'd');
+    QTest::newRow("first 1000 bytes of a longer body") << QByteArray("200 OK") << longBody << longBody.left(1000);
+    QTest::newRow("cut at the first zero byte") << QByteArray("200 OK") << Text("ab\0cd", 5) << Text("ab");
+}
+
+void TestUpdate::fetchTakesTheBody() {
+    QFETCH(QByteArray, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, expected);
+    PageServer server;
+    QVERIFY(server.listen());
+    server.status = status;
+    server.body = body;
+    QCOMPARE(FetchUpdatePage(server.address(), quick()), expected);
+    QCOMPARE(server.requests.size(), 1);
+}
+
+void TestUpdate::fetchAsksTheServerEachTime() {
+    PageServer server;
+    QVERIFY(server.listen());
+    server.body = "x";
+    const QRegularExpression line(QStringLiteral("^GET /ruanjian/qivantu\\.html\\?([0-9]+) HTTP/1\\.1\r\n"));
+    QSet<int> numbers;
+    for (int i = 0; i < 4; ++i) QCOMPARE(FetchUpdatePage(server.address(), quick()), padded("x"));
+    QCOMPARE(server.requests.size(), 4);
+    for (const QByteArray& head : server.requests) {
+        const QRegularExpressionMatch m = line.match(QString::fromLatin1(head));
+        QVERIFY2(m.hasMatch(), head.constData());
+        const int n = m.captured(1).toInt();
+        QVERIFY2(n >= 1 && n <= 10000, head.constData());
+        numbers.insert(n);
+        const QByteArray lower = head.toLower();
+        QVERIFY2(lower.contains("\r\ncache-control: no-cache\r\n"), head.constData());
+        QVERIFY2(lower.contains("\r\npragma: no-cache\r\n"), head.constData());
+    }
+    // Four draws from 10000 numbers are all alike once in 10^12 runs.
+    QVERIFY(numbers.size() > 1);
+}
+
+void TestUpdate::fetchFailsQuietly_data() {
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("expected");
+    const Text spaces(kUpdatePageBytes, ' ');
+    QTest::newRow("refused") << PageServer::refusedAddress() << int(PageServer::Mode::Answer) << spaces;
+    QTest::newRow("never answers") << QByteArray() << int(PageServer::Mode::Hang) << spaces;
+    // Bytes keep coming, so only the limit on the whole request ends it.
+    QTest::newRow("never finishes") << QByteArray() << int(PageServer::Mode::Trickle) << QByteArray("x");
+    QTest::newRow("not a web address") << QByteArray("file:///etc/hostname") << int(PageServer::Mode::Answer)
+                                       << spaces;
+    QTest::newRow("reserved host") << QByteArray("http://update.example.invalid/ruanjian/qivantu.html")
+                                   << int(PageServer::Mode::Answer) << spaces;
+}
+
+void TestUpdate::fetchFailsQuietly() {
+    QFETCH(QByteArray, address);
+    QFETCH(int, mode);
+    QFETCH(QByteArray, expected);
+    PageServer server;
+    QVERIFY(server.listen());
+    server.mode = PageServer::Mode(mode);
+    if (address.isEmpty()) address = server.address();
+
+    const Text page = FetchUpdatePage(address, quick());
+    QCOMPARE(page.size(), kUpdatePageBytes);
+    if (server.mode == PageServer::Mode::Trickle) {
+        QVERIFY(page.startsWith(expected));  // what trickled in before the limit
+        QVERIFY(page.endsWith(' '));
+        QVERIFY(server.bodyBytesSent < 100);
+    } else {
+        QCOMPARE(page, expected);
+    }
+    QTRY_COMPARE(server.clientsGone, server.requests.size());
+}
+
+void TestUpdate::fetchStopsAtTheLimitOfAHugeBody() {
+    PageServer server;
+    QVERIFY(server.listen());
+    server.mode = PageServer::Mode::Endless;
+    FetchLimits limits;  // the program's own limits: the body must end the request, not a timeout
+    QCOMPARE(FetchUpdatePage(server.address(), limits), Text(kUpdatePageBytes, 'x'));
+    QTRY_COMPARE(server.clientsGone, 1);
+    qInfo("body bytes sent before the client stopped: %lld of %lld", server.bodyBytesSent, server.endlessBytes);
+    QVERIFY2(server.bodyBytesSent < server.endlessBytes / 4, QByteArray::number(server.bodyBytesSent).constData());
+}
+
+void TestUpdate::fetchIgnoresProxySettings() {
+    PageServer server;
+    QVERIFY(server.listen());
+    server.body = "direct";
+    // A proxy that refuses everything: a request sent through it would fail.
+    const QByteArray proxy = PageServer::refusedAddress().replace("/ruanjian/qivantu.html", "");
+    const QUrl proxyUrl(QString::fromLatin1(proxy));
+    qputenv("http_proxy", proxy);
+    qputenv("no_proxy", "");
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxyUrl.host(), quint16(proxyUrl.port())));
+    const Text page = FetchUpdatePage(server.address(), quick());
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    qunsetenv("http_proxy");
+    qunsetenv("no_proxy");
+    QCOMPARE(page, padded("direct"));
+}
+
+void TestUpdate::checkForUpdate_data() {
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("full page") << QByteArray("200 OK") << lit(kFullPage) << true;
+    QTest::newRow("version 1") << QByteArray("200 OK") << lit("版本=1[版本]下载地址=http://a.example/[下载地址]") << false;
+    QTest::newRow("fields after the first 1000 bytes")
+        << QByteArray("200 OK") << Text(1000, '-') + lit(kFullPage) << false;
+    QTest::newRow("fields end past 1000 bytes") << QByteArray("200 OK") << Text(995, '-') + lit("版本=2[版本]") << false;
+    QTest::newRow("404 page") << QByteArray("404 Not Found") << Text("<h1>Not Found</h1>") << false;
+}
+
+void TestUpdate::checkForUpdate() {
+    QFETCH(QByteArray, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, offered);
+    PageServer server;
+    QVERIFY(server.listen());
+    server.status = status;
+    server.body = body;
+    const std::optional<UpdateOffer> offer = CheckForUpdate(server.address(), quick());
+    QCOMPARE(server.requests.size(), 1);
+    QCOMPARE(offer.has_value(), offered);
+    if (offer) QCOMPARE(offer->address, lit("http://example.org/kelmora.zip"));
+}
+
+void TestUpdate::threadReturnsAtOnceAndHandsOverTheOffer() {
+    PageServer server;
+    QVERIFY(server.listen());
+    server.body = lit(kFullPage);
+    bool started = false;
+    bool startedBeforeRequest = false;
+    server.onRequest = [&] { startedBeforeRequest = started; };
+
+    QObject receiver;
+    QList<UpdateOffer> offers;
+    QList<QThread*> threads;
+    StartUpdateCheck(server.address(), quick(), &receiver, [&](const UpdateOffer& o) {
+        offers.append(o);
+        threads.append(QThread::currentThread());
+    });
+    started = true;
+
+    QTRY_COMPARE(offers.size(), 1);
+    // The request reached the server only after StartUpdateCheck had returned:
+    // the fetch does not run on the caller's thread.
+    QVERIFY(startedBeforeRequest);
+    QCOMPARE(threads.first(), receiver.thread());
+    QCOMPARE(offers.first().question,
+             lit("程度检测到新版本：1.0.0.2\r\n更新时间：2015-02-01\r\n新版特性修正\r\n\r\n是否更新？是=更新   否=不更新继续使用"));
+    QCOMPARE(offers.first().address, lit("http://example.org/kelmora.zip"));
+}
+
+void TestUpdate::threadDropsTheOfferWhenTheReceiverIsGone() {
+    PageServer server;
+    QVERIFY(server.listen());
+    server.body = lit(kFullPage);
+    int offers = 0;
+    auto* receiver = new QObject;
+    StartUpdateCheck(server.address(), quick(), receiver, [&](const UpdateOffer&) { ++offers; });
+    delete receiver;
+    QTRY_COMPARE(server.clientsGone, 1);
+    // The thread has read the page; give its finished call time to arrive.
+    QTest::qWait(200);
+    QCOMPARE(offers, 0);
+}
+
+void TestUpdate::cancelStopsAHangingCheck() {
+    PageServer server;
+    QVERIFY(server.listen());
+    server.mode = PageServer::Mode::Hang;
+    FetchLimits limits;  // long limits: only the cancel can end it within the test
+    limits.idleTimeoutMs = 600000;
+    limits.totalTimeoutMs = 600000;
+    limits.cancel = std::make_shared<std::atomic<bool>>(false);
+    QObject receiver;
+    int offers = 0;
+    StartUpdateCheck(server.address(), limits, &receiver, [&](const UpdateOffer&) { ++offers; });
+    QTRY_COMPARE(server.requests.size(), 1);
+    limits.cancel->store(true);
+    QTRY_COMPARE(server.clientsGone, 1);
+    QCOMPARE(offers, 0);
+}
+
+QTEST_GUILESS_MAIN(TestUpdate)
+#include "test_update.moc"
