@@ -1,0 +1,123 @@
+// Loading a folder of 100,000 files against the bare cost of listing it and
+// reading every entry's times (readdir + statx), measured in the same run over
+// the same folder in memory (tmpfs).
+//
+//   bench_load [file count] [folder to create the test folder in]
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "filelist/FileListModel.h"
+#include "filelist/Load.h"
+#include "filelist/UiPort.h"
+
+namespace {
+
+class NoUi : public kelmora::UiPort {
+public:
+    void appendLog(const kelmora::Text&) override {}
+    int columnWidth(int) const override { return 100; }
+    void setColumnWidth(int, int) override {}
+    void inform(const kelmora::Text&, const kelmora::Text&) override {}
+    bool askYesNo(const kelmora::Text&, const kelmora::Text&) override { return true; }
+    bool keepResponsive(qint64, qint64) override { return true; }
+    void endLongCommand() override {}
+};
+
+// What any loader must do at least: list the folder and read each entry's times.
+long bareListing(const std::string& folder) {
+    DIR* d = opendir(folder.c_str());
+    if (!d) return -1;
+    const int fd = dirfd(d);
+    long n = 0;
+    while (const dirent* e = readdir(d)) {
+        struct statx st {};
+        if (statx(fd, e->d_name, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_BTIME | STATX_MTIME, &st) == 0 &&
+            !S_ISDIR(st.stx_mode)) {
+            n += long(st.stx_btime.tv_sec & 1) + 1;
+        }
+    }
+    closedir(d);
+    return n;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    std::string base = argc > 2 ? argv[2] : "/dev/shm";
+    std::string folder = base + "/kelmora-bench-XXXXXX";
+    if (!mkdtemp(folder.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    // Mostly plain names, one in ten Chinese (converted to the program's code page).
+    std::vector<std::string> names;
+    names.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        char name[64];
+        if (i % 10 == 0) {
+            std::snprintf(name, sizeof name, "照片 %06d.final.jpg", i);
+        } else {
+            std::snprintf(name, sizeof name, "document_%06d.txt", i);
+        }
+        names.emplace_back(name);
+        const int fd = ::open((folder + '/' + name).c_str(), O_CREAT | O_WRONLY | O_EXCL, 0644);
+        if (fd < 0) {
+            std::perror("open");
+            return 1;
+        }
+        ::close(fd);
+    }
+
+    std::vector<double> bare, load;
+    long checksum = 0;
+    int rows = 0;
+    NoUi ui;
+    // Alternate which of the two goes first, so that neither always meets
+    // the caches the other warmed.
+    for (int round = 0; round < 8; ++round) {
+        for (int step = 0; step < 2; ++step) {
+            QElapsedTimer t;
+            if ((round + step) % 2 == 0) {
+                t.start();
+                checksum += bareListing(folder);
+                bare.push_back(double(t.nsecsElapsed()) / 1e6);
+            } else {
+                kelmora::FileListModel list;
+                t.start();
+                kelmora::LoadFolder(list, ui, QByteArray::fromStdString(folder));
+                load.push_back(double(t.nsecsElapsed()) / 1e6);
+                rows = list.count();
+            }
+        }
+    }
+
+    for (const std::string& n : names) ::unlink((folder + '/' + n).c_str());
+    ::rmdir(folder.c_str());
+
+    if (rows != count) {
+        std::fprintf(stderr, "loaded %d rows of %d files\n", rows, count);
+        return 1;
+    }
+    const double b = median(bare), l = median(load);
+    std::printf("files: %d in %s (checksum %ld)\n", count, base.c_str(), checksum);
+    std::printf("readdir + statx (baseline): %8.1f ms\n", b);
+    std::printf("LoadFolder into the list:   %8.1f ms\n", l);
+    std::printf("ratio: %.2f (goal: at most 1.5)\n", l / b);
+    return 0;
+}
