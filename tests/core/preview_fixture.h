@@ -1,0 +1,40 @@
+#pragma once
+// A small file list for the preview tests: rows given as UTF-8 names, with
+// their check marks and what their new-name column held before.
+#include <QStringList>
+
+#include "filelist/FileListModel.h"
+#include "text/ByteOps.h"
+#include "text/Text.h"
+
+namespace kelmora::test {
+
+struct Row {
+    const char* name;
+    bool checked = true;
+    const char* before = "";  // new-name column before the preview
+};
+
+inline void fillList(FileListModel& list, const QList<Row>& rows) {
+    for (const Row& r : rows) {
+        const int i = list.appendRow();
+        list.setText(i, ColCurrentName, lit(r.name));
+        list.setText(i, ColNewName, lit(r.before));
+        list.setChecked(i, r.checked);
+    }
+}
+
+// The new-name column of every row, as Unicode for readable failures.
+inline QStringList newNames(const FileListModel& list) {
+    QStringList out;
+    for (int r = 0; r < list.count(); ++r) out << toUnicode(list.text(r, ColNewName));
+    return out;
+}
+
+inline QStringList u(std::initializer_list<const char*> names) {
+    QStringList out;
+    for (const char* n : names) out << QString::fromUtf8(n);
+    return out;
+}
+
+}  // namespace kelmora::test
