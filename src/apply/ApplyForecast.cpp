@@ -19,7 +19,7 @@ std::optional<FolderState> readFolderState(const Text& folder) {
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
         // A name that is not valid UTF-8 can equal no name of ours.
         if (std::optional<Text> t = fromFileName(name, qsizetype(strlen(name))))
-            state.names.insert(std::move(*t));
+            state.names.insert(std::move(*t), false);
     }
     state.writable = faccessat(dirfd(dir), ".", W_OK | X_OK, AT_EACCESS) == 0;
     closedir(dir);
@@ -27,12 +27,10 @@ std::optional<FolderState> readFolderState(const Text& folder) {
 }
 
 std::vector<std::optional<ApplyProblem>> forecastApply(const FileListModel& list,
-                                                       const QHash<Text, FolderState>& folders) {
+                                                       QHash<Text, FolderState> folders) {
     std::vector<std::optional<ApplyProblem>> out(size_t(list.count()));
-    // The folders as applying would leave them, row by row, and which row
-    // claimed each new name.
-    QHash<Text, FolderState> now = folders;
-    QHash<Text, QSet<Text>> claimed;
+    // The folders become what applying would leave, row by row.
+    QHash<Text, FolderState>& now = folders;
     for (int r = 0; r < list.count(); ++r) {
         const FileRow& row = list.row(r);
         if (!wouldApply(row)) continue;
@@ -51,13 +49,11 @@ std::vector<std::optional<ApplyProblem>> forecastApply(const FileListModel& list
         if (to == from) continue;  // nothing to do on disk
         if (!folder->writable) {
             out[size_t(r)] = ApplyProblem::FolderReadOnly;
-        } else if (folder->names.contains(to)) {
-            const bool earlierRow = claimed.value(cells[ColFolder]).contains(to);
-            out[size_t(r)] = earlierRow ? ApplyProblem::DuplicateTarget : ApplyProblem::TargetExists;
+        } else if (const auto taken = folder->names.constFind(to); taken != folder->names.cend()) {
+            out[size_t(r)] = *taken ? ApplyProblem::DuplicateTarget : ApplyProblem::TargetExists;
         } else {
             folder->names.remove(from);
-            folder->names.insert(to);
-            claimed[cells[ColFolder]].insert(to);
+            folder->names.insert(to, true);
         }
     }
     return out;
@@ -91,7 +87,7 @@ int markApplyProblems(FileListModel& list) {
     }
     if (folders.isEmpty() && unreadable.isEmpty() && !anyBefore) return 0;
 
-    const auto forecast = forecastApply(list, folders);
+    const auto forecast = forecastApply(list, std::move(folders));
     int failing = 0;
     for (int r = 0; r < list.count(); ++r) {
         const auto& problem = forecast[size_t(r)];

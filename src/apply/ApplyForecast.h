@@ -22,7 +22,9 @@ enum class ApplyProblem {
 
 // What a folder holds now, as program texts, and whether we may rename in it.
 struct FolderState {
-    QSet<Text> names;
+    // Every name in the folder. While the forecast walks the rows, true marks
+    // a name that an earlier row's rename put there.
+    QHash<Text, bool> names;
     bool writable = true;
 };
 
@@ -38,8 +40,9 @@ inline bool wouldApply(const FileRow& row) {
 // The forecast for every row (nothing for rows that would succeed or are not
 // applied), from the rows and the present contents of their folders. A
 // folder missing from the map could not be listed: its rows' files are gone.
+// The folders are taken by value: the walk changes them as applying would.
 std::vector<std::optional<ApplyProblem>> forecastApply(const FileListModel& list,
-                                                       const QHash<Text, FolderState>& folders);
+                                                       QHash<Text, FolderState> folders);
 
 // The text shown for a problem, in the program's language.
 Text applyProblemText(ApplyProblem problem);

@@ -48,10 +48,25 @@ QString withoutLoneSurrogates(QStringView s) {
     return out;
 }
 
+// ASCII is the same bytes in UTF-8 and in GB18030: most names need no
+// converter at all.
+bool isAscii(QByteArrayView bytes) {
+    unsigned char any = 0;
+    for (const char c : bytes) any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+bool isAscii(QStringView s) {
+    char16_t any = 0;
+    for (const QChar c : s) any |= c.unicode();
+    return any < 0x80;
+}
+
 }  // namespace
 
 Text fromUnicode(QStringView s) {
     if (s.isEmpty()) return Text();
+    if (isAscii(s)) return s.toLatin1();
     QStringEncoder& enc = encoder();
     enc.resetState();
     if (hasLoneSurrogate(s)) return enc.encode(withoutLoneSurrogates(s));
@@ -60,6 +75,7 @@ Text fromUnicode(QStringView s) {
 
 QString toUnicode(const Text& t) {
     if (t.isEmpty()) return QString();
+    if (isAscii(t)) return QString::fromLatin1(t);
     QStringDecoder& dec = decoder();
     dec.resetState();
     return dec.decode(t);
@@ -71,6 +87,7 @@ std::optional<Text> fromFileName(const char* bytes, qsizetype size) {
     thread_local QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     utf8.resetState();
     const QByteArrayView raw(bytes, size);
+    if (isAscii(raw)) return Text(bytes, size);
     QString s = utf8.decode(raw);
     if (utf8.hasError() || s.toUtf8() != raw) return std::nullopt;
     return fromUnicode(s);
@@ -78,6 +95,7 @@ std::optional<Text> fromFileName(const char* bytes, qsizetype size) {
 
 std::optional<QByteArray> toFileName(const Text& t) {
     if (t.contains('\0')) return std::nullopt;
+    if (isAscii(t)) return t;
     QStringDecoder& dec = decoder();
     dec.resetState();
     QString s = dec.decode(t);

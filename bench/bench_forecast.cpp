@@ -1,0 +1,99 @@
+// The apply forecast over 100,000 checked rows of one folder, against the
+// bare cost of what it must do at least: list the folder once and put every
+// name into a hash set, measured in the same run over the same folder in
+// memory (tmpfs).
+//
+//   bench_forecast [file count] [folder to create the test folder in]
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "apply/ApplyForecast.h"
+#include "filelist/FileListModel.h"
+#include "filelist/NameSplit.h"
+
+using namespace kelmora;
+
+namespace {
+
+size_t bareListing(const std::string& folder) {
+    std::unordered_set<std::string> names;
+    DIR* d = opendir(folder.c_str());
+    if (!d) return 0;
+    while (const dirent* e = readdir(d)) names.emplace(e->d_name);
+    closedir(d);
+    return names.size();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    std::string base = argc > 2 ? argv[2] : "/dev/shm";
+    std::string folder = base + "/kelmora-forecast-XXXXXX";
+    if (!mkdtemp(folder.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    folder += '/';
+
+    FileListModel list;
+    std::vector<FileRow> rows;
+    rows.reserve(size_t(count));
+    const Text folderText = *fromFileName(folder.data(), qsizetype(folder.size()));
+    for (int i = 0; i < count; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "第%02d集 photo_%06d.jpg", i % 100, i);
+        const std::string path = folder + name;
+        const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_EXCL, 0644);
+        if (fd < 0) {
+            std::perror("open");
+            return 1;
+        }
+        close(fd);
+        FileRow row;
+        const Text whole = *fromFileName(name, qsizetype(std::strlen(name)));
+        const SplitName split = splitName(whole);
+        row.cells[ColCurrentName] = split.base;
+        row.cells[ColNewName] = "new_" + split.base;
+        row.cells[ColExtension] = split.extension;
+        row.cells[ColLoadedName] = whole;
+        row.cells[ColFolder] = folderText;
+        row.checked = true;
+        rows.push_back(std::move(row));
+    }
+    list.appendRows(std::move(rows));
+
+    std::vector<double> bare, forecast;
+    int failing = -1;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer t;
+        t.start();
+        const size_t n = bareListing(folder);
+        bare.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (n == 0) return 1;
+        t.restart();
+        failing = markApplyProblems(list);
+        forecast.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    const double b = median(bare), f = median(forecast);
+    std::printf("rows: %d, rows that would fail: %d\n", count, failing);
+    std::printf("bare listing into a hash set: %8.1f ms\n", b);
+    std::printf("apply forecast:               %8.1f ms   ratio %.2f\n", f, f / b);
+
+    const std::string cleanup = "rm -rf '" + folder + "'";
+    return std::system(cleanup.c_str()) == 0 && failing == 0 ? 0 : 1;
+}
