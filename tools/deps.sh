@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-declarative-dev            # tests only: a JavaScript engine for the character routines
+  qt6-base-private-dev           # tests only: drops delivered through the window system interface
   fonts-wqy-zenhei fonts-arphic-uming   # Chinese captions; a Song-style face for the tabs
   xvfb xauth xdotool imagemagick  # headless window tests and screenshots
   clang libclang-rt-14-dev        # fuzzing and the sanitizer build

@@ -1,0 +1,163 @@
+// Files dragged from a file manager and dropped anywhere on the window, as the
+// platform hands them over: the window picks the control under the mouse and
+// its drop target must take the drop there, whatever the control.
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QtTest>
+#include <qpa/qplatformdrag.h>
+#include <qpa/qwindowsysteminterface.h>
+
+#include "app/MainWindow.h"
+
+using namespace kelmora;
+
+namespace {
+
+QMimeData* filesData(const QStringList& paths) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+    data->setUrls(urls);
+    // File managers offer the paths as plain text too.
+    data->setText(paths.join(u'\n'));
+    return data;
+}
+
+}  // namespace
+
+class TestLoadDrops : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dirA_, dirB_;
+    QString a1_, a2_, b1_;
+
+    void touch(const QString& path) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+
+    // Where a control's centre lies in the window.
+    static QPoint centreOf(MainWindow& w, QWidget* c) { return c->mapTo(&w, c->rect().center()); }
+
+    QPlatformDragQtResponse drag(MainWindow& w, const QMimeData* data, QPoint at,
+                                 Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction) {
+        return QWindowSystemInterface::handleDrag(w.windowHandle(), data, at, actions,
+                                                  Qt::LeftButton, {});
+    }
+    QPlatformDropQtResponse drop(MainWindow& w, const QMimeData* data, QPoint at) {
+        return QWindowSystemInterface::handleDrop(w.windowHandle(), data, at,
+                                                  Qt::CopyAction | Qt::MoveAction, Qt::LeftButton, {});
+    }
+    void leave(MainWindow& w) {
+        QWindowSystemInterface::handleDrag(w.windowHandle(), nullptr, QPoint(), Qt::IgnoreAction,
+                                           Qt::NoButton, {});
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        a1_ = dirA_.filePath("one.txt");
+        a2_ = dirA_.filePath("二.doc");
+        b1_ = dirB_.filePath("three");
+        touch(a1_);
+        touch(a2_);
+        touch(b1_);
+        QVERIFY(QDir(dirB_.path()).mkdir("folder"));
+    }
+
+    void filesDroppedOverAnyControlAreLoaded_data() {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("list") << "超级列表框1";
+        QTest::newRow("button") << "全选超级按钮";
+        QTest::newRow("log panel") << "编辑框3";
+        QTest::newRow("edit box") << "";  // the first edit box of the window
+    }
+    void filesDroppedOverAnyControlAreLoaded() {
+        QFETCH(QString, target);
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QWidget* c = target.isEmpty() ? static_cast<QWidget*>(w.findChild<QLineEdit*>())
+                                      : w.findChild<QWidget*>(target);
+        if (!c) QSKIP("the window has no such control yet");
+        QVERIFY(c->isVisible());
+        const QPoint at = centreOf(w, c);
+        const QString editBefore = target.isEmpty() ? static_cast<QLineEdit*>(c)->text() : QString();
+
+        std::unique_ptr<QMimeData> data(filesData({a1_, b1_, dirB_.filePath("folder"), a2_}));
+        const QPlatformDragQtResponse entered = drag(w, data.get(), at);
+        QVERIFY(entered.isAccepted());
+        // Taken as a copy, never a move: the file manager must not delete anything.
+        QCOMPARE(entered.acceptedAction(), Qt::CopyAction);
+        const QPlatformDropQtResponse dropped = drop(w, data.get(), at);
+        QVERIFY(dropped.isAccepted());
+        QTRY_COMPARE(w.list().count(), 3);
+
+        QCOMPARE(toUnicode(w.list().text(0, ColLoadedName)), QString("one.txt"));
+        QCOMPARE(toUnicode(w.list().text(1, ColFolder)), dirB_.path() + '/');
+        QCOMPARE(toUnicode(w.list().text(2, ColCurrentName)), QString("二"));
+        for (int r = 0; r < 3; ++r) QVERIFY(w.list().isChecked(r));
+        QVERIFY(w.logPanel()->toPlainText().endsWith(QString::fromUtf8("载入文件  3条\n")));
+        // The drop did not end up in the edit box as text.
+        if (target.isEmpty()) QCOMPARE(static_cast<QLineEdit*>(c)->text(), editBefore);
+    }
+
+    void otherDataIsRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text") << "text";
+        QTest::newRow("html") << "html";
+        QTest::newRow("web address") << "address";
+        QTest::newRow("files offered only for moving") << "move";
+    }
+    void otherDataIsRefused() {
+        QFETCH(QString, kind);
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QList<QWidget*> targets = {w.listView(), w.logPanel(),
+                                         w.findChild<QAbstractButton*>(), w.findChild<QLineEdit*>()};
+        std::unique_ptr<QMimeData> data(new QMimeData);
+        Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        if (kind == "text") data->setText(a1_);
+        if (kind == "html") data->setHtml("<a href=\"file://" + a1_ + "\">one</a>");
+        if (kind == "address") {
+            data->setUrls({QUrl("https://example.com/one.txt")});
+            data->setText("https://example.com/one.txt");
+        }
+        if (kind == "move") {
+            data.reset(filesData({a1_}));
+            actions = Qt::MoveAction;
+        }
+        for (QWidget* c : targets) {
+            if (!c) continue;
+            const QPlatformDragQtResponse entered = drag(w, data.get(), centreOf(w, c), actions);
+            QVERIFY2(!entered.isAccepted(), qPrintable(c->objectName()));
+            leave(w);
+        }
+        QTest::qWait(20);
+        QCOMPARE(w.list().count(), 0);
+        QVERIFY(w.logPanel()->toPlainText().isEmpty());
+    }
+
+    void dropOfOnlyFoldersEmptiesTheList() {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QPoint at = centreOf(w, w.listView());
+        std::unique_ptr<QMimeData> files(filesData({a1_}));
+        drag(w, files.get(), at);
+        drop(w, files.get(), at);
+        QTRY_COMPARE(w.list().count(), 1);
+
+        std::unique_ptr<QMimeData> folders(filesData({dirA_.path(), dirB_.filePath("folder")}));
+        QVERIFY(drag(w, folders.get(), at).isAccepted());
+        QVERIFY(drop(w, folders.get(), at).isAccepted());
+        QTRY_VERIFY(w.logPanel()->toPlainText().endsWith(QString::fromUtf8("载入文件  0条\n")));
+        QCOMPARE(w.list().count(), 0);
+    }
+};
+
+QTEST_MAIN(TestLoadDrops)
+#include "ui_load_drops.moc"
