@@ -1,0 +1,162 @@
+// 载入文件目录 (with the folder picker answered by the test), 开始过滤 and 开始排序
+// driven through the window's controls.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/LoadActions.h"
+#include "app/MainWindow.h"
+#include "filelist/Load.h"
+
+using namespace kelmora;
+
+namespace {
+
+void click(MainWindow& w, const char* name) {
+    auto* b = w.control<QAbstractButton>(name);
+    QVERIFY2(b, name);
+    b->click();
+}
+
+void check(MainWindow& w, const char* name) {
+    auto* b = w.control<QAbstractButton>(name);
+    QVERIFY2(b, name);
+    b->setChecked(true);
+}
+
+QStringList names(MainWindow& w) {
+    QStringList out;
+    for (int r = 0; r < w.list().count(); ++r) out << toUnicode(w.list().text(r, ColLoadedName));
+    return out;
+}
+
+}  // namespace
+
+class TestLoadWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+private Q_SLOTS:
+    void initTestCase() {
+        for (const char* n : {"b.txt", "a.TXT", "c.doc", "README"}) {
+            QFile f(dir_.filePath(QString::fromUtf8(n)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QDir(dir_.path()).mkdir("sub"));
+    }
+    void cleanup() { setFolderPicker({}); }
+
+    void loadButtonLoadsThePickedFolder() {
+        MainWindow w;
+        QWidget* owner = nullptr;
+        QString title;
+        setFolderPicker([&](QWidget* o, const QString& t) {
+            owner = o;
+            title = t;
+            return dir_.path();
+        });
+        click(w, "载入目录按钮");
+        QCOMPARE(owner, &w);
+        QCOMPARE(title, QString::fromUtf8("请选择文件所在目录："));
+        QCOMPARE(w.list().count(), 4);
+        for (int r = 0; r < 4; ++r) {
+            QVERIFY(w.list().isChecked(r));
+            QCOMPARE(toUnicode(w.list().text(r, ColFolder)), dir_.path() + '/');
+        }
+        QCOMPARE(w.logPanel()->toPlainText(), QString::fromUtf8("载入文件  4条\n"));
+        // Column 0 fitted to "README"; the working columns stay out of sight.
+        QCOMPARE(w.listView()->columnWidth(0), 6 * 6 + 30);
+        QVERIFY(w.listView()->isColumnHidden(ColAge));
+        QVERIFY(!w.list().isBusy());
+    }
+
+    void cancelledPickerLeavesTheListAsItWas() {
+        MainWindow w;
+        setFolderPicker([&](QWidget*, const QString&) { return dir_.path(); });
+        click(w, "载入目录按钮");
+        w.list().setChecked(1, false);
+        const QString log = w.logPanel()->toPlainText();
+        setFolderPicker([](QWidget*, const QString&) { return QString(); });
+        click(w, "载入目录按钮");
+        QCOMPARE(w.list().count(), 4);
+        QVERIFY(!w.list().isChecked(1));
+        QCOMPARE(w.logPanel()->toPlainText(), log);
+    }
+
+    void filterButtonReadsTheControls_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("radio");
+        QTest::addColumn<QStringList>("remaining");
+        QTest::newRow("keep") << "txt" << QByteArray("过滤保留单选框2") << QStringList{"b.txt"};
+        QTest::newRow("remove") << "TXT" << QByteArray("过滤删去单选框1")
+                                << QStringList{"b.txt", "c.doc", "README"};
+        QTest::newRow("neither") << "txt" << QByteArray() << QStringList{"b.txt", "a.TXT", "c.doc", "README"};
+    }
+    void filterButtonReadsTheControls() {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, radio);
+        QFETCH(QStringList, remaining);
+        MainWindow w;
+        QList<QByteArray> paths;
+        for (const char* n : {"b.txt", "a.TXT", "c.doc", "README"})
+            paths << QFile::encodeName(dir_.filePath(QString::fromUtf8(n)));
+        LoadDropped(w.list(), w, paths);
+        auto* edit = w.control<QLineEdit>("过滤编辑框");
+        QVERIFY(edit);
+        edit->setText(typed);
+        if (!radio.isEmpty()) check(w, radio.constData());
+        click(w, "开始过滤按钮");
+        QCOMPARE(names(w), remaining);
+    }
+
+    void emptyExtensionShowsTheMessage() {
+        MainWindow w;
+        LoadDropped(w.list(), w, {QFile::encodeName(dir_.filePath("c.doc"))});
+        check(w, "过滤保留单选框2");
+        QString text, title;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            text = box->text();
+            title = box->windowTitle();
+            box->accept();
+        });
+        click(w, "开始过滤按钮");
+        QCOMPARE(text, QString::fromUtf8("请填写要过滤的文件扩展名！"));
+        QCOMPARE(title, QString::fromUtf8("信息："));
+        QCOMPARE(w.list().count(), 1);
+    }
+
+    void sortButtonReadsTheControls_data() {
+        QTest::addColumn<QByteArray>("radio");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("newest first") << QByteArray("排序单选框1") << QStringList{"noon", "eleven", "ten"};
+        QTest::newRow("oldest first") << QByteArray("排序单选框2") << QStringList{"ten", "eleven", "noon"};
+        QTest::newRow("neither") << QByteArray() << QStringList{"eleven", "ten", "noon"};
+    }
+    void sortButtonReadsTheControls() {
+        QFETCH(QByteArray, radio);
+        QFETCH(QStringList, order);
+        MainWindow w;
+        std::vector<FileRow> rows(3);
+        const char* name[] = {"eleven", "ten", "noon"};
+        const char* age[] = {"7200", "10800", "3600"};
+        for (int i = 0; i < 3; ++i) {
+            rows[size_t(i)].cells[ColLoadedName] = name[i];
+            rows[size_t(i)].cells[ColAge] = age[i];
+        }
+        w.list().appendRows(std::move(rows));
+        if (!radio.isEmpty()) check(w, radio.constData());
+        click(w, "开始过滤按钮1");
+        QCOMPARE(names(w), order);
+    }
+};
+
+QTEST_MAIN(TestLoadWindow)
+#include "test_load.moc"
