@@ -29,6 +29,16 @@ public:
         const QString u = toUnicode(t);
         return fromUnicode(script::Right(u, s));
     }
+
+    // CharLeft(t, pos - 1) + replacement + CharRight(t, L - pos - count + 1)
+    // for 1 <= pos <= L, with the text decoded once. Each part is encoded on
+    // its own, as each would come back from the host, so a pair cut at either
+    // end loses its half even when the replacement is empty.
+    Text replace(const QString& u, qint64 pos, qint64 count, const Text& replacement) const {
+        const qint64 len = script::Length(u);
+        return fromUnicode(script::Left(u, pos - 1)) + replacement +
+               fromUnicode(script::Right(u, len - pos - count + 1));
+    }
 };
 
 namespace {
@@ -79,12 +89,13 @@ Text CharRight(const Text& t, int n) {
 
 Text ReplaceChars(const Text& t, int pos, int count, const Text& replacement) {
     if (t.isEmpty()) return Text();
-    const qint64 p = std::max(pos, 1);
-    const qint64 len = CharLength(t);
-    if (p > len) return t;  // also every text when there is no host
     const TextScript* host = slot().get();
+    if (!host) return t;  // the length would be 0, below every position
+    const qint64 p = std::max(pos, 1);
+    const QString u = toUnicode(t);
+    if (p > script::Length(u)) return t;
     // In 64 bits: a count near the 32-bit limits must not wrap the right part's length.
-    return host->left(t, p - 1) + replacement + host->right(t, len - p - qint64(count) + 1);
+    return host->replace(u, p, count, replacement);
 }
 
 }  // namespace kelmora
