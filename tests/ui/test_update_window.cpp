@@ -1,0 +1,288 @@
+// The update check as the window starts it: on a thread of its own, against a
+// local server, with the question asked on the GUI thread and the window
+// usable all along.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+
+#include "../update/PageServer.h"
+#include "app/MainWindow.h"
+#include "app/UpdateStarter.h"
+#include "text/TextScript.h"
+
+using namespace kelmora;
+using kelmora::test::PageServer;
+
+namespace {
+
+const char* const kQuestion =
+    "程度检测到新版本：1.0.0.2\r\n更新时间：2015-02-01\r\n新版特性修正\r\n\r\n是否更新？是=更新   否=不更新继续使用";
+
+Text pageWithAddress(const char* address) {
+    return lit("版本=2[版本]版本表示=1.0.0.2[版本表示]更新时间=2015-02-01[更新时间]新版特性=修正[新版特性]下载地址=") +
+           lit(address) + lit("[下载地址]");
+}
+
+FetchLimits quick() {
+    FetchLimits l;
+    l.idleTimeoutMs = 500;
+    l.totalTimeoutMs = 2000;
+    return l;
+}
+
+FetchLimits endless() {
+    FetchLimits l;
+    l.idleTimeoutMs = 600000;
+    l.totalTimeoutMs = 600000;
+    l.cancel = std::make_shared<std::atomic<bool>>(false);
+    return l;
+}
+
+struct Asked {
+    QWidget* context;
+    Text question;
+    Text caption;
+    std::function<void(bool)> answer;
+};
+
+QMessageBox* visibleMessageBox() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+    return nullptr;
+}
+
+void addRows(MainWindow& w, int n) {
+    for (int i = 0; i < n; ++i) w.list().appendRow();
+}
+
+// The program's start and end as main() runs them, with the check pointed at
+// a server that never answers or at a page that asks the question. The window
+// is closed once the check is under way (or the question is up), and the
+// program must end by itself. Prints what it reached, for the parent test.
+int runProgramScenario(int argc, char** argv, const char* scenario) {
+    QApplication app(argc, argv);
+    CreateTextScript();
+    PageServer server;
+    if (!server.listen()) return 2;
+    UpdateCheckHooks& hooks = updateCheckHooks();
+    hooks.enabled = true;
+    hooks.address = server.address();
+    hooks.limits = endless();
+    hooks.limits.cancel.reset();  // only the program's own ending may stop it
+    hooks.open = [](const QUrl&) { std::exit(4); };
+    const bool question = std::strcmp(scenario, "question") == 0;
+    if (question) {
+        server.body = pageWithAddress("http://example.org/kelmora.zip");
+        hooks.ask = askUpdateQuestionInBox;
+    } else {
+        server.mode = PageServer::Mode::Hang;
+    }
+
+    int rc = 0;
+    {
+        MainWindow window;
+        window.show();
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+            const bool reached = question ? visibleMessageBox() != nullptr : !server.requests.isEmpty();
+            if (!reached) return;
+            poll.stop();
+            std::printf("reached %s\n", scenario);
+            std::fflush(stdout);
+            window.close();
+        });
+        poll.start(20);
+        rc = app.exec();
+    }
+    ReleaseTextScript();
+    return rc;
+}
+
+}  // namespace
+
+class TestUpdateWindow : public QObject {
+    Q_OBJECT
+
+    PageServer* server_ = nullptr;
+    QList<Asked> asked_;
+    QList<QUrl> opened_;
+    UpdateCheckHooks saved_;
+
+private Q_SLOTS:
+    void initTestCase() {
+        CreateTextScript();
+        saved_ = updateCheckHooks();
+    }
+    void cleanupTestCase() { ReleaseTextScript(); }
+
+    void init() {
+        server_ = new PageServer;
+        QVERIFY(server_->listen());
+        asked_.clear();
+        opened_.clear();
+        UpdateCheckHooks& hooks = updateCheckHooks();
+        hooks.enabled = true;
+        hooks.address = server_->address();
+        hooks.limits = quick();
+        hooks.ask = [this](QWidget* context, const Text& question, const Text& caption, std::function<void(bool)> answer) {
+            asked_.append({context, question, caption, std::move(answer)});
+        };
+        hooks.open = [this](const QUrl& url) { opened_.append(url); };
+    }
+    void cleanup() {
+        delete server_;
+        updateCheckHooks() = saved_;
+    }
+
+    void questionAndAnswer_data();
+    void questionAndAnswer();
+    void windowIsUsableWhileTheCheckHangs();
+    void questionBoxLeavesTheWindowUsable_data();
+    void questionBoxLeavesTheWindowUsable();
+    void questionBoxEndsWithTheWindow();
+    void programEndsWithoutWaitingForTheCheck_data();
+    void programEndsWithoutWaitingForTheCheck();
+};
+
+void TestUpdateWindow::questionAndAnswer_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("opened");  // empty: nothing opened
+
+    const QString web = QStringLiteral("http://example.org/kelmora.zip");
+    QTest::newRow("yes opens the address") << pageWithAddress("http://example.org/kelmora.zip") << true << true << web;
+    QTest::newRow("no opens nothing") << pageWithAddress("http://example.org/kelmora.zip") << true << false << QString();
+    QTest::newRow("yes never opens a file") << pageWithAddress("file:///etc/passwd") << true << true << QString();
+    QTest::newRow("yes never runs a program") << pageWithAddress("/usr/bin/xterm") << true << true << QString();
+    QTest::newRow("version 1 asks nothing") << lit("版本=1[版本]下载地址=http://example.org/[下载地址]") << false << true
+                                            << QString();
+}
+
+void TestUpdateWindow::questionAndAnswer() {
+    QFETCH(QByteArray, body);
+    QFETCH(bool, asks);
+    QFETCH(bool, yes);
+    QFETCH(QString, opened);
+    server_->body = body;
+
+    MainWindow w;
+    w.show();
+    QTRY_COMPARE(server_->clientsGone, 1);
+    if (asks) {
+        QTRY_COMPARE(asked_.size(), 1);
+        QCOMPARE(asked_[0].context, &w);
+        QCOMPARE(asked_[0].question, lit(kQuestion));
+        QCOMPARE(asked_[0].caption, lit("新版本更新提示！"));
+        QVERIFY(opened_.isEmpty());  // nothing before the answer
+        asked_[0].answer(yes);
+    } else {
+        QTest::qWait(200);  // the page is read; the check's end has had time to arrive
+        QVERIFY(asked_.isEmpty());
+    }
+    QCOMPARE(opened_.size(), opened.isEmpty() ? 0 : 1);
+    if (!opened.isEmpty()) QCOMPARE(opened_[0].toString(), opened);
+    QCOMPARE(server_->requests.size(), 1);
+}
+
+void TestUpdateWindow::windowIsUsableWhileTheCheckHangs() {
+    server_->mode = PageServer::Mode::Hang;
+    updateCheckHooks().limits = endless();
+    const auto cancel = updateCheckHooks().limits.cancel;
+
+    {
+        MainWindow w;
+        w.show();
+        addRows(w, 3);
+        QTRY_COMPARE(server_->requests.size(), 1);  // the check is waiting on the server
+        QTest::mouseClick(w.control<QAbstractButton>("超级按钮4"), Qt::LeftButton);
+        QCOMPARE(w.list().count(), 0);
+        QVERIFY(asked_.isEmpty());
+    }
+    cancel->store(true);
+    QTRY_COMPARE(server_->clientsGone, 1);
+}
+
+void TestUpdateWindow::questionBoxLeavesTheWindowUsable_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void TestUpdateWindow::questionBoxLeavesTheWindowUsable() {
+    QFETCH(bool, yes);
+    updateCheckHooks().ask = askUpdateQuestionInBox;
+    server_->body = pageWithAddress("http://example.org/kelmora.zip");
+
+    MainWindow w;
+    w.show();
+    QTRY_VERIFY(visibleMessageBox());
+    QPointer<QMessageBox> box = visibleMessageBox();
+    QCOMPARE(box->parentWidget(), nullptr);
+    QVERIFY(!box->isModal());
+    QCOMPARE(box->windowModality(), Qt::NonModal);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(box->windowTitle(), QStringLiteral("新版本更新提示！"));
+    QCOMPARE(box->text(), QString::fromUtf8(kQuestion).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box->icon(), QMessageBox::NoIcon);
+
+    // The main window answers clicks while the question is open.
+    addRows(w, 2);
+    QTest::mouseClick(w.control<QAbstractButton>("超级按钮4"), Qt::LeftButton);
+    QCOMPARE(w.list().count(), 0);
+    QVERIFY(opened_.isEmpty());
+
+    QTest::mouseClick(box->button(yes ? QMessageBox::Yes : QMessageBox::No), Qt::LeftButton);
+    QTRY_VERIFY(box.isNull());
+    QCOMPARE(opened_, yes ? QList<QUrl>{QUrl(QStringLiteral("http://example.org/kelmora.zip"))} : QList<QUrl>{});
+}
+
+void TestUpdateWindow::questionBoxEndsWithTheWindow() {
+    updateCheckHooks().ask = askUpdateQuestionInBox;
+    server_->body = pageWithAddress("http://example.org/kelmora.zip");
+    QPointer<QMessageBox> box;
+    {
+        MainWindow w;
+        w.show();
+        QTRY_VERIFY(visibleMessageBox());
+        box = visibleMessageBox();
+    }
+    QVERIFY(box.isNull());
+    QVERIFY(opened_.isEmpty());
+}
+
+void TestUpdateWindow::programEndsWithoutWaitingForTheCheck_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::newRow("check hangs") << QStringLiteral("hang");
+    QTest::newRow("question open") << QStringLiteral("question");
+}
+
+void TestUpdateWindow::programEndsWithoutWaitingForTheCheck() {
+    QFETCH(QString, scenario);
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--program"), scenario});
+    // The check's own limits are ten minutes: only the window's closing ends it here.
+    QVERIFY2(program.waitForFinished(120000), "the program did not end after its window closed");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QString::fromLatin1(program.readAllStandardOutput()).trimmed(), QStringLiteral("reached ") + scenario);
+}
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--program") == 0) return runProgramScenario(argc, argv, argv[2]);
+    QApplication app(argc, argv);
+    TestUpdateWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_update_window.moc"
