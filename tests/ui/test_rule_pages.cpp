@@ -1,0 +1,172 @@
+// The four 预 览 buttons driven through the window: type into the page's
+// boxes, click, read the new-name column, its width and the log panel.
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/MainWindow.h"
+#include "text/TextScript.h"
+
+using namespace kelmora;
+
+namespace {
+
+QString s(const char* utf8) { return QString::fromUtf8(utf8); }
+
+struct Window {
+    MainWindow w;
+    Window(std::initializer_list<std::pair<const char*, bool>> rows) {
+        for (const auto& [name, checked] : rows) {
+            const int r = w.list().appendRow();
+            w.list().setText(r, ColCurrentName, lit(name));
+            w.list().setText(r, ColNewName, "old");
+            w.list().setChecked(r, checked);
+        }
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+    }
+
+    // Makes the page that holds the control current.
+    void showPageOf(const char* control) {
+        auto* tabs = w.control<QTabWidget>("高级选择夹1");
+        auto* c = w.control<QWidget>(control);
+        QVERIFY2(c, control);
+        for (int p = 0; p < tabs->count(); ++p)
+            if (tabs->widget(p)->isAncestorOf(c)) tabs->setCurrentIndex(p);
+        QVERIFY(c->isVisible());
+    }
+    // Types text into an edit box key by key; characters outside Latin-1
+    // come as keys that carry only their text, as from an input method.
+    void type(const char* box, const char* text) {
+        auto* e = w.control<QLineEdit>(box);
+        QVERIFY2(e, box);
+        e->setFocus();
+        for (const QChar c : s(text)) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(e, c.toLatin1());
+            } else {
+                QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        }
+    }
+    void click(const char* name) {
+        auto* b = w.control<QAbstractButton>(name);
+        QVERIFY2(b && b->isVisible(), name);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QStringList newNames() const {
+        QStringList out;
+        auto* model = w.listView()->model();
+        for (int r = 0; r < model->rowCount(); ++r) out << model->index(r, ColNewName).data().toString();
+        return out;
+    }
+    QString log() const { return w.logPanel()->toPlainText(); }
+    int newNameWidth() const { return w.listView()->columnWidth(ColNewName); }
+};
+
+}  // namespace
+
+class TestRulePages : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Start-up creates the host of the character routines.
+    void initTestCase() { CreateTextScript(); }
+    void cleanupTestCase() { ReleaseTextScript(); }
+
+    void replacePage() {
+        Window win({{"a-b 1", true}, {"中文", true}, {"x-y", false}});
+        win.showPageOf("替换预览按钮8");
+        win.type("替换文本编辑框", "-");
+        win.type("替换文本编辑框2", "_");
+        win.click("选择框6");  // 汉字变字母
+        win.click("替换预览按钮8");
+        QCOMPARE(win.newNames(), (QStringList{"a_b1", "ZhongWen", ""}));
+        QCOMPARE(win.newNameWidth(), 6 * 8 + 30);
+        QCOMPARE(win.log(), s("预浏览文件：本次共处理文件 2 条！\n提示： 生成浏览文件结束！请检查文件名是否符合要求，"
+                              "如符合请点击【开始】按钮 ，执行修改工作 。\n"));
+        // Unchecking 原名中的： keeps the texts but stops the replacement.
+        win.click("选择框2");
+        win.click("替换预览按钮8");
+        QCOMPARE(win.newNames(), (QStringList{"a-b1", "ZhongWen", ""}));
+    }
+
+    void deletePageRemovesATextAndAfterAMarker() {
+        Window win({{"第01集-abc", true}, {"x", false}});
+        // The page the window opens with; 删除文件名中的： is checked.
+        win.type("编辑框4", "集");
+        win.click("超级按钮11");
+        QCOMPARE(win.newNames(), (QStringList{s("第01-abc"), ""}));
+        QVERIFY(win.log().endsWith(s("【浏览】 删除文件名中指定字符操作结束： 本次共执行操作 1 条\n"
+                                     "请检测新名称栏内名称是否正确！如正确请点击【开始】按钮执行修改操作\n")));
+        win.click("单选框4");
+        win.type("编辑框5", "-A");
+        win.click("超级按钮11");
+        QCOMPARE(win.newNames(), (QStringList{s("第01集"), ""}));
+        QCOMPARE(win.newNameWidth(), 6 * 6 + 30);
+    }
+
+    void deletePageRangeAndItsMessage() {
+        Window win({{"abcdef", true}});
+        win.click("单选框1");
+        win.type("编辑框1", "2");
+        win.type("编辑框2", "4");
+        win.click("超级按钮11");
+        QCOMPARE(win.newNames(), QStringList{"aef"});
+        const QString logBefore = win.log();
+
+        win.w.control<QLineEdit>("编辑框2")->clear();
+        win.type("编辑框2", "1");
+        QString shownText, shownTitle;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shownText = box->text();
+            shownTitle = box->windowTitle();
+            box->button(QMessageBox::Ok)->click();
+        });
+        win.click("超级按钮11");
+        QCOMPARE(shownText, s("开始或结束位置填写错误！"));
+        QCOMPARE(shownTitle, s("信息："));
+        QCOMPARE(win.newNames(), QStringList{""});
+        QCOMPARE(win.log(), logBefore);
+    }
+
+    void addPageAfterAMarker() {
+        Window win({{"report_v1", true}, {"plain", true}, {"other_v1", false}});
+        win.showPageOf("超级按钮14");
+        win.click("单选框17");
+        win.type("编辑框9", "_V");
+        win.type("编辑框10", "2023");
+        win.click("超级按钮14");
+        QCOMPARE(win.newNames(), (QStringList{"report_V20231", "old", "old"}));
+        QCOMPARE(win.newNameWidth(), 6 * 13 + 30);
+        QCOMPARE(win.log(), QString());
+    }
+
+    void numberingPage() {
+        Window win({{"a", true}, {"b", false}, {"c", true}, {"d", true}, {"e", true}, {"f", true},
+                    {"g", true}, {"h", true}, {"i", true}, {"j", true}, {"k", true}});
+        win.showPageOf("超级按钮17");
+        win.type("编辑框13", "x9");  // the box takes digits only
+        QCOMPARE(win.w.editText("编辑框13"), Text("9"));
+        win.click("单选框5");
+        win.click("选择框1");
+        win.click("选择框8");
+        win.click("超级按钮17");
+        const QStringList names = win.newNames();
+        QCOMPARE(names.mid(0, 4), (QStringList{"a-09", "", "c-10", "d-11"}));
+        QCOMPARE(names.last(), s("k-18"));
+        QCOMPARE(win.log(), s("排序文件名结束： 本次共执行操作 10 条，请检测新文件名是否正确，"
+                              "如正确请点击【开始】按钮，执行修改操作！\n"));
+    }
+};
+
+QTEST_MAIN(TestRulePages)
+#include "test_rule_pages.moc"
