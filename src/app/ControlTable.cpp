@@ -51,7 +51,8 @@ const std::vector<ControlSpec>& controlTable() {
         // ---- page 替换 ----
         {"选择框2", K::CheckBox, "替换页", "原名中的：", 22, 55, 92, 16, StartsChecked, 0},
         {"替换文本编辑框", K::Edit, "替换页", "", 117, 54, 124, 17, 0, 0},
-        {"透明标签2", K::TransparentLabel, "替换页", "替换为：", 33, 78, 42, 24, WordWrap, 0},
+        // 48 pixels of caption in 42: only the colon's empty right half is cut off.
+        {"透明标签2", K::TransparentLabel, "替换页", "替换为：", 33, 78, 42, 24, 0, 0},
         {"替换文本编辑框2", K::Edit, "替换页", "", 116, 81, 125, 17, 0, 0},
         {"分组框5", K::GroupBox, "替换页", "附选框", 8, 103, 233, 91, CaptionCentred, 0},
         {"选择框6", K::CheckBox, "分组框5", "汉字变字母", 8, 31, 88, 16, 0, 0},

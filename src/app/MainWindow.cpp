@@ -44,11 +44,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), list_(new FileListMod
 
     // 909 x 594 outside, centred on the primary screen (taskbar not counted).
     resize(kOuterSize);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        move(s.x() + (s.width() - kOuterSize.width()) / 2,
-             s.y() + (s.height() - kOuterSize.height()) / 2);
-    }
+    moveToCentre();
     layoutForOuterSize(*this, kOuterSize);
 
     wireSelection(*this);
@@ -173,9 +169,17 @@ void MainWindow::fitOuterSizeOnce() {
     const QSize frame = frameGeometry().size() - geometry().size();
     if (frame.width() <= 0 && frame.height() <= 0) return;  // no frame known (yet)
     outerSizePending_ = false;
-    const QPoint topLeft = frameGeometry().topLeft();
     resize(kOuterSize - frame);
-    move(topLeft);
+    moveToCentre();
+}
+
+void MainWindow::moveToCentre() {
+    // For a window, move() places the outer top-left corner.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        move(s.x() + (s.width() - kOuterSize.width()) / 2,
+             s.y() + (s.height() - kOuterSize.height()) / 2);
+    }
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

@@ -57,6 +57,7 @@ private:
     // Makes the outer size, frame included, 909 x 594 once the window
     // manager has told the frame's size.
     void fitOuterSizeOnce();
+    void moveToCentre();
 
     FileListModel* list_;
     bool outerSizePending_ = true;

@@ -35,6 +35,9 @@ QPushButton:focus { background-color: rgb(205, 175, 205); }
 QPushButton:hover { background-color: rgb(64, 128, 128); }
 QPushButton:pressed { border-color: black; }
 
+QCheckBox, QRadioButton { spacing: 3px; }
+QCheckBox::indicator, QRadioButton::indicator { width: 13px; height: 13px; }
+
 QLineEdit {
     border: 1px solid rgb(122, 122, 122);
     background-color: white;
