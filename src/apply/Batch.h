@@ -3,7 +3,9 @@
 // is marked busy so that no other command deletes or reorders rows under
 // them, the window is kept painted and can cancel, and cell changes and log
 // lines reach the window in a few bulk updates rather than one per row.
+#include <QByteArrayView>
 #include <QElapsedTimer>
+#include <initializer_list>
 
 #include "filelist/FileListModel.h"
 #include "filelist/UiPort.h"
@@ -18,8 +20,10 @@ public:
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
 
-    // Queues a text for the log panel.
-    void log(const Text& text) { pendingLog_ += text; }
+    // Queues the pieces of a text for the log panel.
+    void log(std::initializer_list<QByteArrayView> pieces) {
+        for (QByteArrayView piece : pieces) pendingLog_.append(piece);
+    }
     // Called after each processed row. False when the batch must stop here:
     // the user cancelled, or this was the last row to do.
     bool rowDone();

@@ -23,16 +23,16 @@ void RestoreLoadedNames(FileListModel& list, UiPort& ui, const RenameSystem& sys
         auto& cells = row.cells;
         const auto from = paths.path(cells[ColFolder], cells[ColCurrentName] + cells[ColExtension]);
         const auto to = paths.path(cells[ColFolder], cells[ColLoadedName]);
-        const Text oldPath = rowPathText(row, cells[ColCurrentName]);
         if (from && to && renameNoReplace(*from, *to, sys) == 0) {
             cells[ColStatus] = kDone;
-            batch.log(kDoneLine + oldPath + kLineEnd);
+            // The path the file had before, as the list shows it.
+            batch.log({kDoneLine, cells[ColFolder], cells[ColCurrentName], cells[ColExtension], kLineEnd});
             SplitName loaded = splitName(cells[ColLoadedName]);
             cells[ColCurrentName] = std::move(loaded.base);
             cells[ColExtension] = std::move(loaded.extension);
         } else {
             cells[ColStatus] = kFailed;
-            batch.log(kFailedLine + oldPath + kLineEnd);
+            batch.log({kFailedLine, cells[ColFolder], cells[ColCurrentName], cells[ColExtension], kLineEnd});
         }
         if (!batch.rowDone()) break;
     }

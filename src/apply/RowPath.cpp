@@ -2,10 +2,6 @@
 
 namespace kelmora {
 
-Text rowPathText(const FileRow& row, const Text& base) {
-    return row.cells[ColFolder] + base + row.cells[ColExtension];
-}
-
 bool PathComposer::folderChanged(const Text& folder) {
     return !folderKnown_ || folder != folder_;
 }

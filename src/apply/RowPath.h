@@ -11,9 +11,6 @@
 
 namespace kelmora {
 
-// The path as a program text, for showing it.
-Text rowPathText(const FileRow& row, const Text& base);
-
 // Turns a folder and a whole file name of the list into the path the file
 // system takes. Nothing when the name fails checkFileName or the folder is
 // not a path ending in '/' (a name glued onto a folder without its '/' would
