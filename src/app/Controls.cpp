@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -156,6 +157,7 @@ void setUpFileList(QTableView* view) {
 
 void buildControls(MainWindow& w) {
     w.setWindowTitle(QStringLiteral("Kelmora  1.0.0.1"));
+    w.setWindowIcon(QIcon(QStringLiteral(":/kelmora/kelmora.png")));
     w.setFont(programFont());
     w.setStyleSheet(windowStyleSheet());
 

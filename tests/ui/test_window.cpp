@@ -664,8 +664,12 @@ private Q_SLOTS:
     }
 
     void aboutPage() {
-        MainWindow w;
+        Shown s;
+        MainWindow& w = s.w;
+        s.tabs()->setCurrentIndex(6);
         auto* about = w.control<QPlainTextEdit>("编辑框14");
+        QTRY_VERIFY(about->isVisible());
+        QCOMPARE(about->verticalScrollBar()->maximum(), 0);  // the whole text shows without scrolling
         QVERIFY(about->isReadOnly());
         QCOMPARE(about->frameShape(), QFrame::NoFrame);
         QCOMPARE(about->lineWrapMode(), QPlainTextEdit::WidgetWidth);
