@@ -597,6 +597,18 @@ private Q_SLOTS:
         }
         QCOMPARE(s.w.list().text(r, 5), lit("/tmp/"));
         QCOMPARE(header->count() - header->hiddenSectionCount(), 4);
+
+        // Emptying, refilling and reordering the list keep them hidden.
+        s.w.list().deleteAllRows();
+        std::vector<FileRow> rows(3);
+        rows[0].cells[0] = "b";
+        rows[1].cells[0] = "a";
+        s.w.list().appendRows(std::move(rows));
+        s.w.list().stableSort([](const FileRow& x, const FileRow& y) { return x.cells[0] < y.cells[0]; });
+        s.w.list().deleteRowsIf([](const FileRow& x) { return x.cells[0] == "b"; });
+        QCoreApplication::processEvents();
+        for (int c = 4; c <= 6; ++c) QVERIFY(view->isColumnHidden(c));
+        for (int c = 0; c < 4; ++c) QVERIFY(!view->isColumnHidden(c));
     }
 
     void autoSizeColumnWidensTheViewColumn() {
