@@ -6,16 +6,50 @@
 namespace kelmora {
 namespace {
 
-// Converters keep state between calls unless told not to; a fresh stateless
-// converter per thread avoids gluing a trailing lead byte onto the next text.
-QStringDecoder& decoder() {
+// One converter of each kind per thread, stateless, so that a trailing lead
+// byte is never glued onto the next text. Once a conversion meets bytes or
+// characters it cannot convert, the converter reports an error on every later
+// call, even after resetState() (ICU-backed converters keep the flag), so it
+// is replaced by a new one after each error.
+QStringDecoder& gbDecoder() {
     thread_local QStringDecoder d("GB18030", QStringConverter::Flag::Stateless);
     return d;
 }
 
-QStringEncoder& encoder() {
+QStringEncoder& gbEncoder() {
     thread_local QStringEncoder e("GB18030", QStringConverter::Flag::Stateless);
     return e;
+}
+
+QStringDecoder& utf8Decoder() {
+    thread_local QStringDecoder d(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    return d;
+}
+
+// GB18030 bytes -> Unicode; *ok tells whether every byte converted.
+QString decodeGb(QByteArrayView bytes, bool* ok = nullptr) {
+    QStringDecoder& d = gbDecoder();
+    QString s = d.decode(bytes);
+    const bool clean = !d.hasError();
+    if (!clean) d = QStringDecoder("GB18030", QStringConverter::Flag::Stateless);
+    if (ok) *ok = clean;
+    return s;
+}
+
+QByteArray encodeGb(QStringView s) {
+    QStringEncoder& e = gbEncoder();
+    QByteArray bytes = e.encode(s);
+    if (e.hasError()) e = QStringEncoder("GB18030", QStringConverter::Flag::Stateless);
+    return bytes;
+}
+
+// UTF-8 bytes -> Unicode; *ok tells whether the bytes were valid UTF-8.
+QString decodeUtf8(QByteArrayView bytes, bool* ok) {
+    QStringDecoder& d = utf8Decoder();
+    QString s = d.decode(bytes);
+    *ok = !d.hasError();
+    if (!*ok) d = QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    return s;
 }
 
 bool hasLoneSurrogate(QStringView s) {
@@ -67,39 +101,33 @@ bool isAscii(QStringView s) {
 Text fromUnicode(QStringView s) {
     if (s.isEmpty()) return Text();
     if (isAscii(s)) return s.toLatin1();
-    QStringEncoder& enc = encoder();
-    enc.resetState();
-    if (hasLoneSurrogate(s)) return enc.encode(withoutLoneSurrogates(s));
-    return enc.encode(s);
+    if (hasLoneSurrogate(s)) return encodeGb(withoutLoneSurrogates(s));
+    return encodeGb(s);
 }
 
 QString toUnicode(const Text& t) {
     if (t.isEmpty()) return QString();
     if (isAscii(t)) return QString::fromLatin1(t);
-    QStringDecoder& dec = decoder();
-    dec.resetState();
-    return dec.decode(t);
+    return decodeGb(t);
 }
 
 Text lit(const char* utf8) { return fromUnicode(QString::fromUtf8(utf8)); }
 
 std::optional<Text> fromFileName(const char* bytes, qsizetype size) {
-    thread_local QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    utf8.resetState();
     const QByteArrayView raw(bytes, size);
     if (isAscii(raw)) return Text(bytes, size);
-    QString s = utf8.decode(raw);
-    if (utf8.hasError() || s.toUtf8() != raw) return std::nullopt;
+    bool ok = false;
+    const QString s = decodeUtf8(raw, &ok);
+    if (!ok || s.toUtf8() != raw) return std::nullopt;
     return fromUnicode(s);
 }
 
 std::optional<QByteArray> toFileName(const Text& t) {
     if (t.contains('\0')) return std::nullopt;
     if (isAscii(t)) return t;
-    QStringDecoder& dec = decoder();
-    dec.resetState();
-    QString s = dec.decode(t);
-    if (dec.hasError() || fromUnicode(s) != t) return std::nullopt;
+    bool ok = false;
+    const QString s = decodeGb(t, &ok);
+    if (!ok || fromUnicode(s) != t) return std::nullopt;
     return s.toUtf8();
 }
 

@@ -53,6 +53,19 @@ private Q_SLOTS:
         QCOMPARE(fromUnicode(QString(emoji.at(1))), QByteArray());
     }
 
+    // A converter that met bad bytes keeps saying so unless it is replaced;
+    // a good name after a bad one must still convert.
+    void aBadTextDoesNotSpoilTheNextConversions() {
+        const Text good = lit("_(⤤,中.txt");
+        for (const QByteArray& bad : {QByteArray("_(\xe2\xa4\xa4,"), QByteArray("ab\x81"), QByteArray("\x81\x30")}) {
+            QVERIFY(!toFileName(bad).has_value());
+            (void)toUnicode(bad);
+            QCOMPARE(toFileName(good), std::optional<QByteArray>(QByteArray("_(⤤,中.txt")));
+            QVERIFY(!fromFileName(QByteArray("\xff")).has_value());
+            QCOMPARE(fromFileName(QByteArray("中.txt")), std::optional<Text>(lit("中.txt")));
+        }
+    }
+
     void decodingIsStatelessBetweenTexts() {
         QCOMPARE(toUnicode(QByteArray("a\x81")).left(1), QStringLiteral("a"));
         QCOMPARE(toUnicode(QByteArray("\xD6\xD0")), QString::fromUtf8("中"));
