@@ -21,13 +21,13 @@ void ApplyNewNames(FileListModel& list, UiPort& ui, const RenameSystem& sys) {
     for (int r = 0; r < list.count(); ++r) total += toApply(list.row(r)) ? 1 : 0;
 
     Batch batch(list, ui, total);
-    PathComposer paths;
+    PathComposer oldPaths, newPaths;
     for (int r = 0; r < list.count() && batch.done() < total; ++r) {
         FileRow& row = list.row(r);
         if (!toApply(row)) continue;
         auto& cells = row.cells;
-        const auto from = paths.path(cells[ColFolder], cells[ColCurrentName] + cells[ColExtension]);
-        const auto to = paths.path(cells[ColFolder], cells[ColNewName] + cells[ColExtension]);
+        const QByteArray* from = oldPaths.path(cells[ColFolder], cells[ColCurrentName], cells[ColExtension]);
+        const QByteArray* to = newPaths.path(cells[ColFolder], cells[ColNewName], cells[ColExtension]);
         if (from && to && renameNoReplace(*from, *to, sys) == 0) {
             cells[ColStatus] = kDone;
             cells[ColCurrentName] = std::move(cells[ColNewName]);

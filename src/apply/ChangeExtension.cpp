@@ -22,13 +22,13 @@ void ChangeExtension(FileListModel& list, UiPort& ui, const Text& extension,
     for (int r = 0; r < list.count(); ++r) total += list.isChecked(r) ? 1 : 0;
 
     Batch batch(list, ui, total);
-    PathComposer paths;
+    PathComposer oldPaths, newPaths;
     for (int r = 0; r < list.count() && batch.done() < total; ++r) {
         FileRow& row = list.row(r);
         if (!row.checked) continue;
         auto& cells = row.cells;
-        const auto from = paths.path(cells[ColFolder], cells[ColCurrentName] + cells[ColExtension]);
-        const auto to = paths.path(cells[ColFolder], cells[ColCurrentName] + extension);
+        const QByteArray* from = oldPaths.path(cells[ColFolder], cells[ColCurrentName], cells[ColExtension]);
+        const QByteArray* to = newPaths.path(cells[ColFolder], cells[ColCurrentName], extension);
         if (from && to && renameNoReplace(*from, *to, sys) == 0) {
             cells[ColExtension] = extension;
             cells[ColStatus] = kDone;

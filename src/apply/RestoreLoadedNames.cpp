@@ -17,12 +17,13 @@ void RestoreLoadedNames(FileListModel& list, UiPort& ui, const RenameSystem& sys
     static const Text kLineEnd = "\r\n";
 
     Batch batch(list, ui, list.count());
-    PathComposer paths;
+    PathComposer oldPaths, loadedPaths;
+    static const Text kNone;
     for (int r = 0; r < list.count(); ++r) {
         FileRow& row = list.row(r);
         auto& cells = row.cells;
-        const auto from = paths.path(cells[ColFolder], cells[ColCurrentName] + cells[ColExtension]);
-        const auto to = paths.path(cells[ColFolder], cells[ColLoadedName]);
+        const QByteArray* from = oldPaths.path(cells[ColFolder], cells[ColCurrentName], cells[ColExtension]);
+        const QByteArray* to = loadedPaths.path(cells[ColFolder], cells[ColLoadedName], kNone);
         if (from && to && renameNoReplace(*from, *to, sys) == 0) {
             cells[ColStatus] = kDone;
             // The path the file had before, as the list shows it.

@@ -11,21 +11,26 @@
 
 namespace kelmora {
 
-// Turns a folder and a whole file name of the list into the path the file
-// system takes. Nothing when the name fails checkFileName or the folder is
-// not a path ending in '/' (a name glued onto a folder without its '/' would
-// address a file of the parent folder). The folder's conversion is kept for
-// the next call, since the rows of a list mostly share one folder.
+// Turns a folder, a base name and an extension of the list into the path the
+// file system takes. Refuses (nullptr) a name that fails checkFileName and a
+// folder that is not a path ending in '/' (a name glued onto a folder without
+// its '/' would address a file of the parent folder).
+//
+// Built for batches over many rows: the folder's conversion is kept for the
+// next call, since the rows of a list mostly share one folder, and the path
+// is composed in a buffer of the composer's own, valid until its next call.
 class PathComposer {
 public:
-    std::optional<QByteArray> path(const Text& folder, const Text& name);
+    const QByteArray* path(const Text& folder, const Text& base, const Text& extension);
 
 private:
-    bool folderChanged(const Text& folder);
+    void takeFolder(const Text& folder);
 
     Text folder_;
     bool folderKnown_ = false;
     std::optional<QByteArray> folderUtf8_;
+    Text name_;
+    QByteArray path_;
 };
 
 // The path of a row for a base name, as the file system takes it.
