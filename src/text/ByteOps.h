@@ -19,7 +19,9 @@ Text ByteRight(const Text& t, qint64 n);
 Text ByteMid(const Text& t, qint64 start, qint64 n);
 // The first byte as a signed 8-bit value (-128..127); 0 for "".
 int FirstByteCode(const Text& t);
-// First occurrence at or after byte start (1 when below 1).
+// First occurrence at or after byte start (1 when below 1). Characters are
+// counted from the text's first byte: a start on the second byte of a
+// double-byte character searches from the character after it.
 int ByteFind(const Text& t, const Text& pattern, qint64 start = 1, bool ignoreCase = false);
 // Last occurrence (matches may overlap).
 int ByteFindLast(const Text& t, const Text& pattern, bool ignoreCase = false);
