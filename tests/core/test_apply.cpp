@@ -9,6 +9,7 @@
 #include "apply/ApplyNewNames.h"
 #include "apply/ChangeExtension.h"
 #include "apply/RestoreLoadedNames.h"
+#include "apply/RowPath.h"
 #include "test_apply_folder.h"
 
 using namespace kelmora;
@@ -166,6 +167,30 @@ private Q_SLOTS:
         }
         QCOMPARE(f.snapshot(), expectedFolder(after));
         QCOMPARE(ui.logText(), applyLog(files.size()));
+    }
+
+    // Rows from two folders, one after the other, and a folder without its
+    // closing '/', which would glue the name onto the folder's own name.
+    void rowsOfSeveralFolders() {
+        Folder one, two;
+        one.add("a.txt");
+        one.add("suba.txt");  // what "<one>/sub" glued onto "a.txt" would address
+        two.add("a.txt");
+        two.add("b.txt");
+        FileListModel list;
+        loadRows(list, one, {"a.txt"});
+        loadRows(list, two, {"a.txt", "b.txt"});
+        loadRows(list, one, {"a.txt"});
+        list.setText(3, ColFolder, *fromFileName(one.path() + "sub"));
+        preview(list, {"x", "y", "z", "w"});
+        QCOMPARE(RowPath(list.row(1), "y"), std::optional<QByteArray>(two.pathOf("y.txt")));
+        QCOMPARE(RowPath(list.row(3), "w"), std::optional<QByteArray>());
+        RecordingUi ui;
+
+        ApplyNewNames(list, ui);
+        QCOMPARE(column(list, ColStatus), (QStringList{"成功", "成功", "成功", "失败"}));
+        QCOMPARE(one.snapshot(), expectedFolder({"x.txt=a.txt", "suba.txt"}));
+        QCOMPARE(two.snapshot(), expectedFolder({"y.txt=a.txt", "z.txt=b.txt"}));
     }
 
     void fileRemovedBehindTheProgramsBack() {
