@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QtTest>
+#include <fcntl.h>
+#include <unistd.h>
 #include <qpa/qplatformdrag.h>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -24,6 +26,12 @@ QMimeData* filesData(const QStringList& paths) {
     // File managers offer the paths as plain text too.
     data->setText(paths.join(u'\n'));
     return data;
+}
+
+QStringList names(MainWindow& w) {
+    QStringList out;
+    for (int r = 0; r < w.list().count(); ++r) out << toUnicode(w.list().text(r, ColLoadedName));
+    return out;
 }
 
 }  // namespace
@@ -139,6 +147,28 @@ private Q_SLOTS:
         QTest::qWait(20);
         QCOMPARE(w.list().count(), 0);
         QVERIFY(w.logPanel()->toPlainText().isEmpty());
+    }
+
+    void nameNotValidUtf8IsLeftOutAndReported() {
+        // A file whose name is GBK bytes, as an older system may have left it.
+        const QByteArray bad = QFile::encodeName(dirB_.path()) + "/\xb6\xfe.txt";
+        const int fd = ::open(bad.constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QPoint at = centreOf(w, w.listView());
+        std::unique_ptr<QMimeData> data(new QMimeData);
+        data->setUrls({QUrl::fromEncoded("file://" + bad.toPercentEncoding("/")),
+                       QUrl::fromLocalFile(a1_)});
+        QVERIFY(drag(w, data.get(), at).isAccepted());
+        QVERIFY(drop(w, data.get(), at).isAccepted());
+        QTRY_VERIFY(!w.logPanel()->toPlainText().isEmpty());
+        QCOMPARE(names(w), QStringList{"one.txt"});
+        QCOMPARE(w.logPanel()->toPlainText(),
+                 QString::fromUtf8("载入文件  1条\n未载入 1 个文件：文件名不是有效的 UTF-8 编码\n"));
+        ::unlink(bad.constData());
     }
 
     void dropOfOnlyFoldersEmptiesTheList() {
