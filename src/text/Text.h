@@ -17,7 +17,8 @@ using Text = QByteArray;
 Text fromUnicode(QStringView s);
 
 // Program text -> Unicode, for display and for the character routines.
-// Bytes that are not valid GB18030 decode to U+FFFD.
+// Bytes that are not valid GB18030 decode to U+FFFD, except an incomplete
+// character at the very end, which is dropped.
 QString toUnicode(const Text& t);
 
 // A literal written in the source (UTF-8) as a program text.
