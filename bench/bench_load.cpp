@@ -114,10 +114,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "loaded %d rows of %d files\n", rows, count);
         return 1;
     }
+    // Medians, with the fastest round of each beside them; on a busy machine
+    // both move, the medians less.
     const double b = median(bare), l = median(load);
-    std::printf("files: %d in %s (checksum %ld)\n", count, base.c_str(), checksum);
-    std::printf("readdir + statx (baseline): %8.1f ms\n", b);
-    std::printf("LoadFolder into the list:   %8.1f ms\n", l);
-    std::printf("ratio: %.2f (goal: at most 1.5)\n", l / b);
+    const double bMin = *std::min_element(bare.begin(), bare.end());
+    const double lMin = *std::min_element(load.begin(), load.end());
+    std::printf("files: %d in %s (checksum %ld), %zu rounds each\n", count, base.c_str(), checksum,
+                bare.size());
+    std::printf("readdir + statx (baseline): %8.1f ms (fastest %.1f)\n", b, bMin);
+    std::printf("LoadFolder into the list:   %8.1f ms (fastest %.1f)\n", l, lMin);
+    std::printf("ratio: %.2f (fastest rounds %.2f; goal: at most 1.5)\n", l / b, lMin / bMin);
     return 0;
 }

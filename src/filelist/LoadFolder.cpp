@@ -56,7 +56,7 @@ LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folder
     const std::optional<Text> folderText = fromFileName(folder);
     const qint64 now = currentUtcSeconds();
 
-    std::vector<FileRow> rows;
+    load::RowBlocks rows;
     while (const dirent* e = readdir(dir.get())) {
         if (!ui.keepResponsive(qint64(rows.size()), 0)) {
             outcome.cancelled = true;
@@ -82,9 +82,9 @@ LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folder
             continue;
         }
         const qint64 age = known ? ageFromTimes(st, now) : kUnreadableAge;
-        rows.push_back(load::makeRow(*folderText, *nameText, age));
+        rows.add(load::makeRow(*folderText, *nameText, age));
     }
-    list.appendRows(std::move(rows));
+    list.appendRows(rows.take());
     return outcome;
 }
 

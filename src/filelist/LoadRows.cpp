@@ -26,6 +26,31 @@ FileRow makeRow(const Text& folder, const Text& name, qint64 age) {
     return row;
 }
 
+void RowBlocks::add(FileRow&& row) {
+    if (blocks_.empty() || blocks_.back().size() == kBlock) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(kBlock);
+    }
+    blocks_.back().push_back(std::move(row));
+    ++count_;
+}
+
+std::vector<FileRow> RowBlocks::take() {
+    std::vector<FileRow> all;
+    if (blocks_.size() == 1) {
+        all = std::move(blocks_.front());
+    } else {
+        all.reserve(count_);
+        for (std::vector<FileRow>& b : blocks_) {
+            all.insert(all.end(), std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()));
+            b = {};
+        }
+    }
+    blocks_.clear();
+    count_ = 0;
+    return all;
+}
+
 void logLoad(const FileListModel& list, UiPort& ui, const LoadOutcome& outcome) {
     ui.appendLog(lit("载入文件  ") + ToText(list.count()) + lit("条\r\n"));
     if (outcome.leftOut > 0) {

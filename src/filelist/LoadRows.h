@@ -19,6 +19,20 @@ std::optional<Text> nameText(const char* bytes, qsizetype size);
 // base name, extension, whole name, folder and age as decimal text.
 FileRow makeRow(const Text& folder, const Text& name, qint64 age);
 
+// Rows gathered in blocks of fixed size, so that a long listing never moves
+// the rows it already has; handed over as one vector at the end.
+class RowBlocks {
+public:
+    void add(FileRow&& row);
+    size_t size() const { return count_; }
+    std::vector<FileRow> take();
+
+private:
+    static constexpr size_t kBlock = 4096;
+    std::vector<std::vector<FileRow>> blocks_;
+    size_t count_ = 0;
+};
+
 // Marks the list busy for as long as it lives and ends the progress display.
 class BusyLoad {
 public:
