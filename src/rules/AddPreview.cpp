@@ -2,7 +2,6 @@
 
 #include "filelist/AutoSize.h"
 #include "rules/Marker.h"
-#include "text/TextScript.h"
 
 namespace kelmora {
 namespace {
@@ -18,14 +17,11 @@ void writeCheckedRows(FileListModel& list, Make make) {
 // The first occurrence of marker (in any letter case) becomes replacement;
 // rows whose name lacks the marker keep their new-name column.
 void writeAtMarker(FileListModel& list, const Text& marker, const Text& replacement) {
-    const int markerLength = CharLength(marker);
     for (int r = 0; r < list.count(); ++r) {
         FileRow& row = list.row(r);
         if (!row.checked) continue;
-        const Text& name = row.cells[ColCurrentName];
-        const int p = FindMarker(name, marker);
-        if (p == -1) continue;
-        row.cells[ColNewName] = ReplaceChars(name, p, markerLength, replacement);
+        if (std::optional<Text> result = ReplaceMarker(row.cells[ColCurrentName], marker, replacement))
+            row.cells[ColNewName] = std::move(*result);
     }
 }
 

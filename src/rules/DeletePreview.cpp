@@ -6,8 +6,8 @@
 #include "filelist/AutoSize.h"
 #include "rules/Marker.h"
 #include "rules/NewNames.h"
+#include "rules/SimpleText.h"
 #include "text/ByteOps.h"
-#include "text/TextScript.h"
 
 namespace kelmora {
 namespace {
@@ -30,18 +30,17 @@ qint64 writeCheckedRows(FileListModel& list, Make make) {
     return count;
 }
 
-// Rows whose name holds the marker get keep(name, position); the others keep
-// their empty new name and are not counted.
-template <class Keep>
-qint64 writeMarkedRows(FileListModel& list, const Text& marker, Keep keep) {
+// Rows for which cut(name) gives a text get it; the others (their name lacks
+// the marker) keep their empty new name and are not counted.
+template <class Cut>
+qint64 writeMarkedRows(FileListModel& list, Cut cut) {
     qint64 count = 0;
     for (int r = 0; r < list.count(); ++r) {
         FileRow& row = list.row(r);
         if (!row.checked) continue;
-        const Text& name = row.cells[ColCurrentName];
-        const int p = FindMarker(name, marker);
-        if (p == -1) continue;
-        row.cells[ColNewName] = keep(name, p);
+        std::optional<Text> result = cut(row.cells[ColCurrentName]);
+        if (!result) continue;
+        row.cells[ColNewName] = std::move(*result);
         ++count;
     }
     return count;
@@ -54,13 +53,15 @@ void rangeMode(FileListModel& list, UiPort& ui, qint64 first, qint64 last) {
     const int count = int(std::min<qint64>(last - first + 1, std::numeric_limits<int>::max()));
     const int pos = int(first);
     const qint64 n = writeCheckedRows(
-        list, [&](const Text& name) { return ReplaceChars(name, pos, count, Text()); });
+        list, [&](const Text& name) { return FastReplaceChars(name, pos, count, Text()); });
     ui.appendLog(lit("【浏览】  定位删除操作结束： 本次共执行操作 ") + ToText(n) + checkTail());
 }
 
 void removeTextMode(FileListModel& list, UiPort& ui, const Text& text) {
-    const qint64 n =
-        writeCheckedRows(list, [&](const Text& name) { return ReplaceText(name, text, Text()); });
+    // A name in which the text's bytes occur nowhere is left as it is.
+    const qint64 n = writeCheckedRows(list, [&](const Text& name) {
+        return name.contains(text) ? ReplaceText(name, text, Text()) : name;
+    });
     ui.appendLog(lit("【浏览】 删除文件名中指定字符操作结束： 本次共执行操作 ") + ToText(n) +
                  checkTail());
 }
@@ -68,16 +69,14 @@ void removeTextMode(FileListModel& list, UiPort& ui, const Text& text) {
 // Removes the marker and everything after it.
 void afterMarkerMode(FileListModel& list, UiPort& ui, const Text& marker) {
     const qint64 n =
-        writeMarkedRows(list, marker, [](const Text& name, int p) { return CharLeft(name, p - 1); });
+        writeMarkedRows(list, [&](const Text& name) { return TextBeforeMarker(name, marker); });
     ui.appendLog(lit("【浏览】 删除后面字符操作结束： 本次共执行操作 ") + ToText(n) + checkTail());
 }
 
 // Removes the marker and everything before it.
 void beforeMarkerMode(FileListModel& list, UiPort& ui, const Text& marker) {
-    const int markerLength = CharLength(marker);
-    const qint64 n = writeMarkedRows(list, marker, [&](const Text& name, int p) {
-        return CharRight(name, CharLength(name) - p - markerLength + 1);
-    });
+    const qint64 n =
+        writeMarkedRows(list, [&](const Text& name) { return TextAfterMarker(name, marker); });
     ui.appendLog(lit("【浏览】 删除前面字符操作结束： 本次共执行操作 ") + ToText(n) + checkTail());
 }
 

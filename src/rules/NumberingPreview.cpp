@@ -1,5 +1,7 @@
 #include "rules/NumberingPreview.h"
 
+#include <charconv>
+
 #include "filelist/AutoSize.h"
 #include "rules/NewNames.h"
 #include "text/ByteOps.h"
@@ -8,29 +10,36 @@
 namespace kelmora {
 
 void NumberingPreview(FileListModel& list, UiPort& ui, const NumberingPage& page) {
-    clearNewNames(list);
     // Numbers are worked out in 64 bits, so a start near the top of the 32-bit
     // range runs on past it instead of wrapping round.
     const qint64 start = ToInteger(page.start);
     // Padding fills up to the width of the row count, checked rows or not.
-    const int width = CharLength(ToText(qint64(list.count())));
-    const Text separator = page.separator ? Text("-") : Text();
-    qint64 n = 0;
-    for (int r = 0; r < list.count(); ++r) {
-        FileRow& row = list.row(r);
-        if (!row.checked) continue;
-        ++n;
-        Text number = ToText(start + n - 1);
-        // A number is ASCII, so its length in characters is its length in
-        // bytes; without the text host the width is 0 and nothing is padded.
-        if (page.pad && width > number.size()) number.prepend(Text(width - number.size(), '0'));
-        const Text& name = row.cells[ColCurrentName];
-        if (page.front) {
-            row.cells[ColNewName] = number + separator + name;
-        } else if (page.back) {
-            row.cells[ColNewName] = name + separator + number;
+    const int width = page.pad ? CharLength(ToText(qint64(list.count()))) : 0;
+    const bool separator = page.separator;
+    const bool front = page.front;
+    const bool back = page.back;
+    qint64 k = start;
+    const qint64 n = rewriteNewNames(list, [&](const Text& name) {
+        if (!front && !back) {  // neither place chosen: the row only uses up its number
+            ++k;
+            return Text();
         }
-    }
+        // The number in decimal as ToText writes it (sign, no leading zeros);
+        // being ASCII, its length in characters is its length in bytes.
+        // Without the text host the width is 0 and nothing is padded.
+        char digits[24];
+        const qsizetype len = std::to_chars(digits, digits + sizeof digits, k++).ptr - digits;
+        const qsizetype zeros = width > len ? width - len : 0;
+        Text out;
+        out.reserve(name.size() + zeros + len + 1);
+        if (!front) out.append(name);
+        if (!front && separator) out.append('-');
+        out.append(zeros, '0');
+        out.append(digits, len);
+        if (front && separator) out.append('-');
+        if (front) out.append(name);
+        return out;
+    });
     list.cellsChanged(ColNewName, ColNewName);
     AutoSizeColumn(list, ui, ColNewName);
     ui.appendLog(lit("排序文件名结束： 本次共执行操作 ") + ToText(n) +

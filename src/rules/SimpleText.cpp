@@ -1,0 +1,65 @@
+#include "rules/SimpleText.h"
+
+#include <algorithm>
+
+#include "text/TextScript.h"
+
+namespace kelmora {
+namespace {
+
+inline bool isLead(uchar b) { return b >= 0x81 && b <= 0xFE; }
+inline bool isTrail(uchar b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+
+// Where CharRight(t, n) of a text of L characters begins, in characters: n
+// above L counts from the end once more, then clamps; L for n of 0 or less.
+qint64 rightStart(qint64 L, qint64 n) {
+    if (n <= 0) return L;
+    const qint64 start = L - n;
+    return start < 0 ? std::max<qint64>(start + L, 0) : start;
+}
+
+}  // namespace
+
+bool IsSimpleText(const Text& t) {
+    const uchar* p = reinterpret_cast<const uchar*>(t.constData());
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] < 0x80) continue;
+        if (!isLead(p[i]) || i + 1 >= n || !isTrail(p[i + 1])) return false;
+        ++i;
+    }
+    return true;
+}
+
+qsizetype SimpleByteOffset(const Text& t, qint64 chars) {
+    const char* p = t.constData();
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    for (qint64 c = 0; c < chars && i < n; ++c) i += uchar(p[i]) < 0x80 ? 1 : 2;
+    return std::min(i, n);
+}
+
+qint64 SimpleCharCount(const Text& t) {
+    qint64 count = 0;
+    const char* p = t.constData();
+    for (qsizetype i = 0; i < t.size(); ++count) i += uchar(p[i]) < 0x80 ? 1 : 2;
+    return count;
+}
+
+Text FastReplaceChars(const Text& t, int pos, int count, const Text& replacement) {
+    if (!HasTextScript() || !IsSimpleText(t)) return ReplaceChars(t, pos, count, replacement);
+    if (t.isEmpty()) return Text();
+    const qint64 p = std::max(pos, 1);
+    const qint64 L = SimpleCharCount(t);
+    if (p > L) return t;
+    const qsizetype left = SimpleByteOffset(t, p - 1);
+    const qsizetype right = SimpleByteOffset(t, rightStart(L, L - p - qint64(count) + 1));
+    Text out;
+    out.reserve(left + replacement.size() + (t.size() - right));
+    out.append(t.constData(), left);
+    out.append(replacement);
+    out.append(t.constData() + right, t.size() - right);
+    return out;
+}
+
+}  // namespace kelmora
