@@ -34,6 +34,7 @@ LoadOutcome LoadDropped(FileListModel& list, UiPort& ui, const QList<QByteArray>
 
         std::vector<FileRow> rows;
         rows.reserve(size_t(paths.size()));
+        load::RowMaker maker;
         // Drops mostly come from one folder: convert its text once.
         bool haveFolder = false;
         QByteArray lastFolder;
@@ -60,8 +61,8 @@ LoadOutcome LoadDropped(FileListModel& list, UiPort& ui, const QList<QByteArray>
                 ++outcome.leftOut;
                 continue;
             }
-            rows.push_back(load::makeRow(*lastFolderText, *nameText,
-                                         FileAgeSeconds(AT_FDCWD, path.constData(), now)));
+            maker.fill(rows.emplace_back(), *lastFolderText, *nameText,
+                       FileAgeSeconds(AT_FDCWD, path.constData(), now));
         }
         list.appendRows(std::move(rows));
     }

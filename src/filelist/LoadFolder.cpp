@@ -57,6 +57,7 @@ LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folder
     const qint64 now = currentUtcSeconds();
 
     load::RowBlocks rows;
+    load::RowMaker maker;
     while (const dirent* e = readdir(dir.get())) {
         if (!ui.keepResponsive(qint64(rows.size()), 0)) {
             outcome.cancelled = true;
@@ -82,7 +83,7 @@ LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folder
             continue;
         }
         const qint64 age = known ? ageFromTimes(st, now) : kUnreadableAge;
-        rows.add(load::makeRow(*folderText, *nameText, age));
+        maker.fill(rows.add(), *folderText, *nameText, age);
     }
     list.appendRows(rows.take());
     return outcome;

@@ -9,30 +9,48 @@ namespace kelmora::load {
 
 std::optional<Text> nameText(const char* bytes, qsizetype size) {
     // ASCII bytes are the same in UTF-8 and GB18030.
-    if (std::all_of(bytes, bytes + size, [](char c) { return uchar(c) < 0x80; })) {
+    uchar high = 0;
+    for (qsizetype i = 0; i < size; ++i) high |= uchar(bytes[i]);
+    if (high < 0x80) {
         return Text(bytes, size);
     }
     return fromFileName(bytes, size);
 }
 
-FileRow makeRow(const Text& folder, const Text& name, qint64 age) {
-    FileRow row;
+void RowMaker::fill(FileRow& row, const Text& folder, const Text& name, qint64 age) {
     SplitName split = splitName(name);
     row.cells[ColCurrentName] = std::move(split.base);
-    row.cells[ColExtension] = std::move(split.extension);
+    row.cells[ColExtension] = shared(split.extension);
     row.cells[ColLoadedName] = name;
     row.cells[ColFolder] = folder;
-    row.cells[ColAge] = ToText(age);
-    return row;
+    if (lastAgeText_.isEmpty() || age != lastAge_) {
+        lastAge_ = age;
+        lastAgeText_ = ToText(age);
+    }
+    row.cells[ColAge] = lastAgeText_;
 }
 
-void RowBlocks::add(FileRow&& row) {
+const Text& RowMaker::shared(const Text& extension) {
+    // A plain comparison with the few extensions met last: cheaper than a
+    // hash, and enough for folders of a handful of kinds of files.
+    for (size_t i = 0; i < extensions_.size(); ++i) {
+        if (extensions_[i] == extension && !extensions_[i].isNull()) {
+            if (i != 0) std::swap(extensions_[0], extensions_[i]);
+            return extensions_[0];
+        }
+    }
+    std::move_backward(extensions_.begin(), extensions_.end() - 1, extensions_.end());
+    extensions_[0] = extension;
+    return extensions_[0];
+}
+
+FileRow& RowBlocks::add() {
     if (blocks_.empty() || blocks_.back().size() == kBlock) {
         blocks_.emplace_back();
         blocks_.back().reserve(kBlock);
     }
-    blocks_.back().push_back(std::move(row));
     ++count_;
+    return blocks_.back().emplace_back();
 }
 
 std::vector<FileRow> RowBlocks::take() {

@@ -2,6 +2,7 @@
 // What the two loads share: making a row from a folder and a name, keeping
 // the list busy while they run, and the log lines that end them.
 #include <QByteArray>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -15,15 +16,29 @@ namespace kelmora::load {
 // are not valid UTF-8. Plain ASCII, the common case, needs no conversion.
 std::optional<Text> nameText(const char* bytes, qsizetype size);
 
-// A row for the file `name` in `folder` (a program text ending in '/'):
-// base name, extension, whole name, folder and age as decimal text.
-FileRow makeRow(const Text& folder, const Text& name, qint64 age);
+// Fills the cells of loaded rows: base name, extension, whole name, folder
+// (a program text ending in '/') and age as decimal text. Rows with the same
+// extension or the same age share one copy of its text, as files of one
+// folder mostly do.
+class RowMaker {
+public:
+    void fill(FileRow& row, const Text& folder, const Text& name, qint64 age);
+
+private:
+    const Text& shared(const Text& extension);
+
+    // The extensions met last, most recent first.
+    std::array<Text, 8> extensions_;
+    qint64 lastAge_ = 0;
+    Text lastAgeText_;
+};
 
 // Rows gathered in blocks of fixed size, so that a long listing never moves
 // the rows it already has; handed over as one vector at the end.
 class RowBlocks {
 public:
-    void add(FileRow&& row);
+    // A new row with empty cells at the end.
+    FileRow& add();
     size_t size() const { return count_; }
     std::vector<FileRow> take();
 

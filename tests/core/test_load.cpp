@@ -287,6 +287,29 @@ private Q_SLOTS:
         QCOMPARE(ui.endCalls, 1);
     }
 
+    void everyRowKeepsItsOwnExtensionAndAge() {
+        // More kinds of extension than the loader keeps shared copies of, in turns.
+        Folder dir;
+        QList<QByteArray> paths;
+        for (int i = 0; i < 60; ++i) {
+            const QByteArray name = "f" + QByteArray::number(i) + (i % 13 ? ".e" + QByteArray::number(i % 13) : "");
+            dir.file(name);
+            paths << dir.at(name);
+        }
+        paths << "/no such folder/x.e1" << dir.at("f1.e1");
+        FileListModel list;
+        test::RecordingUi ui;
+        LoadDropped(list, ui, paths);
+        QCOMPARE(list.count(), 62);
+        for (int r = 0; r < 60; ++r) {
+            QCOMPARE(list.text(r, ColExtension), r % 13 ? ".e" + QByteArray::number(r % 13) : Text());
+            QCOMPARE(list.text(r, ColCurrentName), "f" + QByteArray::number(r));
+            QVERIFY(ToInteger64(list.text(r, ColAge)) < 10);
+        }
+        QCOMPARE(ToInteger64(list.text(60, ColAge)), kUnreadableAge);
+        QVERIFY(ToInteger64(list.text(61, ColAge)) < 10);
+    }
+
     void dropOfOnlyFoldersEmptiesTheList() {
         Folder dir;
         dir.folder("a");
