@@ -42,7 +42,8 @@ public:
 
 private:
     void align() {
-        for (QWidget* canvas : canvases_) {
+        for (const QPointer<QWidget>& canvas : canvases_) {
+            if (!canvas) continue;  // gone while the tab control is taken down
             QWidget* page = canvas->parentWidget();
             const QPoint origin = page->mapTo(tabs_, QPoint(0, 0));
             canvas->setGeometry(-origin.x(), -origin.y(), tabs_->width(), tabs_->height());
@@ -51,7 +52,7 @@ private:
 
     QTabWidget* tabs_;
     QPointer<QWidget> stack_;
-    QVector<QWidget*> canvases_;
+    QVector<QPointer<QWidget>> canvases_;
 };
 
 }  // namespace

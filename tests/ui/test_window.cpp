@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -307,6 +308,11 @@ private Q_SLOTS:
         auto* button = s.c<QPushButton>("全选超级按钮");
         const QPoint inside(4, 4);  // away from the caption and the border
         QCOMPARE(grabOf(button).pixelColor(inside), QColor(216, 228, 231));
+        // A flat one-pixel border.
+        const QColor border = grabOf(button).pixelColor(0, inside.y());
+        QVERIFY(border != QColor(216, 228, 231));
+        QCOMPARE(grabOf(button).pixelColor(1, inside.y()), QColor(216, 228, 231));
+        QCOMPARE(grabOf(button).pixelColor(button->width() - 1, inside.y()), border);
         QTest::mouseMove(button, inside);
         QTRY_COMPARE(grabOf(button).pixelColor(inside), QColor(64, 128, 128));
         QTest::mouseMove(&s.w, QPoint(1, 1));
@@ -477,6 +483,25 @@ private Q_SLOTS:
         s.c("编辑框4")->setFocus();
         QTRY_VERIFY(!whole->hasFocus());
         QCOMPARE(rewritten.count(), 0);
+    }
+
+    void inputMethodTextIsFilteredToo() {
+        Shown s;
+        auto* edit = focusOn(s, u("编辑框13"));
+        auto commit = [&](const QString& text) {
+            QInputMethodEvent e;
+            e.setCommitString(text);
+            QApplication::sendEvent(edit, &e);
+        };
+        commit(u("中"));
+        QCOMPARE(edit->text(), QString());
+        commit(u("12"));
+        QCOMPARE(edit->text(), u("12"));
+        auto* free = focusOn(s, u("编辑框7"));
+        QInputMethodEvent e;
+        e.setCommitString(u("中文"));
+        QApplication::sendEvent(free, &e);
+        QCOMPARE(free->text(), u("中文"));
     }
 
     void wholeNumberReading_data() {
