@@ -21,7 +21,7 @@ Batch::~Batch() {
 void Batch::flush() {
     if (!pendingLog_.isEmpty()) {
         ui_.appendLog(pendingLog_);
-        pendingLog_.clear();
+        pendingLog_.truncate(0);  // keeps its storage for the next lines
     }
     list_.cellsChanged(ColCurrentName, ColStatus);
     sinceFlush_.restart();
