@@ -75,12 +75,8 @@ std::optional<Text> TextAfterMarker(const Text& name, const Text& marker) {
 std::optional<Text> ReplaceMarker(const Text& name, const Text& marker, const Text& replacement) {
     if (const auto at = findFast(name, marker)) {
         if (*at < 0) return std::nullopt;
-        Text out;
-        out.reserve(name.size() - marker.size() + replacement.size());
-        out.append(name.constData(), *at);
-        out.append(replacement);
-        out.append(name.constData() + *at + marker.size(), name.size() - *at - marker.size());
-        return out;
+        const qsizetype rest = *at + marker.size();
+        return JoinBytes(name.constData(), *at, replacement, name.constData() + rest, name.size() - rest);
     }
     const int p = FindMarker(name, marker);
     if (p == -1) return std::nullopt;

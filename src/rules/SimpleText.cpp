@@ -1,6 +1,7 @@
 #include "rules/SimpleText.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "text/TextScript.h"
 
@@ -20,16 +21,22 @@ qint64 rightStart(qint64 L, qint64 n) {
 
 }  // namespace
 
-bool IsSimpleText(const Text& t) {
+qint64 SimpleCharCount(const Text& t) {
     const uchar* p = reinterpret_cast<const uchar*>(t.constData());
     const qsizetype n = t.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (p[i] < 0x80) continue;
-        if (!isLead(p[i]) || i + 1 >= n || !isTrail(p[i + 1])) return false;
-        ++i;
+    qint64 count = 0;
+    for (qsizetype i = 0; i < n; ++count) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        if (!isLead(p[i]) || i + 1 >= n || !isTrail(p[i + 1])) return -1;
+        i += 2;
     }
-    return true;
+    return count;
 }
+
+bool IsSimpleText(const Text& t) { return SimpleCharCount(t) >= 0; }
 
 qsizetype SimpleByteOffset(const Text& t, qint64 chars) {
     const char* p = t.constData();
@@ -39,26 +46,23 @@ qsizetype SimpleByteOffset(const Text& t, qint64 chars) {
     return std::min(i, n);
 }
 
-qint64 SimpleCharCount(const Text& t) {
-    qint64 count = 0;
-    const char* p = t.constData();
-    for (qsizetype i = 0; i < t.size(); ++count) i += uchar(p[i]) < 0x80 ? 1 : 2;
-    return count;
-}
-
 Text FastReplaceChars(const Text& t, int pos, int count, const Text& replacement) {
-    if (!HasTextScript() || !IsSimpleText(t)) return ReplaceChars(t, pos, count, replacement);
+    const qint64 L = HasTextScript() ? SimpleCharCount(t) : -1;
+    if (L < 0) return ReplaceChars(t, pos, count, replacement);
     if (t.isEmpty()) return Text();
     const qint64 p = std::max(pos, 1);
-    const qint64 L = SimpleCharCount(t);
     if (p > L) return t;
     const qsizetype left = SimpleByteOffset(t, p - 1);
     const qsizetype right = SimpleByteOffset(t, rightStart(L, L - p - qint64(count) + 1));
-    Text out;
-    out.reserve(left + replacement.size() + (t.size() - right));
-    out.append(t.constData(), left);
-    out.append(replacement);
-    out.append(t.constData() + right, t.size() - right);
+    return JoinBytes(t.constData(), left, replacement, t.constData() + right, t.size() - right);
+}
+
+Text JoinBytes(const char* a, qsizetype aSize, const Text& b, const char* c, qsizetype cSize) {
+    Text out(aSize + b.size() + cSize, Qt::Uninitialized);
+    char* w = out.data();
+    std::memcpy(w, a, size_t(aSize));
+    std::memcpy(w + aSize, b.constData(), size_t(b.size()));
+    std::memcpy(w + aSize + b.size(), c, size_t(cSize));
     return out;
 }
 

@@ -17,8 +17,11 @@ bool IsSimpleText(const Text& t);
 // a simple text; its size when it has fewer.
 qsizetype SimpleByteOffset(const Text& t, qint64 chars);
 
-// Number of characters of a simple text.
+// Number of characters of a simple text; -1 when the text is not simple.
 qint64 SimpleCharCount(const Text& t);
+
+// a + b + c, the parts given as bytes, in one allocation.
+Text JoinBytes(const char* a, qsizetype aSize, const Text& b, const char* c, qsizetype cSize);
 
 // Exactly ReplaceChars(t, pos, count, replacement), without decoding when the
 // text is simple and the routines are available.
