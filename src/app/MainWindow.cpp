@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include "app/ApplyForecastView.h"
 #include "app/Layout.h"
 #include "app/Wiring.h"
 
@@ -52,6 +53,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), list_(new FileListMod
     wirePrep(*this);
     wireRules(*this);
     wireApply(*this);
+    wireApplyForecast(*this);
     startUpdateCheck(*this);
 
     // Esc closes the window wherever the focus is.

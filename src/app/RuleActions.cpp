@@ -1,5 +1,6 @@
 // The 预 览 buttons of the four rule pages: each reads its page's controls
 // at the moment of the click and runs its preview on the file list.
+#include "app/ApplyForecastView.h"
 #include "app/MainWindow.h"
 #include "app/Wiring.h"
 #include "rules/AddPreview.h"
@@ -69,10 +70,25 @@ NumberingPage readNumberingPage(const MainWindow& w) {
 }  // namespace
 
 void wireRules(MainWindow& w) {
-    w.onClick("替换预览按钮8", [&w] { ReplacePreview(w.list(), w, readReplacePage(w)); });
-    w.onClick("超级按钮11", [&w] { DeletePreview(w.list(), w, readDeletePage(w)); });
-    w.onClick("超级按钮14", [&w] { AddPreview(w.list(), w, readAddPage(w)); });
-    w.onClick("超级按钮17", [&w] { NumberingPreview(w.list(), w, readNumberingPage(w)); });
+    // After each preview, the rows whose new names would fail are marked and
+    // counted in the log, below the preview's own line.
+    w.onClick("替换预览按钮8", [&w] {
+        ReplacePreview(w.list(), w, readReplacePage(w));
+        reportApplyForecast(w);
+    });
+    w.onClick("超级按钮11", [&w] {
+        DeletePreview(w.list(), w, readDeletePage(w));
+        reportApplyForecast(w);
+    });
+    // The add preview writes nothing to the log, so its marks speak alone.
+    w.onClick("超级按钮14", [&w] {
+        AddPreview(w.list(), w, readAddPage(w));
+        markApplyForecast(w);
+    });
+    w.onClick("超级按钮17", [&w] {
+        NumberingPreview(w.list(), w, readNumberingPage(w));
+        reportApplyForecast(w);
+    });
 }
 
 }  // namespace kelmora

@@ -168,28 +168,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("routine");
         QTest::addColumn<int>("a");
         QTest::addColumn<int>("b");
+        QTest::addColumn<Text>("replacement");
         QTest::addColumn<Text>("expected");
         // The name is 😀 party.png: 😀 is units 1 and 2.
-        QTest::newRow("left 1") << "left" << 1 << 0 << Text();
-        QTest::newRow("left -11") << "left" << -11 << 0 << Text();
-        QTest::newRow("left 2") << "left" << 2 << 0 << lit("😀");
-        QTest::newRow("right 11") << "right" << 11 << 0 << Text(" party.png");
-        QTest::newRow("right 23 (2L-1)") << "right" << 23 << 0 << Text(" party.png");
-        QTest::newRow("right 12") << "right" << 12 << 0 << lit("😀 party.png");
-        QTest::newRow("replace the high half") << "replace" << 1 << 1 << Text("_ party.png");
-        QTest::newRow("replace the low half") << "replace" << 2 << 1 << Text("_ party.png");
-        QTest::newRow("insert between halves") << "replace" << 2 << 0 << Text("_ party.png");
+        QTest::newRow("left 1") << "left" << 1 << 0 << Text() << Text();
+        QTest::newRow("left -11") << "left" << -11 << 0 << Text() << Text();
+        QTest::newRow("left 2") << "left" << 2 << 0 << Text() << lit("😀");
+        QTest::newRow("right 11") << "right" << 11 << 0 << Text() << Text(" party.png");
+        QTest::newRow("right 23 (2L-1)") << "right" << 23 << 0 << Text() << Text(" party.png");
+        QTest::newRow("right 12") << "right" << 12 << 0 << Text() << lit("😀 party.png");
+        QTest::newRow("replace the high half") << "replace" << 1 << 1 << Text("_") << Text("_ party.png");
+        QTest::newRow("replace the low half") << "replace" << 2 << 1 << Text("_") << Text("_ party.png");
+        QTest::newRow("insert between halves") << "replace" << 2 << 0 << Text("_") << Text("_ party.png");
+        // The halves are not glued back together into the character.
+        QTest::newRow("insert nothing between halves") << "replace" << 2 << 0 << Text() << Text(" party.png");
     }
     void halfCharactersAreDropped() {
         QFETCH(QString, routine);
         QFETCH(int, a);
         QFETCH(int, b);
+        QFETCH(Text, replacement);
         QFETCH(Text, expected);
         const Text name = lit("😀 party.png");
         QCOMPARE(CharLength(name), 12);
         const Text got = routine == "left" ? CharLeft(name, a)
                          : routine == "right" ? CharRight(name, a)
-                                              : ReplaceChars(name, a, b, Text("_"));
+                                              : ReplaceChars(name, a, b, replacement);
         QCOMPARE(got, expected);
         QVERIFY(wellFormed(got));
     }

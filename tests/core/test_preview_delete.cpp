@@ -197,15 +197,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("range");
         QTest::addColumn<bool>("removeText");
         QTest::addColumn<bool>("afterMarker");
+        QTest::addColumn<bool>("beforeMarker");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("range first") << true << true << true << "b-c";
-        QTest::newRow("then remove text") << false << true << true << "abc";
-        QTest::newRow("then after marker") << false << false << true << "ab";
+        QTest::newRow("range first") << true << true << true << true << "b-c";
+        QTest::newRow("then remove text") << false << true << true << true << "abc";
+        QTest::newRow("then after marker") << false << false << true << true << "ab";
+        QTest::newRow("then before marker") << false << false << false << true << "c";
+        QTest::newRow("the class last") << false << false << false << false << "-";
     }
     void modesAreTestedInOrder() {
         QFETCH(bool, range);
         QFETCH(bool, removeText);
         QFETCH(bool, afterMarker);
+        QFETCH(bool, beforeMarker);
         QFETCH(QString, expected);
         DeletePage p;
         p.range = range;
@@ -215,7 +219,7 @@ private Q_SLOTS:
         p.textToRemove = "-";
         p.afterMarker = afterMarker;
         p.afterMarkerText = "-";
-        p.beforeMarker = true;
+        p.beforeMarker = beforeMarker;
         p.beforeMarkerText = "-";
         p.drop.letters = true;
         FileListModel list;

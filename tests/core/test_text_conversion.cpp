@@ -67,7 +67,11 @@ private Q_SLOTS:
     }
 
     void decodingIsStatelessBetweenTexts() {
-        QCOMPARE(toUnicode(QByteArray("a\x81")).left(1), QStringLiteral("a"));
+        // An incomplete character at the end is dropped, not carried into the
+        // next text; a byte that starts no character becomes U+FFFD.
+        QCOMPARE(toUnicode(QByteArray("a\x81")), QStringLiteral("a"));
+        QCOMPARE(toUnicode(QByteArray("ab\x81\x30\x81")), QStringLiteral("ab"));
+        QCOMPARE(toUnicode(QByteArray("a\x80" "b")), QString::fromUtf8("a\xEF\xBF\xBD" "b"));
         QCOMPARE(toUnicode(QByteArray("\xD6\xD0")), QString::fromUtf8("中"));
     }
 };

@@ -11,6 +11,7 @@
 
 #include "../core/test_apply_folder.h"
 #include "app/MainWindow.h"
+#include "text/TextScript.h"
 
 using namespace kelmora;
 using namespace kelmora::test;
@@ -46,6 +47,10 @@ QString logPanel(MainWindow& w) { return w.logPanel()->toPlainText(); }
 class TestApplyWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Start-up creates the host of the character routines.
+    void initTestCase() { CreateTextScript(); }
+    void cleanupTestCase() { ReleaseTextScript(); }
+
     void startButtonsApplyThePreview_data() {
         QTest::addColumn<QByteArray>("button");
         for (const char* b : {"超级按钮9", "超级按钮12", "超级按钮15", "超级按钮18"}) QTest::newRow(b) << QByteArray(b);
@@ -123,6 +128,59 @@ private Q_SLOTS:
         QCOMPARE(f.snapshot(), (Snapshot{{onDisk, "content of a.doc"}}));
         QCOMPARE(logPanel(w), log);
         QCOMPARE(w.listView()->columnWidth(0), width);
+    }
+
+    // After a preview the rows that would fail are drawn in red with the
+    // reason as a tool tip and one log line counts them; unchecking the row
+    // that a duplicate conflicts with clears the duplicate's mark.
+    void previewMarksRowsThatWouldFail() {
+        Folder f;
+        for (const char* name : {"1x.txt", "2x.txt", "a.txt", "3a.txt"}) f.add(name);
+        MainWindow w;
+        w.resize(900, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        loadRows(w.list(), f, {"1x.txt", "2x.txt", "a.txt", "3a.txt"});
+        // Range mode with both boxes empty removes the first character:
+        // 1x -> x, 2x -> x (the same), a -> "" (not applied), 3a -> a (held by a.txt).
+        click(w, "单选框1");
+        click(w, "超级按钮11");
+        QAbstractItemModel* m = w.listView()->model();
+        auto marked = [m](int row) { return m->index(row, ColNewName).data(FileListModel::ApplyProblemRole).toBool(); };
+        QCOMPARE((QList<bool>{marked(0), marked(1), marked(2), marked(3)}), (QList<bool>{false, true, false, true}));
+        QCOMPARE(m->index(1, ColNewName).data(Qt::ToolTipRole).toString(),
+                 QString::fromUtf8("与前面的文件改成了同一个名字，执行时会失败"));
+        QCOMPARE(m->index(3, ColNewName).data(Qt::ToolTipRole).toString(),
+                 QString::fromUtf8("已有文件使用这个名字，执行时会失败"));
+        QVERIFY(m->index(0, ColNewName).data(Qt::ToolTipRole).isNull());
+        QVERIFY(logPanel(w).endsWith(
+            QString::fromUtf8("请检测新名称栏内名称是否正确！如正确请点击【开始】按钮执行修改操作\n"
+                              "预览检查：有 2 个文件执行时会失败，新文件名已用红色标出，鼠标指向可看原因\n")));
+
+        // The marked name is drawn in red, the others are not.
+        auto hasRed = [&w, m](int row) {
+            const QImage cell = w.listView()->viewport()->grab(w.listView()->visualRect(m->index(row, ColNewName))).toImage();
+            for (int y = 0; y < cell.height(); ++y)
+                for (int x = 0; x < cell.width(); ++x) {
+                    const QColor c = cell.pixelColor(x, y);
+                    if (c.red() > 200 && c.green() < 90 && c.blue() < 90) return true;
+                }
+            return false;
+        };
+        QVERIFY(hasRed(1));
+        QVERIFY(!hasRed(0));
+
+        // With row 0 unchecked, row 1 takes x alone and is fine; row 3 stays marked.
+        w.list().setChecked(0, false);
+        QTRY_VERIFY(!marked(1));
+        QVERIFY(marked(3));
+        QVERIFY(!marked(0));
+
+        // Applying does what was forecast: row 1 succeeds, row 3 fails.
+        click(w, "超级按钮12");
+        QCOMPARE(w.list().text(1, ColStatus), lit("成功"));
+        QCOMPARE(w.list().text(3, ColStatus), lit("失败"));
+        QCOMPARE(f.snapshot().keys(), (QList<QByteArray>{"1x.txt", "3a.txt", "a.txt", "x.txt"}));
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -21,12 +22,20 @@ namespace {
 QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
 struct Window {
+    QTemporaryDir folder;
     MainWindow w;
+    // Each row is a real file <name>.txt, so that no row is marked as one
+    // whose apply would fail.
     Window(std::initializer_list<std::pair<const char*, bool>> rows) {
+        QVERIFY(folder.isValid());
         for (const auto& [name, checked] : rows) {
+            QFile file(folder.filePath(s(name) + ".txt"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
             const int r = w.list().appendRow();
             w.list().setText(r, ColCurrentName, lit(name));
             w.list().setText(r, ColNewName, "old");
+            w.list().setText(r, ColExtension, ".txt");
+            w.list().setText(r, ColFolder, fromUnicode(folder.path() + '/'));
             w.list().setChecked(r, checked);
         }
         w.show();
