@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <limits>
 
 #include "app/ControlTable.h"
 #include "app/InputRules.h"
@@ -39,7 +40,8 @@ void setTextColour(QWidget* c, QRgb rgb) {
 
 QTabWidget* makeTabControl(QWidget* parent) {
     auto* tabs = new QTabWidget(parent);
-    tabs->setFont(tabCaptionFont());
+    // Only the tab captions take the Song face; the pages' controls keep the
+    // program's font.
     QTabBar* bar = tabs->tabBar();
     bar->setFont(tabCaptionFont());
     bar->setUsesScrollButtons(false);
@@ -80,6 +82,7 @@ QWidget* makeControl(const ControlSpec& s, QWidget* parent) {
     }
     case ControlKind::Edit: {
         auto* e = new QLineEdit(parent);
+        e->setMaxLength(std::numeric_limits<int>::max());  // no length limit
         e->setText(caption(s));
         if (s.flags & SunkenBorder) e->setProperty("sunken", true);
         if (s.flags & WholeNumber)

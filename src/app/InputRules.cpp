@@ -12,10 +12,11 @@ namespace {
 
 bool isDigitOrMinus(QChar c) { return (c >= u'0' && c <= u'9') || c == u'-'; }
 
-// True when every character from space upward is a digit or '-'.
+// True when every printable character is a digit or '-'. Control keys
+// (Backspace, Delete, Tab) carry control characters and pass.
 bool typedTextAllowed(const QString& text) {
     for (QChar c : text)
-        if (c.unicode() >= 0x20 && !isDigitOrMinus(c)) return false;
+        if (c.isPrint() && !isDigitOrMinus(c)) return false;
     return true;
 }
 
@@ -47,7 +48,8 @@ public:
             break;
         }
         case QEvent::FocusOut:
-            if (wholeNumber_) {
+            // A context menu opening over the box takes the focus only for a while.
+            if (wholeNumber_ && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
                 auto* edit = static_cast<QLineEdit*>(watched);
                 const QString n = normalisedWholeNumber(edit->text());
                 if (n != edit->text()) edit->setText(n);

@@ -125,7 +125,10 @@ bool MainWindow::keepResponsive(qint64 done, qint64 total) {
         progress_->setWindowModality(Qt::WindowModal);
         progress_->setMinimumDuration(0);
         progress_->setCancelButtonText(QStringLiteral("取消"));
+        progress_->setAutoReset(false);
+        progress_->setAutoClose(false);
         connect(progress_, &QProgressDialog::canceled, this, [this] { cancelled_ = true; });
+        progress_->show();
     }
     if (progress_) {
         const bool known = total > 0;
@@ -134,7 +137,11 @@ bool MainWindow::keepResponsive(qint64 done, qint64 total) {
         progress_->setLabelText(known ? QStringLiteral("%1 / %2").arg(done).arg(total)
                                       : QString::number(done));
     }
-    QCoreApplication::processEvents();
+    // Until the progress dialog blocks the window, clicks and keys wait for
+    // the command to end: none of them may change the rows it is working on.
+    // The window still repaints.
+    QCoreApplication::processEvents(progress_ ? QEventLoop::AllEvents
+                                              : QEventLoop::ExcludeUserInputEvents);
     return !cancelled_;
 }
 
@@ -145,6 +152,23 @@ void MainWindow::endLongCommand() {
         progress_->deleteLater();
         progress_ = nullptr;
     }
+    if (closeWhenIdle_) {
+        closeWhenIdle_ = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Closing in the middle of a load or batch stops it after the file under
+    // way, as its cancel button does; the window closes once it has stopped.
+    if (list_->isBusy()) {
+        cancelled_ = true;
+        closeWhenIdle_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+    if (event->isAccepted()) Q_EMIT closed();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -46,11 +46,16 @@ public:
     bool keepResponsive(qint64 done, qint64 total) override;
     void endLongCommand() override;
 
+Q_SIGNALS:
+    // The window has closed: the program ends.
+    void closed();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -67,6 +72,7 @@ private:
     qint64 longCommandStartMs_ = -1;
     qint64 lastEventsMs_ = 0;
     bool cancelled_ = false;
+    bool closeWhenIdle_ = false;
 };
 
 }  // namespace kelmora

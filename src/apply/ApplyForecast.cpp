@@ -42,7 +42,13 @@ std::vector<std::optional<ApplyProblem>> forecastApply(const FileListModel& list
         }
         auto folder = now.find(cells[ColFolder]);
         const Text from = cells[ColCurrentName] + cells[ColExtension];
-        if (folder == now.end() || !folder->names.contains(from)) {
+        // A name an earlier row puts there holds that row's file, not this one's.
+        bool sourceThere = false;
+        if (folder != now.end()) {
+            const auto source = folder->names.constFind(from);
+            sourceThere = source != folder->names.cend() && !*source;
+        }
+        if (!sourceThere) {
             out[size_t(r)] = ApplyProblem::SourceMissing;
             continue;
         }

@@ -28,7 +28,7 @@ void ApplyNewNames(FileListModel& list, UiPort& ui, const RenameSystem& sys) {
         auto& cells = row.cells;
         const QByteArray* from = oldPaths.path(cells[ColFolder], cells[ColCurrentName], cells[ColExtension]);
         const QByteArray* to = newPaths.path(cells[ColFolder], cells[ColNewName], cells[ColExtension]);
-        if (from && to && renameNoReplace(*from, *to, sys) == 0) {
+        if (from && to && batch.rename(r, *from, *to, sys) == 0) {
             cells[ColStatus] = kDone;
             cells[ColCurrentName] = std::move(cells[ColNewName]);
             cells[ColNewName] = Text();

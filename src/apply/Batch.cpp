@@ -1,5 +1,7 @@
 #include "apply/Batch.h"
 
+#include <cerrno>
+
 namespace kelmora {
 namespace {
 // The window handles its pending events at most this often during a batch,
@@ -10,6 +12,7 @@ constexpr qint64 kFlushMs = 100;
 Batch::Batch(FileListModel& list, UiPort& ui, qint64 total)
     : list_(list), ui_(ui), total_(total), wasBusy_(list.isBusy()) {
     list_.setBusy(true);
+    placed_.reserve(qsizetype(total));
     sinceFlush_.start();
 }
 
@@ -25,6 +28,18 @@ void Batch::flush() {
     }
     list_.cellsChanged(ColCurrentName, ColStatus);
     sinceFlush_.restart();
+}
+
+int Batch::rename(int row, const QByteArray& from, const QByteArray& to, const RenameSystem& sys) {
+    if (const auto i = placed_.constFind(qHash(from)); i != placed_.cend()) {
+        const auto& cells = list_.row(*i).cells;
+        const QByteArray* there = placedPaths_.path(cells[ColFolder], cells[ColCurrentName], cells[ColExtension]);
+        if (there && *there == from) return ENOENT;
+    }
+    const int error = renameNoReplace(from, to, sys);
+    // A file left where it was has not taken another row's path.
+    if (error == 0 && from != to) placed_.insert(qHash(to), row);
+    return error;
 }
 
 bool Batch::rowDone() {

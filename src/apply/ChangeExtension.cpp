@@ -29,7 +29,7 @@ void ChangeExtension(FileListModel& list, UiPort& ui, const Text& extension,
         auto& cells = row.cells;
         const QByteArray* from = oldPaths.path(cells[ColFolder], cells[ColCurrentName], cells[ColExtension]);
         const QByteArray* to = newPaths.path(cells[ColFolder], cells[ColCurrentName], extension);
-        if (from && to && renameNoReplace(*from, *to, sys) == 0) {
+        if (from && to && batch.rename(r, *from, *to, sys) == 0) {
             cells[ColExtension] = extension;
             cells[ColStatus] = kDone;
         } else {

@@ -24,7 +24,7 @@ void RestoreLoadedNames(FileListModel& list, UiPort& ui, const RenameSystem& sys
         auto& cells = row.cells;
         const QByteArray* from = oldPaths.path(cells[ColFolder], cells[ColCurrentName], cells[ColExtension]);
         const QByteArray* to = loadedPaths.path(cells[ColFolder], cells[ColLoadedName], kNone);
-        if (from && to && renameNoReplace(*from, *to, sys) == 0) {
+        if (from && to && batch.rename(r, *from, *to, sys) == 0) {
             cells[ColStatus] = kDone;
             // The path the file had before, as the list shows it.
             batch.log({kDoneLine, cells[ColFolder], cells[ColCurrentName], cells[ColExtension], kLineEnd});

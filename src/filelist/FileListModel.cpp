@@ -181,6 +181,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
 bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     // The user clicks a row's check box; cells are not edited in place.
     if (!index.isValid() || index.column() != 0 || role != Qt::CheckStateRole) return false;
+    if (busy_) return false;  // a batch is reading the check marks
     setChecked(index.row(), value.toInt() == Qt::Checked);
     return true;
 }

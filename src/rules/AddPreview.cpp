@@ -28,6 +28,7 @@ void writeAtMarker(FileListModel& list, const Text& marker, const Text& replacem
 }  // namespace
 
 void AddPreview(FileListModel& list, UiPort& ui, const AddPage& page) {
+    if (list.isBusy()) return;  // a batch is reading the new names
     if (page.prefix) {
         writeCheckedRows(list, [&](const Text& name) { return page.prefixText + name; });
     } else if (page.suffix) {

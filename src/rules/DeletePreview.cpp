@@ -89,6 +89,7 @@ void classMode(FileListModel& list, UiPort& ui, const DropOptions& drop) {
 }  // namespace
 
 void DeletePreview(FileListModel& list, UiPort& ui, const DeletePage& page) {
+    if (list.isBusy()) return;  // a batch is reading the new names
     clearNewNames(list);
     AutoSizeColumn(list, ui, ColNewName);
 

@@ -10,6 +10,7 @@
 namespace kelmora {
 
 void NumberingPreview(FileListModel& list, UiPort& ui, const NumberingPage& page) {
+    if (list.isBusy()) return;  // a batch is reading the new names
     // Numbers are worked out in 64 bits, so a start near the top of the 32-bit
     // range runs on past it instead of wrapping round.
     const qint64 start = ToInteger(page.start);

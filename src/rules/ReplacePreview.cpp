@@ -7,6 +7,7 @@
 namespace kelmora {
 
 void ReplacePreview(FileListModel& list, UiPort& ui, const ReplacePage& page) {
+    if (list.isBusy()) return;  // a batch is reading the new names
     // A name in which the text's bytes occur nowhere needs no replacing.
     const bool replace = page.replaceInName && !page.find.isEmpty();
     const qint64 count = rewriteNewNames(list, [&](const Text& name) {

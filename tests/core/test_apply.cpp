@@ -6,10 +6,16 @@
 #include <cstdio>
 
 #include "RecordingUi.h"
+#include "apply/ApplyForecast.h"
 #include "apply/ApplyNewNames.h"
 #include "apply/ChangeExtension.h"
 #include "apply/RestoreLoadedNames.h"
 #include "apply/RowPath.h"
+#include "filelist/Selection.h"
+#include "rules/AddPreview.h"
+#include "rules/DeletePreview.h"
+#include "rules/NumberingPreview.h"
+#include "rules/ReplacePreview.h"
 #include "test_apply_folder.h"
 
 using namespace kelmora;
@@ -26,6 +32,14 @@ Text restoreLine(bool ok, const QByteArray& utf8Path) {
     return lit(ok ? "还原  还原成功 " : "还原  还原成失败 ") + *fromFileName(utf8Path) + "\r\n";
 }
 Text extensionLog(int n) { return lit("【浏览】 更改文件名操作结束，本次共执行操作 ") + QByteArray::number(n) + lit(" 条\r\n"); }
+
+// Which rows the forecast marks as failing.
+QList<bool> forecastOf(FileListModel& list) {
+    markApplyProblems(list);
+    QList<bool> marked;
+    for (int r = 0; r < list.count(); ++r) marked << !list.row(r).applyProblem.isEmpty();
+    return marked;
+}
 
 QStringList column(const FileListModel& list, int c) {
     QStringList texts;
@@ -46,6 +60,30 @@ Snapshot expectedFolder(const QStringList& pairs) {
     }
     return files;
 }
+
+// From inside a running batch, tries every command that changes the new
+// names or the check marks the batch reads.
+class MeddlingUi : public RecordingUi {
+public:
+    FileListModel* list = nullptr;
+    bool keepResponsive(qint64 done, qint64 total) override {
+        RecordingUi inner;
+        AddPage add;
+        add.prefix = true;
+        add.prefixText = "X_";
+        AddPreview(*list, inner, add);
+        ReplacePage replace;
+        ReplacePreview(*list, inner, replace);
+        DeletePage del;
+        del.removeText = true;
+        DeletePreview(*list, inner, del);
+        NumberingPreview(*list, inner, NumberingPage{});
+        InvertChecks(*list);
+        SelectAll(*list);
+        list->setData(list->index(int(done), 0), Qt::Unchecked, Qt::CheckStateRole);
+        return RecordingUi::keepResponsive(done, total);
+    }
+};
 
 }  // namespace
 
@@ -212,6 +250,37 @@ private Q_SLOTS:
         QCOMPARE(column(list, ColStatus), (QStringList{"还原失败", "还原成功"}));
         QCOMPARE(ui.logText(), restoreLine(false, f.pathOf("a.txt")) + restoreLine(true, f.pathOf("y.txt")) + restoreEnd(2));
         QCOMPARE(f.snapshot(), expectedFolder({"b.txt"}));
+    }
+
+    // b.txt is moved away behind the program's back; an earlier row of the
+    // same batch then renames its file onto b.txt. The row of b.txt must not
+    // rename that file, whose row it is not: in each batch it fails.
+    void staleRowLeavesAnotherRowsFileAlone() {
+        Folder f;
+        f.add("a.txt");
+        f.add("b.txt");
+        FileListModel list;
+        loadRows(list, f, {"a.txt", "b.txt"});
+        preview(list, {"b", "c"});
+        QVERIFY(::rename(f.pathOf("b.txt").constData(), f.pathOf("moved").constData()) == 0);
+        QCOMPARE(forecastOf(list), (QList<bool>{false, true}));
+        RecordingUi ui;
+        ApplyNewNames(list, ui);
+        QCOMPARE(column(list, ColStatus), (QStringList{"成功", "失败"}));
+        QCOMPARE(f.snapshot(), expectedFolder({"b.txt=a.txt", "moved=b.txt"}));
+
+        // The extension change moves a.txt's file on to b.doc, the restore
+        // back to a.txt; each time the stale row names that path then.
+        list.setText(1, ColCurrentName, "b.doc");
+        list.setText(1, ColExtension, "");
+        ChangeExtension(list, ui, ".doc");
+        QCOMPARE(column(list, ColStatus), (QStringList{"成功", "失败"}));
+        QCOMPARE(f.snapshot(), expectedFolder({"b.doc=a.txt", "moved=b.txt"}));
+        list.setText(1, ColCurrentName, "a");
+        list.setText(1, ColExtension, ".txt");
+        RestoreLoadedNames(list, ui);
+        QCOMPARE(column(list, ColStatus), (QStringList{"还原成功", "还原失败"}));
+        QCOMPARE(f.snapshot(), expectedFolder({"a.txt", "moved=b.txt"}));
     }
 
     void restoreSwapAndChainFail() {
@@ -400,6 +469,23 @@ private Q_SLOTS:
         QCOMPARE(ui.endCalls, 2);
         QCOMPARE(f.snapshot(), expectedFolder({"a", "B1=b", "c", "d", "e"}));
         QVERIFY(!list.isBusy());
+    }
+
+    // What the batch renames is what the list held when it started.
+    void commandsDuringABatchChangeNothingItReads() {
+        Folder f;
+        const QList<QByteArray> names{"a", "b", "c", "d"};
+        for (const auto& n : names) f.add(n);
+        FileListModel list;
+        loadRows(list, f, names);
+        preview(list, {"A1", "B1", "C1", "D1"});
+        list.setChecked(2, false);
+        MeddlingUi ui;
+        ui.list = &list;
+        ApplyNewNames(list, ui);
+        QCOMPARE(f.snapshot(), expectedFolder({"A1=a", "B1=b", "c", "D1=d"}));
+        QCOMPARE(column(list, ColNewName), (QStringList{"", "", "C1", ""}));
+        QCOMPARE(ui.logText(), applyLog(3));
     }
 
     void busyListIsLeftAlone() {

@@ -90,6 +90,18 @@ public:
 
     QString where() const { return QStringLiteral("step %1 (%2)").arg(step_).arg(lastCommand_); }
 
+    // The list and the folders, for a failure's report.
+    void dump() const {
+        for (int r = 0; r < list_.count(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < ColumnCount; ++c) cells << toUnicode(list_.text(r, c));
+            qWarning("row %d %s [%s] holds \"%s\"", r, list_.isChecked(r) ? "x" : " ",
+                     qPrintable(cells.join(QStringLiteral(" | "))), loadedContent(r).constData());
+        }
+        for (const QByteArray& path : allFiles())
+            qWarning("file %s holds \"%s\"", path.constData(), read(path).constData());
+    }
+
 private:
     // ---- the world ----
     void addFile(const QByteArray& path) {
@@ -146,11 +158,15 @@ private:
     }
 
     // What each row's file held when it was loaded, by its loaded path, so a
-    // row can be followed through sorts and filters.
+    // row can be followed through sorts and filters. A load replaces the whole
+    // list, and a path may hold another file by now than at an earlier load.
     void rememberLoadedContents() {
+        contentOf_.clear();
+        sharedAtLoad_.clear();
         for (int r = 0; r < list_.count(); ++r) {
             const QByteArray path = *toFileName(list_.text(r, ColFolder) + list_.text(r, ColLoadedName));
-            if (!contentOf_.contains(path)) contentOf_.insert(path, read(path));
+            if (contentOf_.contains(path)) sharedAtLoad_.insert(path);
+            else contentOf_.insert(path, read(path));
         }
     }
 
@@ -258,13 +274,14 @@ private:
         markApplyProblems(list_);
         QList<int> applied;
         QList<bool> marked;
+        clearStatuses();
         for (int r = 0; r < list_.count(); ++r) {
             if (!wouldApply(list_.row(r))) continue;
             applied << r;
             marked << !list_.row(r).applyProblem.isEmpty();
-            list_.row(r).cells[ColStatus] = Text();
         }
         ApplyNewNames(list_, ui_);
+        followStaleRows();
         static const Text failed = lit("失败");
         for (int r : applied) ++statuses[list_.text(r, ColStatus)];
         for (int i = 0; i < applied.size(); ++i) {
@@ -279,7 +296,9 @@ private:
 
     void restore() {
         lastCommand_ = "restore";
+        clearStatuses();
         RestoreLoadedNames(list_, ui_);
+        followStaleRows();
         static const Text restored = lit("还原成功");
         for (int r = 0; r < list_.count(); ++r) ++statuses[list_.text(r, ColStatus)];
         for (int r = 0; r < list_.count(); ++r) {
@@ -298,8 +317,10 @@ private:
     void changeExtension() {
         lastCommand_ = "change extension";
         ui_.answerYes = rng_.bounded(5) != 0;
+        clearStatuses();
         const QStringList exts{".txt", "txt", ".bak", "", ".", "/x", ".中文"};
         ChangeExtension(list_, ui_, fromUnicode(exts[int(rng_.bounded(exts.size()))]));
+        followStaleRows();
     }
 
     void renameBehindOurBack() {
@@ -321,6 +342,27 @@ private:
         tampered_.insert(content);
         expected_.remove(content);
         QCOMPARE(unlink(path.constData()), 0);
+    }
+
+    // So that a status tells what the batch about to run did. The program
+    // only writes this column.
+    void clearStatuses() {
+        for (int r = 0; r < list_.count(); ++r) list_.row(r).cells[ColStatus] = Text();
+    }
+
+    // A row whose file was moved or deleted behind the program's back names a
+    // path that another row's file may take later; renaming from there, it
+    // renames that file. The program cannot tell (across batches), so that
+    // file counts as touched behind its back too.
+    void followStaleRows() {
+        static const Text done = lit("成功"), restored = lit("还原成功");
+        for (int r = 0; r < list_.count(); ++r) {
+            const Text& status = list_.text(r, ColStatus);
+            if ((status == done || status == restored) && tampered_.contains(loadedContent(r))) {
+                const QByteArray taken = read(currentPath(r));
+                if (!taken.isEmpty()) tampered_.insert(taken);
+            }
+        }
     }
 
     // ---- checks ----
@@ -347,11 +389,15 @@ private:
             .value_or(QByteArray());
     }
 
-    // A row whose file no other row of the list stands for, and which nobody
-    // moved or deleted behind the program's back: what it reports must be true.
+    // A row whose file no other row stood for since the load (a drop may take
+    // a file twice, and a filter may then remove one of the two rows), and
+    // which nobody moved or deleted behind the program's back: what it
+    // reports must be true.
     bool ownsItsFile(int r) const {
         const QByteArray content = loadedContent(r);
         if (content.isEmpty() || tampered_.contains(content)) return false;
+        if (sharedAtLoad_.contains(*toFileName(list_.text(r, ColFolder) + list_.text(r, ColLoadedName))))
+            return false;
         int rows = 0;
         for (int i = 0; i < list_.count(); ++i) rows += loadedContent(i) == content ? 1 : 0;
         return rows == 1;
@@ -376,6 +422,7 @@ private:
     QSet<QByteArray> expected_;  // every file's content; each is unique
     QSet<QByteArray> tampered_;  // contents of files moved or deleted behind our back
     QHash<QByteArray, QByteArray> contentOf_;
+    QSet<QByteArray> sharedAtLoad_;  // loaded paths that more than one row took
     FileListModel list_;
     test::RecordingUi ui_;
     int nextId_ = 0;
@@ -406,6 +453,7 @@ private Q_SLOTS:
             for (int s = 0; s < qMin(perRun, steps - done); ++s) {
                 world.step(s);
                 if (QTest::currentTestFailed()) {
+                    world.dump();
                     qWarning("Replay with KELMORA_SEED=%u (failed at %s)", seed, qPrintable(world.where()));
                     return;
                 }

@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -14,6 +16,7 @@
 
 #include "../update/PageServer.h"
 #include "app/MainWindow.h"
+#include "app/Program.h"
 #include "app/UpdateStarter.h"
 #include "text/TextScript.h"
 
@@ -63,14 +66,16 @@ void addRows(MainWindow& w, int n) {
 }
 
 // The program's start and end as main() runs them, with the check pointed at
-// a server that never answers or at a page that asks the question. The window
-// is closed once the check is under way (or the question is up), and the
-// program must end by itself. Prints what it reached, for the parent test.
-int runProgramScenario(int argc, char** argv, const char* scenario) {
+// a server that never answers, at a page that asks the question, or at a host
+// whose name lookup hangs (a preloaded stand-in for the resolver, see
+// slow_lookup.cpp). The window is closed once the check is under way (or the
+// question is up), and the program must end by itself. Prints what it
+// reached, for the parent test.
+[[noreturn]] void runProgramScenario(int argc, char** argv, const char* scenario) {
     QApplication app(argc, argv);
-    CreateTextScript();
+    SetUpApplication(app);
     PageServer server;
-    if (!server.listen()) return 2;
+    if (!server.listen()) std::exit(2);
     UpdateCheckHooks& hooks = updateCheckHooks();
     hooks.enabled = true;
     hooks.address = server.address();
@@ -78,20 +83,23 @@ int runProgramScenario(int argc, char** argv, const char* scenario) {
     hooks.limits.cancel.reset();  // only the program's own ending may stop it
     hooks.open = [](const QUrl&) { std::exit(4); };
     const bool question = std::strcmp(scenario, "question") == 0;
+    const bool lookup = std::strcmp(scenario, "lookup") == 0;
+    const QString lookupStarted = qEnvironmentVariable("KELMORA_SLOW_LOOKUP_MARK");
     if (question) {
         server.body = pageWithAddress("http://example.org/kelmora.zip");
         hooks.ask = askUpdateQuestionInBox;
+    } else if (lookup) {
+        hooks.address = "http://slow-lookup.kelmora.test/ruanjian/qivantu.html";
     } else {
         server.mode = PageServer::Mode::Hang;
     }
 
-    int rc = 0;
-    {
-        MainWindow window;
-        window.show();
-        QTimer poll;
+    QTimer poll;
+    RunProgram(app, [&](MainWindow& window) {
         QObject::connect(&poll, &QTimer::timeout, &window, [&] {
-            const bool reached = question ? visibleMessageBox() != nullptr : !server.requests.isEmpty();
+            const bool reached = question ? visibleMessageBox() != nullptr
+                                 : lookup ? QFile::exists(lookupStarted)
+                                          : !server.requests.isEmpty();
             if (!reached) return;
             poll.stop();
             std::printf("reached %s\n", scenario);
@@ -99,10 +107,7 @@ int runProgramScenario(int argc, char** argv, const char* scenario) {
             window.close();
         });
         poll.start(20);
-        rc = app.exec();
-    }
-    ReleaseTextScript();
-    return rc;
+    });
 }
 
 }  // namespace
@@ -264,22 +269,43 @@ void TestUpdateWindow::programEndsWithoutWaitingForTheCheck_data() {
     QTest::addColumn<QString>("scenario");
     QTest::newRow("check hangs") << QStringLiteral("hang");
     QTest::newRow("question open") << QStringLiteral("question");
+#ifdef KELMORA_SLOW_LOOKUP_LIBRARY
+    QTest::newRow("name lookup hangs") << QStringLiteral("lookup");
+#endif
 }
 
 void TestUpdateWindow::programEndsWithoutWaitingForTheCheck() {
     QFETCH(QString, scenario);
+    QTemporaryDir marks;
+    QVERIFY(marks.isValid());
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef KELMORA_SLOW_LOOKUP_LIBRARY
+    if (scenario == QLatin1String("lookup")) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KELMORA_SLOW_LOOKUP_LIBRARY));
+        env.insert(QStringLiteral("KELMORA_SLOW_LOOKUP_MARK"), marks.filePath(QStringLiteral("started")));
+        // A sanitizer build wants its runtime first; the stand-in comes first here.
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+        program.setProcessEnvironment(env);
+    }
+#endif
     program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--program"), scenario});
-    // The check's own limits are ten minutes: only the window's closing ends it here.
+    // The check's own limits are ten minutes, a hanging lookup a minute: only
+    // the window's closing ends the program here, and at once.
+    QVERIFY(program.waitForReadyRead(60000));
+    QElapsedTimer sinceReached;
+    sinceReached.start();
     QVERIFY2(program.waitForFinished(120000), "the program did not end after its window closed");
+    QVERIFY2(sinceReached.elapsed() < 20000, "the program waited for the update check before it ended");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(QString::fromLatin1(program.readAllStandardOutput()).trimmed(), QStringLiteral("reached ") + scenario);
 }
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--program") == 0) return runProgramScenario(argc, argv, argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--program") == 0) runProgramScenario(argc, argv, argv[2]);
     QApplication app(argc, argv);
     TestUpdateWindow test;
     return QTest::qExec(&test, argc, argv);

@@ -274,6 +274,11 @@ private Q_SLOTS:
         for (const QString& f : songFaces) installed |= QFontDatabase::hasFamily(f);
         QVERIFY2(installed, "no Song-style CJK face installed (tools/deps.sh installs fonts-arphic-uming)");
         QVERIFY2(songFaces.contains(face.family()), qPrintable(face.family()));
+        // The controls on the pages keep the program's font.
+        const QString programFace = QFontInfo(s.c("标签1")->font()).family();
+        QVERIFY(programFace != face.family());
+        for (const char* name : {"单选框3", "选择框1", "标签11", "编辑框4", "超级按钮11"})
+            QCOMPARE(QFontInfo(s.c(name)->font()).family(), programFace);
     }
 
     // Fixed-size captions are not cut off, in width or in height.
@@ -465,6 +470,11 @@ private Q_SLOTS:
         type(edit, u("123"));
         QTest::keyClick(edit, Qt::Key_Backspace);
         QCOMPARE(edit->text(), u("12"));
+        // Delete comes with the character 0x7F, as X11 sends it.
+        edit->setCursorPosition(0);
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+        QApplication::sendEvent(edit, &del);
+        QCOMPARE(edit->text(), u("2"));
         edit->clear();
         QGuiApplication::clipboard()->setText(u(" +42x"));
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
@@ -476,6 +486,14 @@ private Q_SLOTS:
         QCOMPARE(whole->text(), u(" +42x"));
         s.c("编辑框4")->setFocus();
         QTRY_COMPARE(whole->text(), u("42"));
+
+        // A context menu taking the focus for a moment leaves the text alone.
+        focusOn(s, u("编辑框1"));
+        whole->setText(u("-"));
+        QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(whole, &popup);
+        QCOMPARE(whole->text(), u("-"));
+        whole->setText(u("42"));
 
         // A text that is already its own number is not rewritten.
         focusOn(s, u("编辑框1"));

@@ -1,0 +1,44 @@
+#include "app/Program.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/MainWindow.h"
+#include "app/Style.h"
+#include "text/TextScript.h"
+
+namespace kelmora {
+
+void SetUpApplication(QApplication& app) {
+    app.setApplicationName(QStringLiteral("Kelmora"));
+    app.setApplicationVersion(QStringLiteral("1.0.0.1"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("kelmora"));
+    QApplication::setFont(programFont());
+    // Closing the main window ends the program, even while a window of its
+    // own (the update question, say) is still open: see RunProgram.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void RunProgram(QApplication& app, const std::function<void(MainWindow&)>& shown) {
+    // The character routines' host lives from here to the end of the program.
+    CreateTextScript();
+    int rc = 0;
+    {
+        // Its construction wires the commands, the drops and the update check.
+        MainWindow window;
+        QObject::connect(&window, &MainWindow::closed, &app, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        if (shown) shown(window);
+        window.show();
+        rc = app.exec();
+    }
+    ReleaseTextScript();
+    std::fflush(nullptr);
+    // Leaving through the application object's destructor would wait for the
+    // network layer's own threads, which may sit in a name lookup for half a
+    // minute when the network is down.
+    std::_Exit(rc);
+}
+
+}  // namespace kelmora

@@ -1,0 +1,23 @@
+#pragma once
+// The program from its first window to its end, shared by main() and the
+// tests that run the whole program in a child process.
+#include <functional>
+
+class QApplication;
+
+namespace kelmora {
+
+class MainWindow;
+
+// Sets the application's names and font.
+void SetUpApplication(QApplication& app);
+
+// Creates the character routines' host, shows the main window (calling
+// shown(window) first, when given), runs until the window is closed,
+// releases the host and ends the process with the loop's exit code. Nothing
+// still running is waited for: not the update check, not a name lookup the
+// network layer has started for it. The program writes no file of its own,
+// so nothing is lost by ending this way.
+[[noreturn]] void RunProgram(QApplication& app, const std::function<void(MainWindow&)>& shown = {});
+
+}  // namespace kelmora

@@ -1,0 +1,10 @@
+# A resolver stand-in whose lookups hang, preloaded into the program that the
+# update window test starts: the program must end without waiting for it.
+add_library(slow_lookup MODULE ${CMAKE_CURRENT_SOURCE_DIR}/extra/slow_lookup.cpp)
+target_link_libraries(slow_lookup PRIVATE ${CMAKE_DL_LIBS})
+# No sanitizer runtime in a library that is preloaded before the program's own.
+target_compile_options(slow_lookup PRIVATE -fno-sanitize=all)
+target_link_options(slow_lookup PRIVATE -fno-sanitize=all)
+add_dependencies(ui_test_update_window slow_lookup)
+target_compile_definitions(ui_test_update_window PRIVATE
+  KELMORA_SLOW_LOOKUP_LIBRARY="$<TARGET_FILE:slow_lookup>")
