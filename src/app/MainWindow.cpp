@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -146,6 +147,10 @@ bool MainWindow::keepResponsive(qint64 done, qint64 total) {
 }
 
 void MainWindow::endLongCommand() {
+    // Input held back while the command ran is handled now, not only when
+    // the next event wakes the event loop.
+    if (longCommandStartMs_ >= 0)
+        if (QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance()) events->wakeUp();
     longCommandStartMs_ = -1;
     cancelled_ = false;
     if (progress_) {

@@ -1,0 +1,126 @@
+// A long command (a load or a batch) as the window runs it: the window keeps
+// painting, input waits until the command ends or its progress dialog is up,
+// the dialog shows the count after a second and its cancel stops the command,
+// and closing the window stops the command before the window goes. Input is
+// delivered the way the platform delivers it, through the window system
+// interface (a private Qt header).
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QSignalSpy>
+#include <QThread>
+#include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
+
+#include "app/MainWindow.h"
+
+using namespace kelmora;
+
+namespace {
+
+QProgressDialog* shownProgress(MainWindow& w) {
+    auto* d = w.findChild<QProgressDialog*>();
+    return d && d->isVisible() ? d : nullptr;
+}
+
+// Runs the command's calls until the progress dialog shows or 5 s pass.
+// Gives the dialog and how long it took.
+QProgressDialog* runUntilProgress(MainWindow& w, qint64 total, qint64& done, qint64& elapsedMs) {
+    QElapsedTimer t;
+    t.start();
+    QProgressDialog* dialog = nullptr;
+    while (!dialog && t.elapsed() < 5000) {
+        if (!w.keepResponsive(done++, total)) return nullptr;
+        dialog = shownProgress(w);
+        QThread::msleep(2);
+    }
+    elapsedMs = t.elapsed();
+    return dialog;
+}
+
+}  // namespace
+
+class TestLongCommand : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void progressAfterASecondAndItsCancel_data() {
+        QTest::addColumn<qint64>("total");
+        QTest::newRow("folder load: count unknown") << qint64(0);
+        QTest::newRow("batch: count known") << qint64(1000000);
+    }
+    void progressAfterASecondAndItsCancel() {
+        QFETCH(qint64, total);
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.list().setBusy(true);
+        qint64 done = 0, elapsed = 0;
+        QProgressDialog* dialog = runUntilProgress(w, total, done, elapsed);
+        QVERIFY2(dialog, "no progress shown within 5 s");
+        QVERIFY2(elapsed >= 1000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(dialog->labelText().contains(QString::number(done - 1)), qPrintable(dialog->labelText()));
+
+        auto* cancel = dialog->findChild<QAbstractButton*>();
+        QVERIFY(cancel);
+        cancel->click();
+        QVERIFY(!w.keepResponsive(done, total));
+        w.list().setBusy(false);
+        w.endLongCommand();
+        QTRY_VERIFY(!w.findChild<QProgressDialog*>());
+        // The next command starts afresh.
+        QVERIFY(w.keepResponsive(0, total));
+        w.endLongCommand();
+    }
+
+    // A click on a button during the first second of a command is handled
+    // only after the command.
+    void inputWaitsForTheCommand() {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* button = w.control<QAbstractButton>("全选超级按钮");
+        QVERIFY(button);
+        QSignalSpy clicks(button, &QAbstractButton::clicked);
+        const QPointF at = button->mapTo(&w, QPointF(button->rect().center()));
+        const QPointF global = w.mapToGlobal(at);
+
+        w.list().setBusy(true);
+        QVERIFY(w.keepResponsive(0, 10));
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            w.windowHandle(), at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            w.windowHandle(), at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+        QElapsedTimer t;
+        t.start();
+        for (qint64 i = 1; t.elapsed() < 400; ++i) {
+            QVERIFY(w.keepResponsive(i, 10));
+            QThread::msleep(5);
+        }
+        QCOMPARE(clicks.count(), 0);
+        w.list().setBusy(false);
+        w.endLongCommand();
+        QTRY_COMPARE(clicks.count(), 1);
+    }
+
+    // Closing the window during a command stops the command, then the window.
+    void closingStopsTheCommandFirst() {
+        MainWindow w;
+        QSignalSpy closed(&w, &MainWindow::closed);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.list().setBusy(true);
+        QVERIFY(w.keepResponsive(0, 10));
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        QCOMPARE(closed.count(), 0);
+        QThread::msleep(110);  // past the window's event pass interval
+        QVERIFY(!w.keepResponsive(1, 10));
+        w.list().setBusy(false);
+        w.endLongCommand();
+        QTRY_VERIFY(!w.isVisible());
+        QCOMPARE(closed.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestLongCommand)
+#include "ui_long_command.moc"
