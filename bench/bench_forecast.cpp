@@ -1,7 +1,9 @@
 // The apply forecast over 100,000 checked rows of one folder, against the
 // bare cost of what it must do at least: list the folder once and put every
 // name into a hash set, measured in the same run over the same folder in
-// memory (tmpfs).
+// memory (tmpfs). Measured twice: reading the folder afresh (after a
+// preview), and with the folder kept from the last forecast (a change of
+// check marks: one stat of the folder instead of a listing).
 //
 //   bench_forecast [file count] [folder to create the test folder in]
 #include <dirent.h>
@@ -10,6 +12,8 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "apply/ApplyForecast.h"
+#include "apply/ForecastCache.h"
 #include "filelist/FileListModel.h"
 #include "filelist/NameSplit.h"
 
@@ -77,8 +82,13 @@ int main(int argc, char** argv) {
     }
     list.appendRows(std::move(rows));
 
-    std::vector<double> bare, forecast;
-    int failing = -1;
+    // A folder is kept only once its last change has settled.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+    ForecastCache cache;
+    cache.read(list, false);
+
+    std::vector<double> bare, fresh, warm;
+    int failing = -1, failingWarm = -1;
     for (int round = 0; round < 5; ++round) {
         QElapsedTimer t;
         t.start();
@@ -87,13 +97,18 @@ int main(int argc, char** argv) {
         if (n == 0) return 1;
         t.restart();
         failing = markApplyProblems(list);
-        forecast.push_back(double(t.nsecsElapsed()) / 1e6);
+        fresh.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        failingWarm = markApplyProblems(list, cache.read(list, true));
+        warm.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    const double b = median(bare), f = median(forecast);
-    std::printf("rows: %d, rows that would fail: %d\n", count, failing);
-    std::printf("bare listing into a hash set: %8.1f ms\n", b);
-    std::printf("apply forecast:               %8.1f ms   ratio %.2f\n", f, f / b);
+    const double b = median(bare), f = median(fresh), w = median(warm);
+    std::printf("rows: %d, rows that would fail: %d (warm: %d)\n", count, failing, failingWarm);
+    std::printf("bare listing into a hash set:    %8.1f ms\n", b);
+    std::printf("apply forecast, folder read:     %8.1f ms   ratio %.2f\n", f, f / b);
+    std::printf("apply forecast, folder kept:     %8.1f ms   ratio %.2f   (listings: %d, before the rounds)\n", w,
+                w / b, cache.reads());
 
     const std::string cleanup = "rm -rf '" + folder + "'";
-    return std::system(cleanup.c_str()) == 0 && failing == 0 ? 0 : 1;
+    return std::system(cleanup.c_str()) == 0 && failing == 0 && failingWarm == 0 ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 
 #include "app/MainWindow.h"
 #include "apply/ApplyForecast.h"
+#include "apply/ForecastCache.h"
 #include "text/ByteOps.h"
 
 namespace kelmora {
@@ -26,40 +27,55 @@ protected:
 };
 
 // Re-marks the rows once the events of one change have settled, so a
-// command that changes many rows costs one forecast.
+// command that changes many rows costs one forecast. A change of check marks
+// alone takes the folders as last read where their stat is unchanged; any
+// other change (new names, rows loaded or removed, a batch) reads them again.
 class Forecaster : public QObject {
 public:
     explicit Forecaster(MainWindow& w) : QObject(&w), window_(w) {
         setObjectName(QStringLiteral("applyForecaster"));
         timer_.setSingleShot(true);
         timer_.setInterval(0);
-        connect(&timer_, &QTimer::timeout, this, [this] { markNow(); });
+        connect(&timer_, &QTimer::timeout, this, [this] { markNow(true); });
         FileListModel* list = &w.list();
         connect(list, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex& tl, const QModelIndex& br, const QList<int>& roles) {
                     const bool checks = roles.isEmpty() || roles.contains(Qt::CheckStateRole);
                     const bool names = (roles.isEmpty() || roles.contains(Qt::DisplayRole)) &&
                                        tl.column() <= ColNewName && br.column() >= ColNewName;
-                    if (checks || names) timer_.start();
+                    if (names) reread();
+                    else if (checks) timer_.start();
                 });
         for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-            connect(list, signal, this, [this] { timer_.start(); });
-        connect(list, &QAbstractItemModel::modelReset, this, [this] { timer_.start(); });
-        connect(list, &QAbstractItemModel::layoutChanged, this, [this] { timer_.start(); });
+            connect(list, signal, this, [this] { reread(); });
+        connect(list, &QAbstractItemModel::modelReset, this, [this] { reread(); });
+        connect(list, &QAbstractItemModel::layoutChanged, this, [this] { reread(); });
     }
 
-    int markNow() {
+    // reuse: whether folders read before may stand, unless a change since
+    // the last forecast was more than one of check marks.
+    int markNow(bool reuse) {
         timer_.stop();
+        rereadPending_ = rereadPending_ || !reuse;
         if (window_.list().isBusy()) {
             timer_.start();  // again once the load is over
             return 0;
         }
-        return markApplyProblems(window_.list());
+        const bool reread = rereadPending_;
+        rereadPending_ = false;
+        return markApplyProblems(window_.list(), folders_.read(window_.list(), !reread));
     }
 
 private:
+    void reread() {
+        rereadPending_ = true;
+        timer_.start();
+    }
+
     MainWindow& window_;
     QTimer timer_;
+    ForecastCache folders_;
+    bool rereadPending_ = true;
 };
 
 }  // namespace
@@ -71,7 +87,8 @@ void wireApplyForecast(MainWindow& w) {
 
 int markApplyForecast(MainWindow& w) {
     auto* forecaster = static_cast<Forecaster*>(w.findChild<QObject*>(QStringLiteral("applyForecaster")));
-    return forecaster ? forecaster->markNow() : 0;
+    // Right after a preview or a batch: every folder read afresh.
+    return forecaster ? forecaster->markNow(false) : 0;
 }
 
 void reportApplyForecast(MainWindow& w) {

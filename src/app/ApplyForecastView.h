@@ -9,7 +9,7 @@ class MainWindow;
 // marks, new names or rows change.
 void wireApplyForecast(MainWindow& w);
 
-// Marks the rows now; gives how many would fail.
+// Marks the rows now, reading every folder afresh; gives how many would fail.
 int markApplyForecast(MainWindow& w);
 
 // Right after a preview that logs: marks the rows now, and when any row

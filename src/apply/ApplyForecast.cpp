@@ -1,36 +1,30 @@
 #include "apply/ApplyForecast.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-
+#include "apply/ForecastCache.h"
 #include "apply/NameCheck.h"
 
 namespace kelmora {
+namespace {
 
-std::optional<FolderState> readFolderState(const Text& folder) {
-    const std::optional<QByteArray> path = toFileName(folder);
-    if (!path || path->isEmpty()) return std::nullopt;
-    DIR* dir = opendir(path->constData());
-    if (!dir) return std::nullopt;
-    FolderState state;
-    while (const dirent* entry = readdir(dir)) {
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-        // A name that is not valid UTF-8 can equal no name of ours.
-        if (std::optional<Text> t = fromFileName(name, qsizetype(strlen(name))))
-            state.names.insert(std::move(*t), false);
-    }
-    state.writable = faccessat(dirfd(dir), ".", W_OK | X_OK, AT_EACCESS) == 0;
-    closedir(dir);
-    return state;
+// Whether a row's new name (with its extension) is the given name, without
+// putting the two together.
+bool newNameIs(const FileRow& row, const Text& name) {
+    const Text& base = row.cells[ColNewName];
+    const Text& extension = row.cells[ColExtension];
+    return name.size() == base.size() + extension.size() && name.startsWith(base) && name.endsWith(extension);
 }
 
-std::vector<std::optional<ApplyProblem>> forecastApply(const FileListModel& list,
-                                                       QHash<Text, FolderState> folders) {
+}  // namespace
+
+std::vector<std::optional<ApplyProblem>> forecastApply(const FileListModel& list, FolderStates folders) {
     std::vector<std::optional<ApplyProblem>> out(size_t(list.count()));
-    // The folders become what applying would leave, row by row.
-    QHash<Text, FolderState>& now = folders;
+    // The paths earlier rows renamed a file to, as a batch keeps them: a row
+    // whose present path is one of them would take that row's file, and
+    // fails. By a hash of folder text and name, confirmed against the row.
+    QMultiHash<size_t, int> placed;
+    const Text* lastText = nullptr;
+    FolderState* folder = nullptr;
+    size_t folderSeed = 0;
     for (int r = 0; r < list.count(); ++r) {
         const FileRow& row = list.row(r);
         if (!wouldApply(row)) continue;
@@ -40,13 +34,26 @@ std::vector<std::optional<ApplyProblem>> forecastApply(const FileListModel& list
             out[size_t(r)] = ApplyProblem::InvalidName;
             continue;
         }
-        auto folder = now.find(cells[ColFolder]);
+        const Text& text = cells[ColFolder];
+        if (!lastText || (lastText->constData() != text.constData() && *lastText != text)) {
+            lastText = &text;
+            // A name glued onto a folder without its '/' addresses a file of
+            // the parent folder: applying refuses such a path.
+            const int index = text.endsWith('/') ? folders.byText.value(text, -1) : -1;
+            folder = index >= 0 ? &folders.states[size_t(index)] : nullptr;
+            folderSeed = qHash(text);
+        }
+        if (!folder) {
+            out[size_t(r)] = ApplyProblem::SourceMissing;
+            continue;
+        }
         const Text from = cells[ColCurrentName] + cells[ColExtension];
-        // A name an earlier row puts there holds that row's file, not this one's.
-        bool sourceThere = false;
-        if (folder != now.end()) {
-            const auto source = folder->names.constFind(from);
-            sourceThere = source != folder->names.cend() && !*source;
+        const Text fromKey = nameKey(from, folder->ignoresCase);
+        bool sourceThere = folder->names.contains(fromKey);
+        if (sourceThere) {
+            const auto [first, end] = std::as_const(placed).equal_range(qHash(from, folderSeed));
+            for (auto p = first; p != end && sourceThere; ++p)
+                sourceThere = !(list.row(*p).cells[ColFolder] == text && newNameIs(list.row(*p), from));
         }
         if (!sourceThere) {
             out[size_t(r)] = ApplyProblem::SourceMissing;
@@ -55,12 +62,29 @@ std::vector<std::optional<ApplyProblem>> forecastApply(const FileListModel& list
         if (to == from) continue;  // nothing to do on disk
         if (!folder->writable) {
             out[size_t(r)] = ApplyProblem::FolderReadOnly;
-        } else if (const auto taken = folder->names.constFind(to); taken != folder->names.cend()) {
-            out[size_t(r)] = *taken ? ApplyProblem::DuplicateTarget : ApplyProblem::TargetExists;
-        } else {
-            folder->names.remove(from);
-            folder->names.insert(to, true);
+            continue;
         }
+        if (folder->othersFiles.contains(fromKey)) {
+            out[size_t(r)] = ApplyProblem::OthersFile;
+            continue;
+        }
+        const Text toKey = nameKey(to, folder->ignoresCase);
+        if (toKey == fromKey) {
+            // Letter case only, where case is ignored: the name is the file's
+            // own, and it takes the new spelling, unless other hard links
+            // make the two names look like two entries.
+            if (folder->multiLinked.contains(fromKey)) {
+                out[size_t(r)] = ApplyProblem::TargetExists;
+                continue;
+            }
+        } else if (const auto taken = folder->names.constFind(toKey); taken != folder->names.cend()) {
+            out[size_t(r)] = *taken ? ApplyProblem::DuplicateTarget : ApplyProblem::TargetExists;
+            continue;
+        }
+        folder->names.remove(fromKey);
+        folder->names.insert(toKey, true);
+        if (folder->multiLinked.remove(fromKey)) folder->multiLinked.insert(toKey);
+        placed.insert(qHash(to, folderSeed), r);
     }
     return out;
 }
@@ -72,26 +96,15 @@ Text applyProblemText(ApplyProblem problem) {
         lit("新文件名无效（为空、含有 / 、过长或含有无法转换的字符），执行时会失败"),
         lit("原文件已不在，执行时会失败"),
         lit("文件夹不允许改名，执行时会失败"),
+        lit("文件属于其他用户，所在文件夹只许主人改名，执行时会失败"),
     };
     return texts[int(problem)];
 }
 
-int markApplyProblems(FileListModel& list) {
-    QHash<Text, FolderState> folders;
-    QSet<Text> unreadable;
-    bool anyBefore = false;
-    for (int r = 0; r < list.count(); ++r) {
-        const FileRow& row = list.row(r);
-        anyBefore = anyBefore || !row.applyProblem.isEmpty();
-        if (!wouldApply(row)) continue;
-        const Text& folder = row.cells[ColFolder];
-        if (folders.contains(folder) || unreadable.contains(folder)) continue;
-        if (std::optional<FolderState> state = readFolderState(folder))
-            folders.insert(folder, std::move(*state));
-        else
-            unreadable.insert(folder);
-    }
-    if (folders.isEmpty() && unreadable.isEmpty() && !anyBefore) return 0;
+int markApplyProblems(FileListModel& list, FolderStates folders) {
+    bool any = false;
+    for (int r = 0; r < list.count() && !any; ++r) any = wouldApply(list.row(r)) || !list.row(r).applyProblem.isEmpty();
+    if (!any) return 0;
 
     const auto forecast = forecastApply(list, std::move(folders));
     int failing = 0;
@@ -102,6 +115,11 @@ int markApplyProblems(FileListModel& list) {
     }
     list.problemsChanged();
     return failing;
+}
+
+int markApplyProblems(FileListModel& list) {
+    ForecastCache fresh;
+    return markApplyProblems(list, fresh.read(list, false));
 }
 
 }  // namespace kelmora

@@ -3,11 +3,10 @@
 // The forecast walks the rows in list order exactly as applying does: a row
 // whose target is held by a file fails even when a later row would move that
 // file away, and the first of two rows with the same target wins.
-#include <QHash>
-#include <QSet>
 #include <optional>
 #include <vector>
 
+#include "apply/FolderState.h"
 #include "filelist/FileListModel.h"
 
 namespace kelmora {
@@ -18,19 +17,8 @@ enum class ApplyProblem {
     InvalidName,      // the new name cannot be given to a file
     SourceMissing,    // the file is no longer at its current path
     FolderReadOnly,   // the folder does not let us rename in it
+    OthersFile,       // a sticky folder keeps us from renaming another user's file
 };
-
-// What a folder holds now, as program texts, and whether we may rename in it.
-struct FolderState {
-    // Every name in the folder. While the forecast walks the rows, true marks
-    // a name that an earlier row's rename put there.
-    QHash<Text, bool> names;
-    bool writable = true;
-};
-
-// Reads a folder once (one listing, one access check). Nothing when the
-// folder cannot be listed.
-std::optional<FolderState> readFolderState(const Text& folder);
 
 // The rows whose apply would be attempted: checked, with a new name.
 inline bool wouldApply(const FileRow& row) {
@@ -38,18 +26,20 @@ inline bool wouldApply(const FileRow& row) {
 }
 
 // The forecast for every row (nothing for rows that would succeed or are not
-// applied), from the rows and the present contents of their folders. A
-// folder missing from the map could not be listed: its rows' files are gone.
-// The folders are taken by value: the walk changes them as applying would.
-std::vector<std::optional<ApplyProblem>> forecastApply(const FileListModel& list,
-                                                       QHash<Text, FolderState> folders);
+// applied), from the rows and the present states of their folders. A folder
+// text without a state (or without its closing '/') leads to no folder: its
+// rows' files are gone. The states are taken by value: the walk changes them
+// as applying would.
+std::vector<std::optional<ApplyProblem>> forecastApply(const FileListModel& list, FolderStates folders);
 
 // The text shown for a problem, in the program's language.
 Text applyProblemText(ApplyProblem problem);
 
-// Reads each folder of the rows to apply once, stores the forecast in the
-// rows (FileRow::applyProblem) with one change signal, and gives the number
-// of rows that would fail.
+// Stores the forecast in the rows (FileRow::applyProblem) with one change
+// signal, and gives the number of rows that would fail.
+int markApplyProblems(FileListModel& list, FolderStates folders);
+
+// The same after reading each folder of the rows to apply afresh.
 int markApplyProblems(FileListModel& list);
 
 }  // namespace kelmora

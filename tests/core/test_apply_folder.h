@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,39 +85,85 @@ inline void loadRows(FileListModel& list, const Folder& folder, const QList<QByt
 
 // System calls that do what the real ones do unless a test tells one of them
 // to fail with a given errno; counts the calls.
+//
+// With ignoreCase the fake plays a folder that ignores letter case (ASCII
+// letters): a path whose last part matches an entry but for case leads to
+// that entry, and a no-replace rename or a link onto such a path is EEXIST.
 struct FakeSystem {
     int renameat2Error = 0, linkError = 0, unlinkError = 0, lstatError = 0;
     int renameat2Calls = 0, linkCalls = 0, unlinkCalls = 0, lstatCalls = 0, renameCalls = 0;
+    // Call number (from 1) -> errno, for single renameat2 calls that fail.
+    QMap<int, int> renameat2ErrorAt;
+    bool ignoreCase = false;
+    // Changes what a successful lstat reports (an owner, a sticky bit).
+    std::function<void(const QByteArray& path, struct stat* info)> adjustStat;
+    // The caller's effective user; the real one when unset.
+    std::optional<uid_t> euid;
 
     static FakeSystem& now() {
         static FakeSystem fake;
         return fake;
     }
+
+    // Where a path leads: with ignoreCase, to the entry of its folder whose
+    // name matches but for ASCII letter case (an exact match first).
+    static QByteArray resolve(const QByteArray& path) {
+        if (!now().ignoreCase) return path;
+        const qsizetype slash = path.lastIndexOf('/');
+        const QByteArray folder = slash < 0 ? QByteArray("./") : path.left(slash + 1);
+        const QByteArray name = path.mid(slash + 1);
+        QByteArray found = path;
+        if (DIR* d = opendir(folder.constData())) {
+            while (const dirent* e = readdir(d)) {
+                const QByteArray entry(e->d_name);
+                if (entry == name) {
+                    found = path;
+                    break;
+                }
+                if (entry.compare(name, Qt::CaseInsensitive) == 0) found = folder + entry;
+            }
+            closedir(d);
+        }
+        return found;
+    }
+    static bool exists(const QByteArray& path) {
+        struct stat info;
+        return realRenameSystem().lstat(resolve(path).constData(), &info) == 0;
+    }
+
     static const RenameSystem& calls() {
         static const RenameSystem table{
             [](int a, const char* b, int c, const char* d, unsigned int f) {
-                ++now().renameat2Calls;
-                return now().renameat2Error ? (errno = now().renameat2Error, -1)
-                                            : realRenameSystem().renameat2(a, b, c, d, f);
+                const int call = ++now().renameat2Calls;
+                if (const int error = now().renameat2ErrorAt.value(call, now().renameat2Error))
+                    return errno = error, -1;
+                if (now().ignoreCase && exists(d)) return errno = EEXIST, -1;
+                return realRenameSystem().renameat2(a, resolve(b).constData(), c, d, f);
             },
             [](const char* a, const char* b) {
                 ++now().linkCalls;
-                return now().linkError ? (errno = now().linkError, -1) : realRenameSystem().link(a, b);
+                if (now().linkError) return errno = now().linkError, -1;
+                if (now().ignoreCase && exists(b)) return errno = EEXIST, -1;
+                return realRenameSystem().link(resolve(a).constData(), b);
             },
             [](const char* a) {
                 // Only the first unlink fails: the one that drops the old name.
                 ++now().unlinkCalls;
                 if (now().unlinkError && now().unlinkCalls == 1) return errno = now().unlinkError, -1;
-                return realRenameSystem().unlink(a);
+                return realRenameSystem().unlink(resolve(a).constData());
             },
             [](const char* a, struct stat* s) {
                 ++now().lstatCalls;
-                return now().lstatError ? (errno = now().lstatError, -1) : realRenameSystem().lstat(a, s);
+                if (now().lstatError) return errno = now().lstatError, -1;
+                const int result = realRenameSystem().lstat(resolve(a).constData(), s);
+                if (result == 0 && now().adjustStat) now().adjustStat(QByteArray(a), s);
+                return result;
             },
             [](const char* a, const char* b) {
                 ++now().renameCalls;
-                return realRenameSystem().rename(a, b);
+                return realRenameSystem().rename(resolve(a).constData(), resolve(b).constData());
             },
+            []() { return now().euid.value_or(::geteuid()); },
         };
         return table;
     }

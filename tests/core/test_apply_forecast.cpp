@@ -2,33 +2,112 @@
 // and its agreement with what applying then does.
 #include <QRandomGenerator>
 #include <QtTest>
+#include <sys/wait.h>
+#include <thread>
 
 #include "RecordingUi.h"
 #include "apply/ApplyForecast.h"
 #include "apply/ApplyNewNames.h"
+#include "apply/FolderScan.h"
+#include "apply/ForecastCache.h"
 #include "test_apply_folder.h"
 
 using namespace kelmora;
 using namespace kelmora::test;
 
+namespace kelmora {
+// How a forecast shows in a failed comparison.
+char* toString(const std::optional<ApplyProblem>& problem) {
+    static const char* names[] = {"DuplicateTarget", "TargetExists", "InvalidName",
+                                  "SourceMissing",   "FolderReadOnly", "OthersFile"};
+    return qstrdup(problem ? names[int(*problem)] : "ok");
+}
+}  // namespace kelmora
+
 namespace {
 
 using Problems = QList<std::optional<ApplyProblem>>;
 
-Problems forecast(const FileListModel& list) {
-    QHash<Text, FolderState> folders;
-    for (int r = 0; r < list.count(); ++r) {
-        const Text& folder = list.text(r, ColFolder);
-        if (!folders.contains(folder))
-            if (auto state = readFolderState(folder)) folders.insert(folder, *state);
-    }
-    const auto out = forecastApply(list, folders);
+Problems forecast(const FileListModel& list, FolderStates folders) {
+    const auto out = forecastApply(list, std::move(folders));
     return Problems(out.begin(), out.end());
+}
+
+Problems forecast(const FileListModel& list) {
+    ForecastCache fresh;
+    return forecast(list, fresh.read(list, false));
+}
+
+// Appends a checked row for a file of a folder, with its new base name.
+void addRow(FileListModel& list, const QByteArray& folder, const QByteArray& name, const QString& newName) {
+    const Text whole = *fromFileName(name);
+    const SplitName split = splitName(whole);
+    FileRow row;
+    row.cells[ColCurrentName] = split.base;
+    row.cells[ColNewName] = fromUnicode(newName);
+    row.cells[ColExtension] = split.extension;
+    row.cells[ColLoadedName] = whole;
+    row.cells[ColFolder] = *fromFileName(folder);
+    row.checked = true;
+    std::vector<FileRow> rows{std::move(row)};
+    list.appendRows(std::move(rows));
+}
+
+// One letter per applied row: 'x' when marked as failing, '-' when not.
+QByteArray marks(const FileListModel& list) {
+    QByteArray out;
+    for (int r = 0; r < list.count(); ++r)
+        if (wouldApply(list.row(r))) out += list.row(r).applyProblem.isEmpty() ? '-' : 'x';
+    return out;
+}
+
+// Applies the new names; one letter per applied row: 'x' failed, '-' succeeded.
+QByteArray applied(FileListModel& list) {
+    QList<int> rows;
+    for (int r = 0; r < list.count(); ++r)
+        if (wouldApply(list.row(r))) rows << r;
+    RecordingUi ui;
+    ApplyNewNames(list, ui);
+    QByteArray out;
+    for (int r : rows) out += list.text(r, ColStatus) == lit("失败") ? 'x' : '-';
+    return out;
+}
+
+// Runs work as an ordinary user, whose permissions the kernel checks: as
+// ourselves when we are not root, otherwise in a child process that has
+// become nobody. Gives what work returned; nothing when no ordinary user
+// could be had.
+std::optional<QByteArray> asOrdinaryUser(const std::function<QByteArray()>& work) {
+    if (geteuid() != 0) return work();
+    int out[2];
+    if (pipe(out) != 0) return std::nullopt;
+    const pid_t child = fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        close(out[0]);
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(255);
+        const QByteArray result = work();
+        const bool written = write(out[1], result.constData(), size_t(result.size())) == result.size();
+        _exit(written ? 0 : 254);
+    }
+    close(out[1]);
+    QByteArray result;
+    char buffer[256];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) result.append(buffer, n);
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 255) return std::nullopt;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return QByteArray("the child process failed");
+    return result;
 }
 
 void preview(FileListModel& list, const QStringList& names) {
     for (int r = 0; r < names.size(); ++r) list.setText(r, ColNewName, fromUnicode(names[r]));
 }
+
+// Creates an empty file.
+void touch(const QByteArray& path) { QFile(QFile::decodeName(path)).open(QIODevice::WriteOnly); }
 
 constexpr auto ok = std::nullopt;
 
@@ -110,8 +189,237 @@ private Q_SLOTS:
         QVERIFY(!list.data(list.index(1, ColNewName), FileListModel::ApplyProblemRole).toBool());
     }
 
+    // Folder texts as the rows hold them: two texts that lead to one folder
+    // are one folder, and a folder without its closing '/' is no folder.
+    // Applying agrees with every mark.
+    void folderTexts_data() {
+        QTest::addColumn<QList<QByteArray>>("folders");  // per row, inside the test folder
+        QTest::addColumn<QList<QByteArray>>("names");
+        QTest::addColumn<QStringList>("newNames");
+        QTest::addColumn<Problems>("expected");
+        QTest::addColumn<int>("foldersRead");
+        QTest::newRow("one folder through a link and by its name")
+            << QList<QByteArray>{"ln/", "d/"} << QList<QByteArray>{"a.txt", "b.txt"} << QStringList{"c", "c"}
+            << Problems{ok, ApplyProblem::DuplicateTarget} << 1;
+        QTest::newRow("one folder spelt two ways")
+            << QList<QByteArray>{"d/./", "d/"} << QList<QByteArray>{"a.txt", "b.txt"} << QStringList{"c", "c"}
+            << Problems{ok, ApplyProblem::DuplicateTarget} << 1;
+        QTest::newRow("through the link, a file the row before moved away")
+            << QList<QByteArray>{"d/", "ln/"} << QList<QByteArray>{"a.txt", "a.txt"} << QStringList{"x", "y"}
+            << Problems{ok, ApplyProblem::SourceMissing} << 1;
+        QTest::newRow("folder without its closing slash")
+            << QList<QByteArray>{"d", "d/"} << QList<QByteArray>{"a.txt", "b.txt"} << QStringList{"x", "y"}
+            << Problems{ApplyProblem::SourceMissing, ok} << 1;
+    }
+    void folderTexts() {
+        QFETCH(QList<QByteArray>, folders);
+        QFETCH(QList<QByteArray>, names);
+        QFETCH(QStringList, newNames);
+        QFETCH(Problems, expected);
+        QFETCH(int, foldersRead);
+        Folder f;
+        QVERIFY(QDir().mkdir(QFile::decodeName(f.path() + "d")));
+        touch(f.path() + "d/a.txt");
+        touch(f.path() + "d/b.txt");
+        QCOMPARE(symlink("d", (f.path() + "ln").constData()), 0);
+        FileListModel list;
+        for (int i = 0; i < folders.size(); ++i) addRow(list, f.path() + folders[i], names[i], newNames[i]);
+
+        ForecastCache cache;
+        QCOMPARE(forecast(list, cache.read(list, false)), expected);
+        QCOMPARE(cache.reads(), foldersRead);
+        markApplyProblems(list);
+        const QByteArray marked = marks(list);
+        QCOMPARE(applied(list), marked);
+    }
+
+    // The walk over given folder states: folders that ignore letter case,
+    // files with more hard links, someone else's files in a sticky folder.
+    void caseAndOwnership_data() {
+        QTest::addColumn<bool>("ignoresCase");
+        QTest::addColumn<QList<QByteArray>>("files");
+        QTest::addColumn<QList<QByteArray>>("othersFiles");
+        QTest::addColumn<QList<QByteArray>>("multiLinked");
+        QTest::addColumn<QStringList>("rows");  // "file>new base name"
+        QTest::addColumn<Problems>("expected");
+        const QList<QByteArray> none;
+        QTest::newRow("x to B where b.txt is, case ignored")
+            << true << QList<QByteArray>{"x.txt", "b.txt"} << none << none << QStringList{"x.txt>B"}
+            << Problems{ApplyProblem::TargetExists};
+        QTest::newRow("x to B where b.txt is, case kept")
+            << false << QList<QByteArray>{"x.txt", "b.txt"} << none << none << QStringList{"x.txt>B"} << Problems{ok};
+        QTest::newRow("a to A: the file's own name")
+            << true << QList<QByteArray>{"a.txt"} << none << none << QStringList{"a.txt>A"} << Problems{ok};
+        QTest::newRow("a to A, the file has a second hard link")
+            << true << QList<QByteArray>{"a.txt"} << none << QList<QByteArray>{"a.txt"} << QStringList{"a.txt>A"}
+            << Problems{ApplyProblem::TargetExists};
+        QTest::newRow("a row spelt in another case finds its file, case ignored")
+            << true << QList<QByteArray>{"a.txt"} << none << none << QStringList{"A.TXT>z"} << Problems{ok};
+        QTest::newRow("a row spelt in another case, case kept")
+            << false << QList<QByteArray>{"a.txt"} << none << none << QStringList{"A.TXT>z"}
+            << Problems{ApplyProblem::SourceMissing};
+        QTest::newRow("letters beyond ASCII fold too")
+            << true << QList<QByteArray>{"x.txt", "é.txt"} << none << none << QStringList{"x.txt>É"}
+            << Problems{ApplyProblem::TargetExists};
+        QTest::newRow("two new names that differ in case only")
+            << true << QList<QByteArray>{"a.txt", "b.txt"} << none << none << QStringList{"a.txt>N", "b.txt>n"}
+            << Problems{ok, ApplyProblem::DuplicateTarget};
+        QTest::newRow("after a to A, b cannot take a")
+            << true << QList<QByteArray>{"a.txt", "b.txt"} << none << none << QStringList{"a.txt>A", "b.txt>a"}
+            << Problems{ok, ApplyProblem::DuplicateTarget};
+        QTest::newRow("someone else's file in a sticky folder")
+            << false << QList<QByteArray>{"a.txt", "b.txt"} << QList<QByteArray>{"b.txt"} << none
+            << QStringList{"a.txt>x", "b.txt>y", "b.txt>b"} << Problems{ok, ApplyProblem::OthersFile, ok};
+    }
+    void caseAndOwnership() {
+        QFETCH(bool, ignoresCase);
+        QFETCH(QList<QByteArray>, files);
+        QFETCH(QList<QByteArray>, othersFiles);
+        QFETCH(QList<QByteArray>, multiLinked);
+        QFETCH(QStringList, rows);
+        QFETCH(Problems, expected);
+        FolderState state;
+        state.ignoresCase = ignoresCase;
+        for (const QByteArray& name : files) state.addName(*fromFileName(name));
+        for (const QByteArray& name : othersFiles) state.othersFiles.insert(nameKey(*fromFileName(name), ignoresCase));
+        for (const QByteArray& name : multiLinked) state.multiLinked.insert(nameKey(*fromFileName(name), ignoresCase));
+        FolderStates folders;
+        folders.add(*fromFileName("/nowhere/"), state);
+        FileListModel list;
+        for (const QString& row : rows) addRow(list, "/nowhere/", row.section('>', 0, 0).toUtf8(), row.section('>', 1));
+        QCOMPARE(forecast(list, folders), expected);
+    }
+
+    // The name a folder is asked about letter case with: one with an ASCII
+    // letter whose flipped spelling is not there too.
+    void caseProbe_data() {
+        QTest::addColumn<QList<QByteArray>>("names");
+        QTest::addColumn<QByteArray>("probe");  // empty: none
+        QTest::newRow("a lone name") << QList<QByteArray>{"a.txt"} << QByteArray("a.txt");
+        QTest::newRow("both spellings there") << QList<QByteArray>{"a.txt", "A.TXT"} << QByteArray();
+        QTest::newRow("no ASCII letter") << QList<QByteArray>{"123", "中文"} << QByteArray();
+        QTest::newRow("only one name can ask")
+            << QList<QByteArray>{"a", "A", "123", "第01集.mp4"} << QByteArray("第01集.mp4");
+    }
+    void caseProbe() {
+        QFETCH(QList<QByteArray>, names);
+        QFETCH(QByteArray, probe);
+        QHash<Text, bool> listed;
+        for (const QByteArray& name : names) listed.insert(*fromFileName(name), false);
+        const std::optional<Text> chosen = caseProbeName(listed);
+        QCOMPARE(chosen.has_value(), !probe.isEmpty());
+        if (chosen) QCOMPARE(*chosen, *fromFileName(probe));
+        QCOMPARE(flipAsciiCase("第01集 Ab.mp4"), QByteArray("第01集 aB.MP4"));
+    }
+
+    // A folder we may write and search but not read (mode 0300) cannot be
+    // listed, yet renames in it work: the forecast looks the rows' names up
+    // instead. A row checked later has its names looked up then, with what
+    // was looked up before kept. Applying agrees.
+    void folderThatCannotBeListed() {
+        Folder f;
+        QVERIFY(chmod(f.path().constData(), 0755) == 0);
+        const QByteArray locked = f.path() + "locked/";
+        QVERIFY(QDir().mkdir(QFile::decodeName(locked)));
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) touch(locked + name);
+        QVERIFY(chmod(locked.constData(), 0333) == 0);
+        // The folder's stamp must lie before the first look for it to be kept.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+        const auto work = [&locked] {
+            FileListModel list;
+            addRow(list, locked, "a.txt", "x");     // fine
+            addRow(list, locked, "b.txt", "c");     // c.txt is there
+            addRow(list, locked, "gone.txt", "y");  // no such file
+            addRow(list, locked, "c.txt", "a");     // a.txt is gone by then
+            addRow(list, locked, "d.txt", "e");     // checked later
+            list.setChecked(4, false);
+            ForecastCache cache(0);
+            markApplyProblems(list, cache.read(list, false));
+            QByteArray out = marks(list);
+            list.setChecked(4, true);
+            markApplyProblems(list, cache.read(list, true));
+            out += ' ' + marks(list) + ' ' + QByteArray::number(cache.reads());
+            return out + ' ' + applied(list);
+        };
+        const std::optional<QByteArray> result = asOrdinaryUser(work);
+        chmod(locked.constData(), 0755);
+        if (!result) QSKIP("no ordinary user to run as");
+        QCOMPARE(*result, QByteArray("-xx- -xx-- 1 -xx--"));
+    }
+
+    // In a sticky folder of someone else (like /tmp) we may rename only our
+    // own files. Needs root to give files to two users.
+    void stickyFolderOfSomeoneElse() {
+        if (geteuid() != 0) QSKIP("needs root to make files of another user");
+        Folder f;
+        QVERIFY(chmod(f.path().constData(), 0755) == 0);
+        const QByteArray shared = f.path() + "shared/";
+        QVERIFY(QDir().mkdir(QFile::decodeName(shared)));
+        QVERIFY(chmod(shared.constData(), 01777) == 0);
+        touch(shared + "theirs.txt");
+        touch(shared + "mine.txt");
+        QVERIFY(chown((shared + "mine.txt").constData(), 65534, 65534) == 0);
+
+        const auto work = [&shared] {
+            FileListModel list;
+            addRow(list, shared, "theirs.txt", "x");
+            addRow(list, shared, "mine.txt", "y");
+            addRow(list, shared, "theirs.txt", "theirs");  // its own name: nothing to do
+            markApplyProblems(list);
+            const QByteArray marked = marks(list);
+            return marked + ' ' + applied(list);
+        };
+        const std::optional<QByteArray> result = asOrdinaryUser(work);
+        if (!result) QSKIP("no ordinary user to run as");
+        QCOMPARE(*result, QByteArray("x-- x--"));
+    }
+
+    // A change of check marks alone keeps the folders read before while their
+    // stat is unchanged; a folder changed since is read again.
+    void cacheKeepsFoldersWhileTheirStatHolds() {
+        Folder f;
+        f.add("a.txt");
+        f.add("b.txt");
+        FileListModel list;
+        loadRows(list, f, {"a.txt", "b.txt"});
+        preview(list, {"x", "c"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ForecastCache cache(0);
+        QCOMPARE(forecast(list, cache.read(list, false)), (Problems{ok, ok}));
+        QCOMPARE(cache.reads(), 1);
+
+        list.setChecked(0, false);
+        QCOMPARE(forecast(list, cache.read(list, true)), (Problems{ok, ok}));
+        QCOMPARE(cache.reads(), 1);
+
+        // A file made behind our back changes the folder's modification time.
+        f.add("c.txt");
+        QCOMPARE(forecast(list, cache.read(list, true)), (Problems{ok, ApplyProblem::TargetExists}));
+        QCOMPARE(cache.reads(), 2);
+
+        // Without reuse (after previews, batches, loads) every folder is read.
+        cache.read(list, false);
+        QCOMPARE(cache.reads(), 3);
+    }
+
+    // A folder changed shortly before it was read may have changed again in
+    // the same tick of the clock without its stat showing it: it is read
+    // again next time.
+    void cacheDoesNotKeepAFolderReadRightAfterAChange() {
+        Folder f;
+        f.add("a.txt");
+        FileListModel list;
+        loadRows(list, f, {"a.txt"});
+        preview(list, {"x"});
+        ForecastCache cache;
+        cache.read(list, false);
+        cache.read(list, true);
+        QCOMPARE(cache.reads(), 2);
+    }
+
     // Random small folders and previews: every marked row fails when applied
-    // and every unmarked row succeeds.
+    // and every unmarked row succeeds, whichever way the rows name the folder.
     void agreesWithApply() {
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator rng(seed);
@@ -131,9 +439,15 @@ private Q_SLOTS:
             std::shuffle(rowsFiles.begin(), rowsFiles.end(), std::mt19937(rng.generate()));
             FileListModel list;
             loadRows(list, f, rowsFiles);
+            // In some rounds some rows reach the folder through a symbolic link.
+            QTemporaryDir elsewhere;
+            const QByteArray link = QFile::encodeName(elsewhere.path()) + "/ln";
+            QCOMPARE(symlink(f.path().chopped(1).constData(), link.constData()), 0);
+            const bool linked = rng.bounded(3) == 0;
             for (int r = 0; r < list.count(); ++r) {
                 list.setText(r, ColNewName, fromUnicode(pool[int(rng.bounded(pool.size()))]));
                 list.setChecked(r, rng.bounded(5) != 0);
+                if (linked && rng.bounded(2) == 0) list.row(r).cells[ColFolder] = *fromFileName(link + '/');
             }
             if (rng.bounded(4) == 0) QFile::remove(QFile::decodeName(f.pathOf(files.first())));
 

@@ -15,6 +15,9 @@ namespace {
 
 Text gb(const char* utf8) { return lit(utf8); }
 
+// Call number -> errno.
+using CallErrors = QMap<int, int>;
+
 }  // namespace
 
 class TestRename : public QObject {
@@ -121,6 +124,132 @@ private Q_SLOTS:
         } else {
             QCOMPARE(after, before);
         }
+    }
+
+    // A folder that ignores letter case, played by the fake: "a.txt" to
+    // "A.txt" is refused as taken (the file itself holds the name) and goes
+    // through a temporary name; every way it can go, and what is left.
+    void letterCaseOnly_data() {
+        QTest::addColumn<QList<QByteArray>>("files");
+        QTest::addColumn<QByteArray>("hardLink");  // a second name of the first file
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<int>("renameat2Error");  // every call
+        QTest::addColumn<int>("linkError");
+        QTest::addColumn<CallErrors>("renameat2ErrorAt");  // single calls
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QStringList>("after");  // "name=name it had", sorted
+
+        const QList<QByteArray> one{"a.txt"};
+        const CallErrors none;
+        QTest::newRow("a.txt to A.txt") << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt")
+                                        << 0 << 0 << none << 0 << QStringList{"A.txt=a.txt"};
+        QTest::newRow("camera file lower-cased")
+            << QList<QByteArray>{"IMG_0001.JPG", "IMG_0002.JPG"} << QByteArray() << QByteArray("IMG_0001.JPG")
+            << QByteArray("img_0001.jpg") << 0 << 0 << none << 0
+            << QStringList{"IMG_0002.JPG=IMG_0002.JPG", "img_0001.jpg=IMG_0001.JPG"};
+        QTest::newRow("another file holds the name but for case")
+            << QList<QByteArray>{"x.txt", "b.txt"} << QByteArray() << QByteArray("x.txt") << QByteArray("B.txt")
+            << 0 << 0 << none << EEXIST << QStringList{"b.txt=b.txt", "x.txt=x.txt"};
+        QTest::newRow("a file with a second hard link is two entries")
+            << one << QByteArray("other.txt") << QByteArray("a.txt") << QByteArray("A.txt") << 0 << 0 << none
+            << EEXIST << QStringList{"a.txt=a.txt", "other.txt=a.txt"};
+        // Call 1 is the refused rename, 2 the move to the temporary name, 3
+        // the move to the new name, 4 the move back.
+        QTest::newRow("first step refused") << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt")
+                                            << 0 << 0 << CallErrors{{2, EACCES}} << EACCES
+                                            << QStringList{"a.txt=a.txt"};
+        QTest::newRow("second step fails: back to the old name")
+            << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << 0 << 0
+            << CallErrors{{3, EIO}} << EIO << QStringList{"a.txt=a.txt"};
+        QTest::newRow("temporary name taken: another one")
+            << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << 0 << 0
+            << CallErrors{{2, EEXIST}} << 0 << QStringList{"A.txt=a.txt"};
+        QTest::newRow("flag refused: through hard links")
+            << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << EINVAL << 0 << none << 0
+            << QStringList{"A.txt=a.txt"};
+        QTest::newRow("flag refused, no hard links: checked renames")
+            << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << EINVAL << EPERM << none
+            << 0 << QStringList{"A.txt=a.txt"};
+    }
+
+    void letterCaseOnly() {
+        QFETCH(QList<QByteArray>, files);
+        QFETCH(QByteArray, hardLink);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(int, renameat2Error);
+        QFETCH(int, linkError);
+        QFETCH(CallErrors, renameat2ErrorAt);
+        QFETCH(int, result);
+        QFETCH(QStringList, after);
+
+        Folder f;
+        for (const QByteArray& name : files) f.add(name);
+        if (!hardLink.isEmpty()) QCOMPARE(link(f.pathOf(files[0]).constData(), f.pathOf(hardLink).constData()), 0);
+        FakeSystem& fake = FakeSystem::now();
+        fake.ignoreCase = true;
+        fake.renameat2Error = renameat2Error;
+        fake.linkError = linkError;
+        fake.renameat2ErrorAt = renameat2ErrorAt;
+
+        QCOMPARE(renameNoReplace(f.pathOf(from), f.pathOf(to), FakeSystem::calls()), result);
+        QStringList found;
+        const Snapshot now = f.snapshot();
+        for (auto i = now.cbegin(); i != now.cend(); ++i)
+            found << QString::fromUtf8(i.key() + '=' + i.value().mid(int(strlen("content of "))));
+        QCOMPARE(found, after);
+    }
+
+    // In a sticky folder (like /tmp) the kernel lets only root and the owners
+    // of folder or file rename. The hard-link fallback must ask before it
+    // links: afterwards neither name could be dropped. The fake reports the
+    // owners and the sticky bit.
+    void stickyFolderBeforeLinking_data() {
+        QTest::addColumn<uid_t>("caller");
+        QTest::addColumn<bool>("sticky");
+        QTest::addColumn<uid_t>("folderOwner");
+        QTest::addColumn<uid_t>("fileOwner");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("links");
+
+        QTest::newRow("someone else's file") << uid_t(1000) << true << uid_t(0) << uid_t(1001) << EPERM << 0;
+        QTest::newRow("our own file") << uid_t(1000) << true << uid_t(0) << uid_t(1000) << 0 << 1;
+        QTest::newRow("our own folder") << uid_t(1000) << true << uid_t(1000) << uid_t(1001) << 0 << 1;
+        QTest::newRow("root") << uid_t(0) << true << uid_t(5) << uid_t(6) << 0 << 1;
+        QTest::newRow("not sticky") << uid_t(1000) << false << uid_t(0) << uid_t(1001) << 0 << 1;
+    }
+
+    void stickyFolderBeforeLinking() {
+        QFETCH(uid_t, caller);
+        QFETCH(bool, sticky);
+        QFETCH(uid_t, folderOwner);
+        QFETCH(uid_t, fileOwner);
+        QFETCH(int, result);
+        QFETCH(int, links);
+
+        Folder f;
+        f.add("old.txt");
+        const Snapshot before = f.snapshot();
+        FakeSystem& fake = FakeSystem::now();
+        fake.renameat2Error = EINVAL;
+        fake.euid = caller;
+        const QByteArray folder = f.path(), file = f.pathOf("old.txt");
+        fake.adjustStat = [=](const QByteArray& path, struct stat* info) {
+            if (path == folder) {
+                info->st_uid = folderOwner;
+                info->st_mode = sticky ? (info->st_mode | S_ISVTX) : (info->st_mode & ~S_ISVTX);
+            } else if (path == file) {
+                info->st_uid = fileOwner;
+            }
+        };
+
+        QCOMPARE(renameNoReplace(file, f.pathOf("new.txt"), FakeSystem::calls()), result);
+        QCOMPARE(fake.linkCalls, links);
+        QCOMPARE(fake.renameCalls, 0);
+        const Snapshot after = f.snapshot();
+        QVERIFY(sameContents(before, after));
+        QCOMPARE(after.keys(), result ? before.keys() : QList<QByteArray>{"new.txt"});
     }
 
     // A folder the user may not write to. Root writes anywhere, so as root

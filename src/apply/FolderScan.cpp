@@ -1,0 +1,118 @@
+#include "apply/FolderScan.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "apply/FolderState.h"
+#include "apply/NameCheck.h"
+
+namespace kelmora {
+namespace {
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool hasAsciiLetter(const QByteArray& utf8) {
+    return std::any_of(utf8.begin(), utf8.end(), [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; });
+}
+
+}  // namespace
+
+FolderStamp FolderStamp::of(const struct stat& info) {
+    return FolderStamp{FolderId{info.st_dev, info.st_ino}, info.st_mtim, info.st_ctim};
+}
+
+bool operator==(const FolderStamp& a, const FolderStamp& b) {
+    return a.id == b.id && sameTime(a.modified, b.modified) && sameTime(a.changed, b.changed);
+}
+
+QByteArray flipAsciiCase(const QByteArray& utf8) {
+    QByteArray flipped = utf8;
+    for (char& c : flipped)
+        if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') c ^= 0x20;
+    return flipped;
+}
+
+std::optional<Text> caseProbeName(const QHash<Text, bool>& names) {
+    for (auto i = names.cbegin(); i != names.cend(); ++i) {
+        const std::optional<QByteArray> utf8 = toFileName(i.key());
+        if (!utf8 || !hasAsciiLetter(*utf8)) continue;
+        const std::optional<Text> flipped = fromFileName(flipAsciiCase(*utf8));
+        if (flipped && !names.contains(*flipped)) return i.key();
+    }
+    return std::nullopt;
+}
+
+std::optional<NameInfo> FolderScan::lookUpOne(int dirFd, const Text& name) {
+    const NameCheck check = checkFileName(name);
+    if (check.problem) return std::nullopt;
+    struct stat info;
+    if (fstatat(dirFd, check.fileName.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    return NameInfo{FolderId{info.st_dev, info.st_ino}, info.st_uid, info.st_nlink};
+}
+
+void FolderScan::decideCase(int dirFd, const Text& probe) {
+    // The name with its letter case flipped leads to the same file only
+    // where the folder ignores case: elsewhere it is absent or another file.
+    const std::optional<NameInfo> named = lookUpOne(dirFd, probe);
+    const std::optional<Text> flipped = fromFileName(flipAsciiCase(*toFileName(probe)));
+    const std::optional<NameInfo> other = flipped ? lookUpOne(dirFd, *flipped) : std::nullopt;
+    ignoresCase = named && other && named->file == other->file;
+}
+
+FolderScan FolderScan::read(int dirFd, uid_t caller) {
+    FolderScan scan;
+    clock_gettime(CLOCK_REALTIME, &scan.began);
+    scan.caller = caller;
+    struct stat info;
+    if (fstat(dirFd, &info) == 0) {
+        scan.stamp = FolderStamp::of(info);
+        scan.ownFilesOnly = (info.st_mode & S_ISVTX) && caller != 0 && caller != info.st_uid;
+    }
+    scan.writable = faccessat(dirFd, ".", W_OK | X_OK, AT_EACCESS) == 0;
+
+    const int listFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listFd >= 0 ? fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0) close(listFd);
+        return scan;  // names are looked up one by one (lookUp)
+    }
+    scan.listed = true;
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+        // A name that is not valid UTF-8 can equal no name of ours.
+        if (std::optional<Text> t = fromFileName(name, qsizetype(strlen(name))))
+            scan.names.insert(std::move(*t), false);
+    }
+    closedir(dir);
+
+    if (const std::optional<Text> probe = caseProbeName(scan.names)) scan.decideCase(dirFd, *probe);
+    // Without a name to ask about, nothing of ours can tell the difference
+    // by ASCII letters: compare names as they are.
+    if (!scan.ignoresCase.has_value()) scan.ignoresCase = false;
+    if (*scan.ignoresCase) {
+        QHash<Text, bool> keyed;
+        keyed.reserve(scan.names.size());
+        for (auto i = scan.names.cbegin(); i != scan.names.cend(); ++i) keyed.insert(nameKey(i.key(), true), false);
+        scan.names = std::move(keyed);
+    }
+    return scan;
+}
+
+void FolderScan::lookUp(int dirFd, const QList<Text>& wanted) {
+    for (const Text& name : wanted)
+        if (!looked.contains(name)) looked.insert(name, lookUpOne(dirFd, name).has_value());
+    if (ignoresCase.has_value()) return;
+    for (auto i = looked.cbegin(); i != looked.cend(); ++i) {
+        if (!i.value()) continue;
+        const std::optional<QByteArray> utf8 = toFileName(i.key());
+        if (utf8 && hasAsciiLetter(*utf8)) {
+            decideCase(dirFd, i.key());
+            return;
+        }
+    }
+}
+
+}  // namespace kelmora

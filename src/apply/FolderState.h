@@ -1,0 +1,53 @@
+#pragma once
+// What the apply forecast knows of one folder: the names in it and what the
+// folder lets us do. Plain data, so a forecast can be worked out (and tested)
+// without touching the disk.
+#include <QHash>
+#include <QSet>
+#include <vector>
+
+#include "text/Text.h"
+
+namespace kelmora {
+
+// The text under which a name is compared with the other names of its
+// folder. A folder that ignores letter case holds one file for "a.txt" and
+// "A.TXT": there the key is the name case-folded (full Unicode simple
+// folding, as close as we get to what such file systems do). A name that is
+// not valid (no UTF-8 form) gets a key that no name of a listing can have.
+Text nameKey(const Text& name, bool ignoresCase);
+
+struct FolderState {
+    // Every name in the folder, by nameKey. While the forecast walks the
+    // rows, true marks a name that an earlier row's rename put there.
+    QHash<Text, bool> names;
+    bool writable = true;
+    // The folder treats names that differ only in letter case as one name.
+    bool ignoresCase = false;
+    // Names (by key) whose file we may not rename here: a sticky folder
+    // (like /tmp) that is not ours, and the file belongs to someone else.
+    QSet<Text> othersFiles;
+    // Names (by key) whose file has more than one hard link. Gathered only
+    // in folders that ignore case, where it decides a case-only rename.
+    QSet<Text> multiLinked;
+
+    // Adds a name that is in the folder now.
+    void addName(const Text& name) { names.insert(nameKey(name, ignoresCase), false); }
+};
+
+// The folders of the rows: each folder text of the list leads to the state
+// of the folder it names. Texts that name one folder (through a symbolic
+// link, or spelt two ways) lead to one state, so a rename seen through one
+// text is seen through the other.
+struct FolderStates {
+    QHash<Text, int> byText;  // folder text -> index in states
+    std::vector<FolderState> states;
+
+    // Gives a folder text a state of its own.
+    void add(const Text& folder, FolderState state) {
+        byText.insert(folder, int(states.size()));
+        states.push_back(std::move(state));
+    }
+};
+
+}  // namespace kelmora

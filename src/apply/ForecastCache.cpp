@@ -1,0 +1,165 @@
+#include "apply/ForecastCache.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <iterator>
+#include <unistd.h>
+
+#include "apply/ApplyForecast.h"
+
+namespace kelmora {
+namespace {
+
+qint64 nanoseconds(const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+// A folder opened only to be named in *at calls; closed when it goes.
+class FolderFd {
+public:
+    explicit FolderFd(const QByteArray& path) : fd_(open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+    ~FolderFd() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FolderFd(const FolderFd&) = delete;
+    FolderFd& operator=(const FolderFd&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// One folder of the forecast.
+struct Reached {
+    FolderId id;
+    QByteArray path;  // one of its paths, to open it again
+    // Whether single names of its rows must be looked up (a folder that
+    // cannot be listed, a sticky folder of someone else, one that ignores
+    // case), and those rows.
+    bool needsRows = false;
+    std::vector<int> rows;
+};
+
+}  // namespace
+
+bool ForecastCache::settled(const FolderScan& scan) const {
+    const qint64 before = nanoseconds(scan.began) - settleNs_;
+    return nanoseconds(scan.stamp.modified) < before && nanoseconds(scan.stamp.changed) < before;
+}
+
+FolderStates ForecastCache::read(const FileListModel& list, bool reuse) {
+    FolderStates out;
+    std::vector<Reached> reached;
+    QHash<FolderId, int> indexOf;
+    QSet<Text> unreachable;
+    const uid_t caller = geteuid();
+
+    // Each folder text once, in the order the rows meet them.
+    const Text* last = nullptr;
+    for (int r = 0; r < list.count(); ++r) {
+        const FileRow& row = list.row(r);
+        if (!wouldApply(row)) continue;
+        const Text& text = row.cells[ColFolder];
+        if (last && (last->constData() == text.constData() || *last == text)) continue;
+        last = &text;
+        if (out.byText.contains(text) || unreachable.contains(text)) continue;
+        // A folder without its closing '/' is no path of a row's file.
+        const std::optional<QByteArray> path = text.endsWith('/') ? toFileName(text) : std::nullopt;
+        struct stat info;
+        const FolderScan* known = nullptr;
+        if (path && reuse && stat(path->constData(), &info) == 0) {
+            const FolderStamp stamp = FolderStamp::of(info);
+            const auto scan = scans_.constFind(stamp.id);
+            if (scan != scans_.cend() && scan->stamp == stamp && settled(*scan)) known = &*scan;
+        }
+        FolderId id;
+        if (known) {
+            id = known->stamp.id;
+        } else {
+            const FolderFd fd(path.value_or(QByteArray()));
+            if (!path || fd.get() < 0 || fstat(fd.get(), &info) != 0) {
+                unreachable.insert(text);
+                continue;
+            }
+            id = FolderStamp::of(info).id;
+            // Another text of this forecast has just read it.
+            if (!indexOf.contains(id)) {
+                scans_.insert(id, FolderScan::read(fd.get(), caller));
+                ++reads_;
+            }
+        }
+        auto index = indexOf.constFind(id);
+        if (index == indexOf.cend()) {
+            index = indexOf.insert(id, int(reached.size()));
+            reached.push_back(Reached{id, *path, false, {}});
+        }
+        out.byText.insert(text, *index);
+    }
+
+    // Folders no row needs any more are not kept.
+    for (auto scan = scans_.begin(); scan != scans_.end();)
+        scan = indexOf.contains(scan.key()) ? std::next(scan) : scans_.erase(scan);
+
+    // The states, and what some folders need to know of single names.
+    out.states.resize(reached.size());
+    for (size_t i = 0; i < reached.size(); ++i) {
+        const FolderScan& scan = scans_[reached[i].id];
+        FolderState& state = out.states[i];
+        state.writable = scan.writable;
+        state.ignoresCase = scan.ignoresCase.value_or(false);
+        if (scan.listed) state.names = scan.names;
+        reached[i].needsRows = !scan.listed || scan.ownFilesOnly || state.ignoresCase;
+    }
+    if (std::none_of(reached.begin(), reached.end(), [](const Reached& f) { return f.needsRows; })) return out;
+    last = nullptr;
+    int lastIndex = -1;
+    for (int r = 0; r < list.count(); ++r) {
+        const FileRow& row = list.row(r);
+        if (!wouldApply(row)) continue;
+        const Text& text = row.cells[ColFolder];
+        if (!last || (last->constData() != text.constData() && *last != text)) {
+            last = &text;
+            lastIndex = out.byText.value(text, -1);
+        }
+        if (lastIndex >= 0 && reached[size_t(lastIndex)].needsRows) reached[size_t(lastIndex)].rows.push_back(r);
+    }
+    for (size_t i = 0; i < reached.size(); ++i) {
+        if (!reached[i].needsRows) continue;
+        FolderScan& scan = scans_[reached[i].id];
+        FolderState& state = out.states[i];
+        const FolderFd fd(reached[i].path);
+        // Renamed or gone since we looked: its rows fail.
+        struct stat info;
+        if (fd.get() < 0 || fstat(fd.get(), &info) != 0 || !(FolderStamp::of(info).id == reached[i].id)) {
+            state.names.clear();
+            continue;
+        }
+        // Each row's present and new name.
+        std::vector<std::pair<Text, Text>> names;
+        names.reserve(reached[i].rows.size());
+        for (int r : reached[i].rows) {
+            const auto& cells = list.row(r).cells;
+            names.emplace_back(cells[ColCurrentName] + cells[ColExtension], cells[ColNewName] + cells[ColExtension]);
+        }
+        if (!scan.listed) {
+            QList<Text> wanted;
+            for (const auto& [from, to] : names) wanted << from << to;
+            scan.lookUp(fd.get(), wanted);
+            state.ignoresCase = scan.ignoresCase.value_or(false);
+            for (auto n = scan.looked.cbegin(); n != scan.looked.cend(); ++n)
+                if (n.value()) state.addName(n.key());
+        }
+        // The owner and the hard links of a file do not show in its folder's
+        // stat, so these are looked up afresh every time.
+        for (const auto& [from, to] : names) {
+            const Text key = nameKey(from, state.ignoresCase);
+            const bool caseOnly = state.ignoresCase && from != to && key == nameKey(to, true);
+            if (!scan.ownFilesOnly && !caseOnly) continue;
+            const std::optional<NameInfo> file = FolderScan::lookUpOne(fd.get(), from);
+            if (!file) continue;
+            if (scan.ownFilesOnly && file->owner != scan.caller) state.othersFiles.insert(key);
+            if (caseOnly && file->links > 1) state.multiLinked.insert(key);
+        }
+    }
+    return out;
+}
+
+}  // namespace kelmora
