@@ -5,6 +5,7 @@
 //   bench_load [file count] [folder to create the test folder in]
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,12 @@ long bareListing(const std::string& folder) {
     return n;
 }
 
+long minorFaults() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return use.ru_minflt;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -84,7 +91,7 @@ int main(int argc, char** argv) {
         ::close(fd);
     }
 
-    std::vector<double> bare, load;
+    std::vector<double> bare, load, faults;
     long checksum = 0;
     int rows = 0;
     NoUi ui;
@@ -99,9 +106,11 @@ int main(int argc, char** argv) {
                 bare.push_back(double(t.nsecsElapsed()) / 1e6);
             } else {
                 kelmora::FileListModel list;
+                const long faultsBefore = minorFaults();
                 t.start();
                 kelmora::LoadFolder(list, ui, QByteArray::fromStdString(folder));
                 load.push_back(double(t.nsecsElapsed()) / 1e6);
+                faults.push_back(double(minorFaults() - faultsBefore));
                 rows = list.count();
             }
         }
@@ -124,5 +133,10 @@ int main(int argc, char** argv) {
     std::printf("readdir + statx (baseline): %8.1f ms (fastest %.1f)\n", b, bMin);
     std::printf("LoadFolder into the list:   %8.1f ms (fastest %.1f)\n", l, lMin);
     std::printf("ratio: %.2f (fastest rounds %.2f; goal: at most 1.5)\n", l / b, lMin / bMin);
+    // Rows written to memory the process has not used before cost a page
+    // fault per page; rounds that reuse freed memory take none, and are the
+    // fastest.
+    std::printf("page faults during a load: median %.0f, fewest %.0f\n", median(faults),
+                *std::min_element(faults.begin(), faults.end()));
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "filelist/FileListModel.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace kelmora {
 namespace {
@@ -8,6 +9,17 @@ namespace {
 const Text& emptyText() {
     static const Text empty;
     return empty;
+}
+
+// Whether `order` holds each number from 0 to n - 1 exactly once.
+bool isPermutation(const std::vector<int>& order, size_t n) {
+    if (order.size() != n) return false;
+    std::vector<bool> seen(n, false);
+    for (const int i : order) {
+        if (i < 0 || size_t(i) >= n || seen[size_t(i)]) return false;
+        seen[size_t(i)] = true;
+    }
+    return true;
 }
 
 const char* const kColumnTitles[ColumnCount] = {
@@ -48,23 +60,26 @@ int FileListModel::appendRow() {
     return r;
 }
 
+void FileListModel::appendRows(RowStore&& rows) {
+    if (rows.empty()) return;
+    const int first = count();
+    beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
+    rows_.append(std::move(rows));
+    endInsertRows();
+}
+
 void FileListModel::appendRows(std::vector<FileRow>&& rows) {
     if (rows.empty()) return;
     const int first = count();
     beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
-    if (rows_.empty()) {
-        rows_ = std::move(rows);
-    } else {
-        rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
-                     std::make_move_iterator(rows.end()));
-    }
+    rows_.append(std::move(rows));
     endInsertRows();
 }
 
 void FileListModel::deleteRow(int row) {
     if (row < 0 || row >= count()) return;
     beginRemoveRows(QModelIndex(), row, row);
-    rows_.erase(rows_.begin() + row);
+    rows_.erase(size_t(row));
     endRemoveRows();
 }
 
@@ -72,7 +87,6 @@ void FileListModel::deleteAllRows() {
     if (rows_.empty()) return;
     beginResetModel();
     rows_.clear();
-    rows_.shrink_to_fit();
     endResetModel();
 }
 
@@ -99,21 +113,23 @@ void FileListModel::problemsChanged() {
 }
 
 int FileListModel::deleteRowsIf(const std::function<bool(const FileRow&)>& hit) {
-    const auto firstHit = std::find_if(rows_.begin(), rows_.end(), hit);
-    if (firstHit == rows_.end()) return 0;
+    size_t firstHit = 0;
+    while (firstHit < rows_.size() && !hit(rows_[firstHit])) ++firstHit;
+    if (firstHit == rows_.size()) return 0;
     Q_EMIT layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
     // Where each old row ends up (-1: deleted), to move persistent indexes.
     std::vector<int> newRow(rows_.size(), -1);
-    size_t kept = 0;
-    for (size_t i = 0; i < rows_.size(); ++i) {
+    for (size_t i = 0; i < firstHit; ++i) newRow[i] = int(i);
+    size_t kept = firstHit;
+    for (size_t i = firstHit + 1; i < rows_.size(); ++i) {
         if (hit(rows_[i])) continue;
         newRow[i] = int(kept);
         if (kept != i) rows_[kept] = std::move(rows_[i]);
         ++kept;
     }
     const int removed = int(rows_.size() - kept);
-    rows_.resize(kept);
+    rows_.truncate(kept);
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& i : before) {
@@ -125,27 +141,29 @@ int FileListModel::deleteRowsIf(const std::function<bool(const FileRow&)>& hit) 
     return removed;
 }
 
-void FileListModel::stableSort(const std::function<bool(const FileRow&, const FileRow&)>& before) {
-    if (rows_.size() < 2) return;
+bool FileListModel::reorder(const std::vector<int>& order) {
+    if (!isPermutation(order, rows_.size())) return false;
+    if (rows_.size() < 2) return true;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> order(rows_.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return before(rows_[size_t(a)], rows_[size_t(b)]); });
-    std::vector<FileRow> sorted;
-    sorted.reserve(rows_.size());
+    rows_.permute(order);
     std::vector<int> newRow(rows_.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        newRow[size_t(order[i])] = int(i);
-        sorted.push_back(std::move(rows_[size_t(order[i])]));
-    }
-    rows_ = std::move(sorted);
+    for (size_t i = 0; i < order.size(); ++i) newRow[size_t(order[i])] = int(i);
     const QModelIndexList old = persistentIndexList();
     QModelIndexList moved;
     moved.reserve(old.size());
     for (const QModelIndex& i : old) moved.append(index(newRow[size_t(i.row())], i.column()));
     changePersistentIndexList(old, moved);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return true;
+}
+
+void FileListModel::stableSort(const std::function<bool(const FileRow&, const FileRow&)>& before) {
+    if (rows_.size() < 2) return;
+    std::vector<int> order(rows_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return before(rows_[size_t(a)], rows_[size_t(b)]); });
+    reorder(order);
 }
 
 int FileListModel::rowCount(const QModelIndex& parent) const {

@@ -8,24 +8,15 @@
 // row() and then announce the change once (cellsChanged, checksChanged),
 // never with one signal per cell.
 #include <QAbstractTableModel>
-#include <array>
 #include <functional>
 #include <vector>
 
 #include "filelist/Columns.h"
+#include "filelist/FileRow.h"
+#include "filelist/RowStore.h"
 #include "text/Text.h"
 
 namespace kelmora {
-
-struct FileRow {
-    std::array<Text, ColumnCount> cells;
-    bool checked = false;
-    qint32 itemValue = 0;
-    // Why applying the previewed name would fail, shown on the new name; empty
-    // when it would succeed. Set by the apply check after previews and check
-    // mark changes; not one of the seven cells.
-    Text applyProblem;
-};
 
 class FileListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -46,7 +37,9 @@ public:
     void setChecked(int row, bool checked);
     // Appends a row (seven empty cells, unchecked, item value 0); gives its number.
     int appendRow();
-    // Appends many rows with one signal.
+    // Appends many rows with one signal. Rows built in a RowStore are taken
+    // over without being copied when the list is empty.
+    void appendRows(RowStore&& rows);
     void appendRows(std::vector<FileRow>&& rows);
     // Removes a row; the rows below move up. A row that does not exist changes nothing.
     void deleteRow(int row);
@@ -65,6 +58,11 @@ public:
     // Deletes every row the predicate hits, keeping the order of the others.
     // Returns how many rows went.
     int deleteRowsIf(const std::function<bool(const FileRow&)>& hit);
+    // Puts the rows in a new order: row i afterwards is the row that was at
+    // order[i]. Each row keeps its cells, check mark and item value, and
+    // persistent indexes follow their rows; one layoutChanged. Refused (false,
+    // nothing changed) unless `order` holds every row number once.
+    bool reorder(const std::vector<int>& order);
     // Reorders the rows by a stable sort with the given "comes before" test.
     void stableSort(const std::function<bool(const FileRow&, const FileRow&)>& before);
 
@@ -82,7 +80,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    std::vector<FileRow> rows_;
+    RowStore rows_;
     bool busy_ = false;
 };
 

@@ -32,8 +32,7 @@ LoadOutcome LoadDropped(FileListModel& list, UiPort& ui, const QList<QByteArray>
         list.deleteAllRows();
         const qint64 now = currentUtcSeconds();
 
-        std::vector<FileRow> rows;
-        rows.reserve(size_t(paths.size()));
+        RowStore rows;
         load::RowMaker maker;
         // Drops mostly come from one folder: convert its text once.
         bool haveFolder = false;

@@ -56,7 +56,8 @@ LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folder
     const std::optional<Text> folderText = fromFileName(folder);
     const qint64 now = currentUtcSeconds();
 
-    load::RowBlocks rows;
+    // Rows are made in place in blocks the list then takes over whole.
+    RowStore rows;
     load::RowMaker maker;
     while (const dirent* e = readdir(dir.get())) {
         if (!ui.keepResponsive(qint64(rows.size()), 0)) {
@@ -83,9 +84,9 @@ LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folder
             continue;
         }
         const qint64 age = known ? ageFromTimes(st, now) : kUnreadableAge;
-        maker.fill(rows.add(), *folderText, *nameText, age);
+        maker.fill(rows.emplace_back(), *folderText, *nameText, age);
     }
-    list.appendRows(rows.take());
+    list.appendRows(std::move(rows));
     return outcome;
 }
 

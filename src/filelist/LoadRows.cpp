@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "filelist/NameSplit.h"
 #include "text/ByteOps.h"
 
 namespace kelmora::load {
@@ -18,9 +17,14 @@ std::optional<Text> nameText(const char* bytes, qsizetype size) {
 }
 
 void RowMaker::fill(FileRow& row, const Text& folder, const Text& name, qint64 age) {
-    SplitName split = splitName(name);
-    row.cells[ColCurrentName] = std::move(split.base);
-    row.cells[ColExtension] = shared(split.extension);
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot < 0) {
+        row.cells[ColCurrentName] = name;
+        row.cells[ColExtension] = Text();
+    } else {
+        row.cells[ColCurrentName] = name.left(dot);
+        row.cells[ColExtension] = shared(QByteArrayView(name).sliced(dot));
+    }
     row.cells[ColLoadedName] = name;
     row.cells[ColFolder] = folder;
     if (lastAgeText_.isEmpty() || age != lastAge_) {
@@ -30,43 +34,19 @@ void RowMaker::fill(FileRow& row, const Text& folder, const Text& name, qint64 a
     row.cells[ColAge] = lastAgeText_;
 }
 
-const Text& RowMaker::shared(const Text& extension) {
+const Text& RowMaker::shared(QByteArrayView extension) {
     // A plain comparison with the few extensions met last: cheaper than a
-    // hash, and enough for folders of a handful of kinds of files.
+    // hash, and enough for folders of a handful of kinds of files. A new
+    // extension is the only one that costs a text of its own.
     for (size_t i = 0; i < extensions_.size(); ++i) {
-        if (extensions_[i] == extension && !extensions_[i].isNull()) {
+        if (!extensions_[i].isNull() && extensions_[i] == extension) {
             if (i != 0) std::swap(extensions_[0], extensions_[i]);
             return extensions_[0];
         }
     }
     std::move_backward(extensions_.begin(), extensions_.end() - 1, extensions_.end());
-    extensions_[0] = extension;
+    extensions_[0] = extension.toByteArray();
     return extensions_[0];
-}
-
-FileRow& RowBlocks::add() {
-    if (blocks_.empty() || blocks_.back().size() == kBlock) {
-        blocks_.emplace_back();
-        blocks_.back().reserve(kBlock);
-    }
-    ++count_;
-    return blocks_.back().emplace_back();
-}
-
-std::vector<FileRow> RowBlocks::take() {
-    std::vector<FileRow> all;
-    if (blocks_.size() == 1) {
-        all = std::move(blocks_.front());
-    } else {
-        all.reserve(count_);
-        for (std::vector<FileRow>& b : blocks_) {
-            all.insert(all.end(), std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()));
-            b = {};
-        }
-    }
-    blocks_.clear();
-    count_ = 0;
-    return all;
 }
 
 void logLoad(const FileListModel& list, UiPort& ui, const LoadOutcome& outcome) {

@@ -2,9 +2,9 @@
 // What the two loads share: making a row from a folder and a name, keeping
 // the list busy while they run, and the log lines that end them.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <array>
 #include <optional>
-#include <vector>
 
 #include "filelist/FileListModel.h"
 #include "filelist/Load.h"
@@ -17,35 +17,20 @@ namespace kelmora::load {
 std::optional<Text> nameText(const char* bytes, qsizetype size);
 
 // Fills the cells of loaded rows: base name, extension, whole name, folder
-// (a program text ending in '/') and age as decimal text. Rows with the same
-// extension or the same age share one copy of its text, as files of one
-// folder mostly do.
+// (a program text ending in '/') and age as decimal text. The name is split
+// at its last '.', as splitName does. Rows with the same extension or the
+// same age share one copy of its text, as files of one folder mostly do.
 class RowMaker {
 public:
     void fill(FileRow& row, const Text& folder, const Text& name, qint64 age);
 
 private:
-    const Text& shared(const Text& extension);
+    const Text& shared(QByteArrayView extension);
 
     // The extensions met last, most recent first.
     std::array<Text, 8> extensions_;
     qint64 lastAge_ = 0;
     Text lastAgeText_;
-};
-
-// Rows gathered in blocks of fixed size, so that a long listing never moves
-// the rows it already has; handed over as one vector at the end.
-class RowBlocks {
-public:
-    // A new row with empty cells at the end.
-    FileRow& add();
-    size_t size() const { return count_; }
-    std::vector<FileRow> take();
-
-private:
-    static constexpr size_t kBlock = 4096;
-    std::vector<std::vector<FileRow>> blocks_;
-    size_t count_ = 0;
 };
 
 // Marks the list busy for as long as it lives and ends the progress display.

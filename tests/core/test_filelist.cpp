@@ -15,6 +15,30 @@ void fill(FileListModel& list, const QList<const char*>& names, int column = 0) 
     for (const char* n : names) list.setText(list.appendRow(), column, lit(n));
 }
 
+// Column 0 of every row, in order.
+QList<Text> column0(const FileListModel& list) {
+    QList<Text> out;
+    for (int r = 0; r < list.count(); ++r) out << list.text(r, 0);
+    return out;
+}
+
+// Rows named "n<number>", in a store or a vector, for tests of many rows.
+RowStore namedStore(int first, int count) {
+    RowStore rows;
+    for (int i = first; i < first + count; ++i) rows.emplace_back().cells[0] = "n" + Text::number(i);
+    return rows;
+}
+std::vector<FileRow> namedVector(int first, int count) {
+    std::vector<FileRow> rows(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) rows[size_t(i)].cells[0] = "n" + Text::number(first + i);
+    return rows;
+}
+QList<Text> names(int first, int count) {
+    QList<Text> out;
+    for (int i = first; i < first + count; ++i) out << "n" + Text::number(i);
+    return out;
+}
+
 }  // namespace
 
 class TestFileList : public QObject {
@@ -134,6 +158,110 @@ private Q_SLOTS:
         QCOMPARE(list.count(), 3);
         QCOMPARE(list.text(1, 0), Text("d"));
         QVERIFY(list.isChecked(1));
+    }
+
+    void reorder_data() {
+        QTest::addColumn<std::vector<int>>("order");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("same order") << std::vector<int>{0, 1, 2, 3, 4} << true;
+        QTest::newRow("reversed") << std::vector<int>{4, 3, 2, 1, 0} << true;
+        QTest::newRow("one cycle through all") << std::vector<int>{1, 2, 3, 4, 0} << true;
+        QTest::newRow("two cycles") << std::vector<int>{2, 0, 1, 4, 3} << true;
+        QTest::newRow("too short") << std::vector<int>{1, 0, 2, 3} << false;
+        QTest::newRow("too long") << std::vector<int>{0, 1, 2, 3, 4, 5} << false;
+        QTest::newRow("a row twice") << std::vector<int>{0, 1, 1, 3, 4} << false;
+        QTest::newRow("a row that does not exist") << std::vector<int>{0, 1, 2, 3, 5} << false;
+        QTest::newRow("negative") << std::vector<int>{0, 1, 2, 3, -1} << false;
+    }
+    void reorder() {
+        QFETCH(std::vector<int>, order);
+        QFETCH(bool, accepted);
+        FileListModel list;
+        fill(list, {"a", "b", "c", "d", "e"});
+        for (int r = 0; r < list.count(); ++r) {
+            list.setText(r, ColNewName, list.text(r, 0) + "-new");
+            list.setChecked(r, r % 2 == 1);
+            list.setItemValue(r, 10 + r);
+            list.row(r).applyProblem = list.text(r, 0) + "-problem";
+        }
+        QList<QPersistentModelIndex> kept;
+        for (int r = 0; r < list.count(); ++r) kept << QPersistentModelIndex(list.index(r, 1));
+        QSignalSpy layout(&list, &QAbstractItemModel::layoutChanged);
+
+        QCOMPARE(list.reorder(order), accepted);
+
+        QCOMPARE(layout.count(), accepted ? 1 : 0);
+        for (int r = 0; r < list.count(); ++r) {
+            // Where the row now at r was before.
+            const int was = accepted ? order[size_t(r)] : r;
+            const Text name(1, char('a' + was));
+            QCOMPARE(list.text(r, 0), name);
+            QCOMPARE(list.text(r, ColNewName), name + "-new");
+            QCOMPARE(list.isChecked(r), was % 2 == 1);
+            QCOMPARE(list.row(r).itemValue, 10 + was);
+            QCOMPARE(list.row(r).applyProblem, name + "-problem");
+            QCOMPARE(kept[was].row(), r);
+            QCOMPARE(kept[was].column(), 1);
+        }
+    }
+
+    // Many rows, so that every operation meets rows in different blocks of the
+    // store; the expected names are kept in a plain list beside it.
+    void rowsAcrossBlocks() {
+        const int block = int(RowStore::kBlockRows);
+        FileListModel list;
+        QList<Text> expected;
+        QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+
+        // Built in a store with a full last block: taken over whole.
+        list.appendRows(namedStore(0, 2 * block));
+        expected << names(0, 2 * block);
+        // A store after a full block, then a partial block followed by more rows.
+        list.appendRows(namedStore(2 * block, block + 7));
+        expected << names(2 * block, block + 7);
+        list.appendRows(namedStore(3 * block + 7, block + 3));
+        expected << names(3 * block + 7, block + 3);
+        list.appendRows(namedVector(4 * block + 10, 5));
+        expected << names(4 * block + 10, 5);
+        list.setText(list.appendRow(), 0, "last");
+        expected << "last";
+        QCOMPARE(inserted.count(), 5);
+        QCOMPARE(inserted[1].value(1).toInt(), 2 * block);
+        QCOMPARE(inserted[1].value(2).toInt(), 3 * block + 6);
+        QCOMPARE(column0(list), expected);
+
+        // Deleting at the first row, at both sides of a block's end and at the last row.
+        for (const int at : {0, block - 1, block - 1, 2 * block, -1}) {
+            const int r = at < 0 ? list.count() - 1 : at;
+            list.deleteRow(r);
+            expected.removeAt(r);
+        }
+        QCOMPARE(column0(list), expected);
+
+        // Every third row, then all rows of the last block and a few before it.
+        list.deleteRowsIf([](const FileRow& row) { return row.cells[0].mid(1).toInt() % 3 == 0; });
+        expected.removeIf([](const Text& t) { return t.mid(1).toInt() % 3 == 0; });
+        QCOMPARE(column0(list), expected);
+        const int cut = 2 * block - 3;
+        const QSet<Text> tail(expected.begin() + cut, expected.end());
+        list.deleteRowsIf([&](const FileRow& row) { return tail.contains(row.cells[0]); });
+        expected.resize(cut);
+        QCOMPARE(column0(list), expected);
+
+        // Reversed, then the rows again after it.
+        std::vector<int> reversed(size_t(list.count()));
+        for (size_t i = 0; i < reversed.size(); ++i) reversed[i] = int(reversed.size() - 1 - i);
+        QVERIFY(list.reorder(reversed));
+        std::reverse(expected.begin(), expected.end());
+        QCOMPARE(column0(list), expected);
+        list.appendRows(namedStore(0, block));
+        expected << names(0, block);
+        QCOMPARE(column0(list), expected);
+
+        list.deleteAllRows();
+        QCOMPARE(list.count(), 0);
+        list.appendRows(namedStore(0, 3));
+        QCOMPARE(column0(list), names(0, 3));
     }
 
     void stableSortKeepsTiesInOrder() {

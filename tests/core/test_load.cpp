@@ -1,4 +1,5 @@
 // Loading a folder and loading dropped paths, on real temporary folders.
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -6,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "RecordingUi.h"
 #include "filelist/FileAge.h"
@@ -91,6 +93,21 @@ public:
 
 class TestLoad : public QObject {
     Q_OBJECT
+    // A folder of more files than one block of the list's storage holds
+    // (made once, for the tests that need it), and their names in order.
+    std::unique_ptr<Folder> many_;
+    QList<QByteArray> manyNames_;
+
+    void makeManyFiles() {
+        if (many_) return;
+        many_ = std::make_unique<Folder>();
+        const int n = 2 * int(RowStore::kBlockRows) + 5;
+        for (int i = 0; i < n; ++i) {
+            manyNames_ << "f" + QByteArray::number(i) + (i % 2 ? ".txt" : ".doc");
+            many_->file(manyNames_.back());
+        }
+    }
+
 private Q_SLOTS:
     void nameSplitRoundTrips_data() {
         QTest::addColumn<QByteArray>("name");  // UTF-8, as on disk
@@ -223,6 +240,64 @@ private Q_SLOTS:
         QCOMPARE(ui.log.size(), 2);
         QCOMPARE(ui.endCalls, 1);
         QVERIFY(!list.isBusy());
+    }
+
+    // Rows made in place across several blocks: each row holds its own file,
+    // drops keep their order, a cancel keeps the rows so far, and the list
+    // hears of all of them at once.
+    void manyFiles_data() {
+        QTest::addColumn<bool>("drop");
+        QTest::addColumn<int>("cancelAfter");
+        const int block = int(RowStore::kBlockRows);
+        QTest::newRow("folder") << false << -1;
+        QTest::newRow("folder, cancelled in the second block") << false << block + 100;
+        QTest::newRow("drop") << true << -1;
+        QTest::newRow("drop, cancelled in the second block") << true << block + 100;
+    }
+    void manyFiles() {
+        QFETCH(bool, drop);
+        QFETCH(int, cancelAfter);
+        makeManyFiles();
+        FileListModel list;
+        fillEarlierLoad(list);
+        QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+        test::RecordingUi ui;
+        ui.cancelAfter = cancelAfter;
+        LoadOutcome out;
+        if (drop) {
+            QList<QByteArray> paths;
+            for (const QByteArray& name : manyNames_) paths << many_->at(name);
+            out = LoadDropped(list, ui, paths);
+        } else {
+            out = LoadFolderCommand(list, ui, many_->path());
+        }
+
+        QCOMPARE(out.cancelled, cancelAfter >= 0);
+        const int n = list.count();
+        if (cancelAfter < 0) {
+            QCOMPARE(n, manyNames_.size());
+        } else if (drop) {
+            QCOMPARE(n, cancelAfter - 1);
+        } else {
+            // The folder's "." and ".." take a turn too.
+            QVERIFY2(n >= cancelAfter - 3 && n <= cancelAfter - 1, QByteArray::number(n));
+        }
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted[0].value(1).toInt(), 0);
+        QCOMPARE(inserted[0].value(2).toInt(), n - 1);
+
+        const Text folder = fromFileName(many_->path() + '/').value();
+        QSet<QByteArray> unseen(manyNames_.begin(), manyNames_.end());
+        for (int r = 0; r < n; ++r) {
+            const Text name = list.text(r, ColLoadedName);
+            const bool whole = list.text(r, ColCurrentName) + list.text(r, ColExtension) == name &&
+                               list.text(r, ColExtension) == name.right(4) &&
+                               list.text(r, ColFolder) == folder && list.isChecked(r) &&
+                               ToInteger64(list.text(r, ColAge)) < 60;
+            // Each file once; a drop in the order of its paths.
+            const bool inPlace = unseen.remove(name) && (!drop || name == manyNames_[r]);
+            if (!whole || !inPlace) QFAIL(qPrintable("row " + QString::number(r) + ": " + name));
+        }
     }
 
     void commandsAreRefusedWhileALoadRuns() {

@@ -1,10 +1,17 @@
 // The extension filter and the sort by age.
+#include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 #include "RecordingUi.h"
+#include "filelist/FileAge.h"
 #include "filelist/FileListModel.h"
 #include "prep/FilterByExtension.h"
 #include "prep/SortByAge.h"
+#include "text/ByteOps.h"
 
 using namespace kelmora;
 
@@ -121,6 +128,20 @@ private Q_SLOTS:
                                         << QStringList{"b.x", "d.x", "+a.x", "+c.x"};
         QTest::newRow("ties descending") << ties << AgeOrder::Descending
                                          << QStringList{"+a.x", "+c.x", "b.x", "d.x"};
+        // An age that is no number reads as 0; one beyond the 64-bit range
+        // as the largest value, like an unreadable time; full-width digits,
+        // leading blanks and a plus sign are read as numbers.
+        const QStringList odd = {"word|.a|abc", "empty|.b|", "wide|.c|７", "max|.d|9223372036854775807",
+                                 "over|.e|99999999999999999999", "zero|.f|0", "two|.g|2",
+                                 "mixed|.h|5５", "blank|.i| +7"};
+        QTest::newRow("odd ages ascending")
+            << odd << AgeOrder::Ascending
+            << QStringList{"+word.a", "empty.b", "zero.f", "+two.g", "+wide.c",
+                           "+blank.i", "mixed.h", "max.d", "+over.e"};
+        QTest::newRow("odd ages descending")
+            << odd << AgeOrder::Descending
+            << QStringList{"max.d", "+over.e", "mixed.h", "+wide.c", "+blank.i",
+                           "+two.g", "+word.a", "empty.b", "zero.f"};
         QTest::newRow("one row") << QStringList{"a|.x|5"} << AgeOrder::Descending << QStringList{"+a.x"};
         QTest::newRow("empty list") << QStringList{} << AgeOrder::Ascending << QStringList{};
     }
@@ -135,6 +156,62 @@ private Q_SLOTS:
         // Sorting again the same way gives the same order.
         QVERIFY(SortByAge(list, ColAge, order));
         QCOMPARE(rows(list), sorted);
+    }
+
+    // More rows than one block of the list's storage holds, many of one age:
+    // the order is the one a stable sort of the ages gives, every row keeps
+    // its cells and check mark, persistent indexes follow, one layout change.
+    void sortManyRows_data() {
+        QTest::addColumn<AgeOrder>("order");
+        QTest::newRow("ascending") << AgeOrder::Ascending;
+        QTest::newRow("descending") << AgeOrder::Descending;
+    }
+    void sortManyRows() {
+        QFETCH(AgeOrder, order);
+        const int n = 3 * int(RowStore::kBlockRows) + 11;
+        std::vector<qint64> ages(static_cast<size_t>(n));
+        std::vector<FileRow> input(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            FileRow& row = input[size_t(i)];
+            const bool unreadable = i % 97 == 0, notANumber = i % 89 == 0;
+            ages[size_t(i)] = unreadable ? kUnreadableAge : notANumber ? 0 : (i * 7919) % 50;
+            row.cells[ColAge] = notANumber && !unreadable ? Text("?") : ToText(ages[size_t(i)]);
+            row.cells[ColLoadedName] = "r" + ToText(i);
+            row.cells[ColNewName] = "new r" + ToText(i);
+            row.checked = i % 3 == 0;
+        }
+        std::vector<int> expected(static_cast<size_t>(n));
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            const qint64 x = ages[size_t(a)], y = ages[size_t(b)];
+            return order == AgeOrder::Ascending ? x < y : x > y;
+        });
+
+        FileListModel list;
+        list.appendRows(std::move(input));
+        const QList<int> watched = {0, 1, 4096, 5000, n - 1};
+        QList<QPersistentModelIndex> kept;
+        for (const int r : watched) kept << QPersistentModelIndex(list.index(r, 0));
+        QSignalSpy layout(&list, &QAbstractItemModel::layoutChanged);
+        QVERIFY(SortByAge(list, ColAge, order));
+        QCOMPARE(layout.count(), 1);
+
+        for (int r = 0; r < n; ++r) {
+            const int was = expected[size_t(r)];
+            const bool same = list.text(r, ColLoadedName) == "r" + ToText(was) &&
+                              list.text(r, ColNewName) == "new r" + ToText(was) &&
+                              list.isChecked(r) == (was % 3 == 0);
+            if (!same) {
+                QFAIL(qPrintable(QString("row %1 holds %2, expected r%3")
+                                     .arg(r)
+                                     .arg(toUnicode(list.text(r, ColLoadedName)))
+                                     .arg(was)));
+            }
+        }
+        for (int k = 0; k < watched.size(); ++k) {
+            const int r = kept[k].row();
+            QCOMPARE(list.text(r, ColLoadedName), "r" + ToText(watched[k]));
+        }
     }
 
     void refusedWhileALoadRuns() {

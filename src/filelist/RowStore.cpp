@@ -1,0 +1,109 @@
+#include "filelist/RowStore.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <iterator>
+#include <utility>
+
+namespace kelmora {
+
+namespace {
+
+// Asks the kernel to map the pages of a new block all at once: writing rows
+// into fresh memory otherwise takes one page fault per page, the largest
+// cost of a load after the system calls. Only whole pages inside the block
+// are named; a kernel without the request leaves the faults as they were.
+void mapPages(const void* start, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (uintptr_t(start) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(start) + bytes) & ~(page - 1);
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}
+
+}  // namespace
+
+FileRow& RowStore::emplace_back() {
+    if (blocks_.empty() || blocks_.back().size() == kBlockRows) {
+        // A store that filled one block is a long list on its way: its next
+        // blocks will fill too, and are mapped up front.
+        const bool longList = !blocks_.empty();
+        std::vector<FileRow>& block = blocks_.emplace_back();
+        block.reserve(kBlockRows);
+        if (longList) mapPages(block.data(), kBlockRows * sizeof(FileRow));
+    }
+    ++size_;
+    return blocks_.back().emplace_back();
+}
+
+void RowStore::append(RowStore&& other) {
+    if (other.empty()) return;
+    if (empty()) {
+        std::swap(blocks_, other.blocks_);
+        std::swap(size_, other.size_);
+    } else if (blocks_.back().size() == kBlockRows) {
+        blocks_.insert(blocks_.end(), std::make_move_iterator(other.blocks_.begin()),
+                       std::make_move_iterator(other.blocks_.end()));
+        size_ += other.size_;
+    } else {
+        for (size_t i = 0; i < other.size(); ++i) emplace_back() = std::move(other[i]);
+    }
+    other.clear();
+}
+
+void RowStore::append(std::vector<FileRow>&& rows) {
+    for (FileRow& r : rows) emplace_back() = std::move(r);
+    rows.clear();
+}
+
+void RowStore::erase(size_t i) {
+    if (i >= size_) return;
+    for (size_t j = i; j + 1 < size_; ++j) (*this)[j] = std::move((*this)[j + 1]);
+    truncate(size_ - 1);
+}
+
+void RowStore::truncate(size_t n) {
+    if (n >= size_) return;
+    const size_t keptBlocks = (n + kBlockRows - 1) / kBlockRows;
+    blocks_.resize(keptBlocks);
+    if (keptBlocks > 0) {
+        std::vector<FileRow>& last = blocks_.back();
+        last.erase(last.begin() + std::ptrdiff_t(n - (keptBlocks - 1) * kBlockRows), last.end());
+    }
+    size_ = n;
+}
+
+void RowStore::clear() {
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    size_ = 0;
+}
+
+void RowStore::permute(const std::vector<int>& order) {
+    // Follow each cycle of the permutation: lift its first row out, move every
+    // other row of the cycle into its new place, put the first row last.
+    std::vector<bool> placed(size_, false);
+    for (size_t start = 0; start < size_; ++start) {
+        if (placed[start]) continue;
+        placed[start] = true;
+        size_t from = size_t(order[start]);
+        if (from == start) continue;
+        FileRow lifted = std::move((*this)[start]);
+        size_t to = start;
+        while (from != start) {
+            (*this)[to] = std::move((*this)[from]);
+            placed[from] = true;
+            to = from;
+            from = size_t(order[to]);
+        }
+        (*this)[to] = std::move(lifted);
+    }
+}
+
+}  // namespace kelmora
