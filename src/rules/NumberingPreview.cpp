@@ -1,6 +1,7 @@
 #include "rules/NumberingPreview.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "filelist/AutoSize.h"
 #include "rules/NewNames.h"
@@ -31,14 +32,20 @@ void NumberingPreview(FileListModel& list, UiPort& ui, const NumberingPage& page
         char digits[24];
         const qsizetype len = std::to_chars(digits, digits + sizeof digits, k++).ptr - digits;
         const qsizetype zeros = width > len ? width - len : 0;
-        Text out;
-        out.reserve(name.size() + zeros + len + 1);
-        if (!front) out.append(name);
-        if (!front && separator) out.append('-');
-        out.append(zeros, '0');
-        out.append(digits, len);
-        if (front && separator) out.append('-');
-        if (front) out.append(name);
+        // Written in place into one allocation of the final size.
+        Text out(name.size() + (separator ? 1 : 0) + zeros + len, Qt::Uninitialized);
+        char* w = out.data();
+        auto put = [&w](const char* from, qsizetype n) {
+            std::memcpy(w, from, size_t(n));
+            w += n;
+        };
+        if (!front) put(name.constData(), name.size());
+        if (!front && separator) *w++ = '-';
+        std::memset(w, '0', size_t(zeros));
+        w += zeros;
+        put(digits, len);
+        if (front && separator) *w++ = '-';
+        if (front) put(name.constData(), name.size());
         return out;
     });
     list.cellsChanged(ColNewName, ColNewName);

@@ -118,21 +118,23 @@ int ByteFindLast(const Text& t, const Text& pattern, bool ignoreCase) {
 
 Text ReplaceText(const Text& t, const Text& old, const Text& repl) {
     if (t.isEmpty() || old.isEmpty()) return t;
-    Text out;
-    out.reserve(t.size());
     const qsizetype m = old.size();
+    Text out;
+    // The characters since the last match are copied in one piece.
+    qsizetype copied = 0;
     qsizetype i = 0;
     while (t.size() - i >= m) {
         if (matchesAt(t, i, old, false)) {
-            out.append(repl);
+            if (out.isNull()) out.reserve(t.size() + qMax<qsizetype>(0, repl.size() - m));
+            out.append(t.constData() + copied, i - copied).append(repl);
             i += m;
+            copied = i;
         } else {
-            const qsizetype w = charWidth(t, i);
-            out.append(t.constData() + i, w);
-            i += w;
+            i += charWidth(t, i);
         }
     }
-    out.append(t.constData() + i, t.size() - i);
+    if (out.isNull()) return t;  // no match: the text itself, shared
+    out.append(t.constData() + copied, t.size() - copied);
     return out;
 }
 

@@ -1,6 +1,7 @@
 // Character classes and the two filters that rebuild a name class by class.
 #include "text/CharClass.h"
 
+#include <array>
 #include <cstring>
 
 #include "text/PinyinTable.h"
@@ -11,7 +12,7 @@ namespace {
 // Class from the first byte (as a signed value) and, for a byte of 0x80 or
 // above, the second: such a character is Chinese text exactly when the
 // pinyin table has a reading for it.
-CharClass classify(const uchar* p, qsizetype len) {
+constexpr CharClass classify(const uchar* p, qsizetype len) {
     const int c = len > 0 ? int(static_cast<signed char>(p[0])) : 0;
     if (c >= 48 && c <= 58) return CharClass::Digit;  // '0'..'9' and ':'
     if ((c >= 65 && c <= 90) || (c >= 97 && c <= 122)) return CharClass::Letter;
@@ -51,6 +52,18 @@ char* put(char* w, const char* from, qsizetype len) {
     std::memcpy(w, from, size_t(len));
     return w + len;
 }
+
+// The class of each one-byte character from 1 to 127, as classify gives it.
+constexpr auto kOneByteClass = [] {
+    std::array<CharClass, 128> classes{};
+    for (int c = 0; c < 128; ++c) {
+        const uchar b = uchar(c);
+        classes[size_t(c)] = classify(&b, 1);
+    }
+    return classes;
+}();
+
+constexpr unsigned bit(CharClass c) { return 1u << unsigned(c); }
 
 }  // namespace
 
@@ -105,22 +118,22 @@ Text KeepFilter(const Text& t, const KeepOptions& o) {
 }
 
 Text DropFilter(const Text& t, const DropOptions& o) {
+    const unsigned drop = (o.letters ? bit(CharClass::Letter) : 0) | (o.hanzi ? bit(CharClass::Hanzi) : 0) |
+                          (o.digits ? bit(CharClass::Digit) : 0) | (o.symbols ? bit(CharClass::Symbol) : 0);
     const qsizetype n = t.size();
     Text out(n, Qt::Uninitialized);
     char* w = out.data();
     const char* s = t.constData();
     const uchar* p = reinterpret_cast<const uchar*>(s);
     for (qsizetype a = 0; a < n;) {
-        const qsizetype len = charSize(p + a, n - a);
-        bool drop = false;
-        switch (classify(p + a, len)) {
-        case CharClass::Letter: drop = o.letters; break;
-        case CharClass::Hanzi: drop = o.hanzi; break;
-        case CharClass::Digit: drop = o.digits; break;
-        case CharClass::Symbol: drop = o.symbols; break;
-        case CharClass::Space: break;
+        const uchar b = p[a];
+        if (b != 0 && b < 0x80) {  // one byte: most characters of most names
+            if (!(drop & bit(kOneByteClass[b]))) *w++ = char(b);
+            ++a;
+            continue;
         }
-        if (!drop) w = put(w, s + a, len);
+        const qsizetype len = charSize(p + a, n - a);
+        if (!(drop & bit(classify(p + a, len)))) w = put(w, s + a, len);
         a += len;
     }
     out.truncate(w - out.constData());

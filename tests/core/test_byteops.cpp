@@ -1,5 +1,6 @@
 // The byte-level text operations: counts and positions in bytes, walks that
 // step from character to character.
+#include <QRandomGenerator>
 #include <QtTest>
 #include <limits>
 
@@ -11,6 +12,34 @@ namespace {
 // 丂 is GBK 81 41: its second byte is 'A'. 81 61 has 'a' there.
 const Text kLeadA("\x81\x41");
 const Text kLeadLowerA("\x81\x61");
+
+// The replacement walk step by step: at each character either the old text
+// matches and the new one is written, or the character is copied.
+Text replaceStepByStep(const Text& t, const Text& old, const Text& repl) {
+    if (t.isEmpty() || old.isEmpty()) return t;
+    Text out;
+    qsizetype i = 0;
+    while (t.size() - i >= old.size()) {
+        if (t.mid(i, old.size()) == old) {
+            out += repl;
+            i += old.size();
+        } else {
+            const qsizetype w = uchar(t[i]) >= 0x80 && i + 1 < t.size() ? 2 : 1;
+            out += t.mid(i, w);
+            i += w;
+        }
+    }
+    return out + t.mid(i);
+}
+
+// A random text of up to max bytes over a few bytes that make matches,
+// lead bytes and letters likely.
+Text randomText(QRandomGenerator& rng, int max) {
+    static const char bytes[] = {'a', 'A', '.', '\x81', '\xB0', '\xD6', '\xD0', 'b'};
+    Text t;
+    for (int i = int(rng.bounded(max + 1)); i > 0; --i) t += bytes[rng.bounded(int(sizeof bytes))];
+    return t;
+}
 }  // namespace
 
 class TestByteOps : public QObject {
@@ -146,6 +175,19 @@ private Q_SLOTS:
         QFETCH(Text, repl);
         QFETCH(Text, expected);
         QCOMPARE(ReplaceText(text, old, repl), expected);
+    }
+
+    // Random texts, patterns and replacements, lead bytes everywhere.
+    void replaceAgreesWithTheStepByStepWalk() {
+        QRandomGenerator rng(515);
+        for (int i = 0; i < 200000; ++i) {
+            const Text t = randomText(rng, 12), old = randomText(rng, 3), repl = randomText(rng, 3);
+            const Text got = ReplaceText(t, old, repl);
+            if (got != replaceStepByStep(t, old, repl))
+                QFAIL(qPrintable(QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(t.toHex()),
+                                                               QString::fromLatin1(old.toHex()),
+                                                               QString::fromLatin1(repl.toHex()))));
+        }
     }
 
     void split_data() {
