@@ -71,24 +71,19 @@ NumberingPage readNumberingPage(const MainWindow& w) {
 
 void wireRules(MainWindow& w) {
     // After each preview, the rows whose new names would fail are marked and
-    // counted in the log, below the preview's own line.
-    w.onClick("替换预览按钮8", [&w] {
-        ReplacePreview(w.list(), w, readReplacePage(w));
-        reportApplyForecast(w);
-    });
-    w.onClick("超级按钮11", [&w] {
-        DeletePreview(w.list(), w, readDeletePage(w));
-        reportApplyForecast(w);
-    });
-    // The add preview writes nothing to the log, so its marks speak alone.
-    w.onClick("超级按钮14", [&w] {
-        AddPreview(w.list(), w, readAddPage(w));
-        markApplyForecast(w);
-    });
-    w.onClick("超级按钮17", [&w] {
-        NumberingPreview(w.list(), w, readNumberingPage(w));
-        reportApplyForecast(w);
-    });
+    // counted in the log, below the preview's own line. The add preview
+    // writes nothing to the log, so its marks speak alone.
+    const auto preview = [&w](const char* button, std::function<void()> run, bool logs) {
+        w.onClick(button, [&w, run = std::move(run), logs] {
+            run();
+            if (logs) reportApplyForecast(w);
+            else markApplyForecast(w);
+        });
+    };
+    preview("替换预览按钮8", [&w] { ReplacePreview(w.list(), w, readReplacePage(w)); }, true);
+    preview("超级按钮11", [&w] { DeletePreview(w.list(), w, readDeletePage(w)); }, true);
+    preview("超级按钮14", [&w] { AddPreview(w.list(), w, readAddPage(w)); }, false);
+    preview("超级按钮17", [&w] { NumberingPreview(w.list(), w, readNumberingPage(w)); }, true);
 }
 
 }  // namespace kelmora

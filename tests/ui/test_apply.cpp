@@ -182,6 +182,20 @@ private Q_SLOTS:
         QCOMPARE(w.list().text(3, ColStatus), lit("失败"));
         QCOMPARE(f.snapshot().keys(), (QList<QByteArray>{"1x.txt", "3a.txt", "a.txt", "x.txt"}));
     }
+
+    // The add preview logs nothing, not even the count of marked rows.
+    void addPreviewMarksWithoutALogLine() {
+        Folder f;
+        f.add("a.txt");
+        f.add("ba.txt");
+        MainWindow w;
+        loadRows(w.list(), f, {"a.txt", "ba.txt"});
+        w.control<QLineEdit>("编辑框7")->setText(QStringLiteral("b"));
+        click(w, "超级按钮14");  // a -> ba, held by ba.txt until later
+        QVERIFY(w.list().data(w.list().index(0, ColNewName), FileListModel::ApplyProblemRole).toBool());
+        QVERIFY(!w.list().data(w.list().index(1, ColNewName), FileListModel::ApplyProblemRole).toBool());
+        QCOMPARE(logPanel(w), QString());
+    }
 };
 
 QTEST_MAIN(TestApplyWindow)
