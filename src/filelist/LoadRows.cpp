@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "filelist/NameSplit.h"
 #include "text/ByteOps.h"
 
 namespace kelmora::load {
@@ -17,8 +18,10 @@ std::optional<Text> nameText(const char* bytes, qsizetype size) {
 }
 
 void RowMaker::fill(FileRow& row, const Text& folder, const Text& name, qint64 age) {
-    const qsizetype dot = name.lastIndexOf('.');
-    if (dot < 0) {
+    // Split as splitName splits, with the extension taken from the ones met
+    // last before it is copied.
+    const qsizetype dot = extensionStart(name);
+    if (dot == name.size()) {
         row.cells[ColCurrentName] = name;
         row.cells[ColExtension] = Text();
     } else {

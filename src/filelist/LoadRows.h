@@ -18,7 +18,7 @@ std::optional<Text> nameText(const char* bytes, qsizetype size);
 
 // Fills the cells of loaded rows: base name, extension, whole name, folder
 // (a program text ending in '/') and age as decimal text. The name is split
-// at its last '.', as splitName does. Rows with the same extension or the
+// as splitName splits it. Rows with the same extension or the
 // same age share one copy of its text, as files of one folder mostly do.
 class RowMaker {
 public:

@@ -2,9 +2,14 @@
 
 namespace kelmora {
 
-SplitName splitName(const Text& name) {
+qsizetype extensionStart(const Text& name) {
     const qsizetype dot = name.lastIndexOf('.');
-    if (dot < 0) return {name, Text()};
+    return dot < 0 ? name.size() : dot;
+}
+
+SplitName splitName(const Text& name) {
+    const qsizetype dot = extensionStart(name);
+    if (dot == name.size()) return {name, Text()};
     return {name.left(dot), name.mid(dot)};
 }
 

@@ -14,4 +14,8 @@ struct SplitName {
 // double-byte character, so a byte search is safe.)
 SplitName splitName(const Text& name);
 
+// Where the extension of splitName begins: the byte position of the last
+// ".", or the name's length when it has none.
+qsizetype extensionStart(const Text& name);
+
 }  // namespace kelmora

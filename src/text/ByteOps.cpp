@@ -44,8 +44,11 @@ Text changeAsciiCase(const Text& t, char from, char to) {
 }
 
 // Full-width ASCII forms (A3A1..A3FE) become their ASCII byte and the
-// ideographic space (A1A1) a space; everything else is copied.
+// ideographic space (A1A1) a space; everything else is copied. A text of
+// single-byte characters only (the numbers the program writes) is handed
+// back itself, shared.
 Text narrow(const Text& t) {
+    if (std::all_of(t.cbegin(), t.cend(), [](char c) { return uchar(c) < 0x80; })) return t;
     Text out;
     out.reserve(t.size());
     for (qsizetype i = 0; i < t.size();) {

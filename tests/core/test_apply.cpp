@@ -47,10 +47,6 @@ QStringList column(const FileListModel& list, int c) {
     return texts;
 }
 
-void preview(FileListModel& list, const QStringList& names) {
-    for (int r = 0; r < names.size(); ++r) list.setText(r, ColNewName, fromUnicode(names[r]));
-}
-
 // Expected folder: "name on disk=name it had at the start" for each file.
 Snapshot expectedFolder(const QStringList& pairs) {
     Snapshot files;
@@ -233,11 +229,8 @@ private Q_SLOTS:
 
     void fileRemovedBehindTheProgramsBack() {
         Folder f;
-        f.add("a.txt");
-        f.add("b.txt");
         FileListModel list;
-        loadRows(list, f, {"a.txt", "b.txt"});
-        preview(list, {"x", "y"});
+        loadPreviewed(f, list, {"a.txt", "b.txt"}, {"x", "y"});
         QVERIFY(::unlink(f.pathOf("a.txt").constData()) == 0);
         RecordingUi ui;
 
@@ -257,11 +250,8 @@ private Q_SLOTS:
     // rename that file, whose row it is not: in each batch it fails.
     void staleRowLeavesAnotherRowsFileAlone() {
         Folder f;
-        f.add("a.txt");
-        f.add("b.txt");
         FileListModel list;
-        loadRows(list, f, {"a.txt", "b.txt"});
-        preview(list, {"b", "c"});
+        loadPreviewed(f, list, {"a.txt", "b.txt"}, {"b", "c"});
         QVERIFY(::rename(f.pathOf("b.txt").constData(), f.pathOf("moved").constData()) == 0);
         QCOMPARE(forecastOf(list), (QList<bool>{false, true}));
         RecordingUi ui;

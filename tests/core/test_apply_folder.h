@@ -83,6 +83,20 @@ inline void loadRows(FileListModel& list, const Folder& folder, const QList<QByt
     list.appendRows(std::move(rows));
 }
 
+// Writes previewed names into column 1, from the first row on.
+inline void preview(FileListModel& list, const QStringList& names) {
+    for (int r = 0; r < names.size(); ++r) list.setText(r, ColNewName, fromUnicode(names[r]));
+}
+
+// Writes a file for each name, loads them as checked rows and previews the
+// new names.
+inline void loadPreviewed(Folder& folder, FileListModel& list, const QList<QByteArray>& names,
+                          const QStringList& newNames) {
+    for (const QByteArray& name : names) folder.add(name);
+    loadRows(list, folder, names);
+    preview(list, newNames);
+}
+
 // System calls that do what the real ones do unless a test tells one of them
 // to fail with a given errno; counts the calls.
 //

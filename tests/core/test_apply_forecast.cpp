@@ -102,10 +102,6 @@ std::optional<QByteArray> asOrdinaryUser(const std::function<QByteArray()>& work
     return result;
 }
 
-void preview(FileListModel& list, const QStringList& names) {
-    for (int r = 0; r < names.size(); ++r) list.setText(r, ColNewName, fromUnicode(names[r]));
-}
-
 // Creates an empty file.
 void touch(const QByteArray& path) { QFile(QFile::decodeName(path)).open(QIODevice::WriteOnly); }
 
@@ -161,21 +157,16 @@ private Q_SLOTS:
 
     void fileGoneBehindOurBack() {
         Folder f;
-        f.add("a.txt");
         FileListModel list;
-        loadRows(list, f, {"a.txt"});
-        preview(list, {"b"});
+        loadPreviewed(f, list, {"a.txt"}, {"b"});
         QVERIFY(QFile::remove(QFile::decodeName(f.pathOf("a.txt"))));
         QCOMPARE(forecast(list), Problems{ApplyProblem::SourceMissing});
     }
 
     void uncheckingTheEarlierRowClearsTheConflict() {
         Folder f;
-        f.add("a.txt");
-        f.add("b.txt");
         FileListModel list;
-        loadRows(list, f, {"a.txt", "b.txt"});
-        preview(list, {"same", "same"});
+        loadPreviewed(f, list, {"a.txt", "b.txt"}, {"same", "same"});
         QCOMPARE(markApplyProblems(list), 1);
         QVERIFY(list.row(0).applyProblem.isEmpty());
         QCOMPARE(list.row(1).applyProblem, applyProblemText(ApplyProblem::DuplicateTarget));
@@ -379,11 +370,8 @@ private Q_SLOTS:
     // stat is unchanged; a folder changed since is read again.
     void cacheKeepsFoldersWhileTheirStatHolds() {
         Folder f;
-        f.add("a.txt");
-        f.add("b.txt");
         FileListModel list;
-        loadRows(list, f, {"a.txt", "b.txt"});
-        preview(list, {"x", "c"});
+        loadPreviewed(f, list, {"a.txt", "b.txt"}, {"x", "c"});
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ForecastCache cache(0);
         QCOMPARE(forecast(list, cache.read(list, false)), (Problems{ok, ok}));
@@ -408,10 +396,8 @@ private Q_SLOTS:
     // again next time.
     void cacheDoesNotKeepAFolderReadRightAfterAChange() {
         Folder f;
-        f.add("a.txt");
         FileListModel list;
-        loadRows(list, f, {"a.txt"});
-        preview(list, {"x"});
+        loadPreviewed(f, list, {"a.txt"}, {"x"});
         ForecastCache cache;
         cache.read(list, false);
         cache.read(list, true);

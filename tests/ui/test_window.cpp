@@ -479,6 +479,13 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->setText(u(" +42x"));
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(edit->text(), u(" +42x"));
+        // No length limit: a long paste is kept whole.
+        auto* free = focusOn(s, u("编辑框4"));
+        const QString longText(40000, QChar(u'长'));
+        QGuiApplication::clipboard()->setText(longText);
+        QTest::keyClick(free, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(free->text().size(), longText.size());
+        QGuiApplication::clipboard()->setText(u(" +42x"));
 
         // A pasted text in 编辑框1 is read as a number when the focus leaves.
         auto* whole = focusOn(s, u("编辑框1"));
