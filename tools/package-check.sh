@@ -31,9 +31,11 @@ field Recommends | grep -q 'qt6-translations-l10n' || fail "qt6-translations-l10
 # lintian: errors fail the check; warnings and notes are shown. It warns when
 # run as root, which a CI container is: that line says nothing about the
 # package.
-lintian --fail-on error --info --display-level '>=info' "$deb" 2>&1 |
-  grep -v 'running with root privileges' || true
-lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
+echo "== lintian"
+status=0
+report=$(lintian --fail-on error --display-level '>=info' "$deb" 2>&1) || status=$?
+grep -v 'running with root privileges' <<<"$report" || true
+[ "$status" -eq 0 ] || fail "lintian reports errors (exit status $status)"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -43,6 +45,7 @@ desktop=$root/usr/share/applications/$id.desktop
 metainfo=$root/usr/share/metainfo/$id.metainfo.xml
 [ -f "$desktop" ] || fail "no desktop entry $id.desktop"
 [ -f "$metainfo" ] || fail "no metainfo $id.metainfo.xml"
+echo "== desktop-file-validate, appstreamcli validate"
 desktop-file-validate "$desktop"
 appstreamcli validate --no-net "$metainfo"
 # The tree check also ties the metainfo to its desktop entry.
