@@ -12,6 +12,9 @@ packages=(
   xvfb xauth xdotool imagemagick  # headless window tests and screenshots
   clang libclang-rt-14-dev        # fuzzing and the sanitizer build
   nodejs                          # tests only: a second JavaScript engine
+  qt6-translations-l10n           # Qt's own Chinese texts for the standard dialogs
+  dpkg-dev fakeroot file          # the Debian package: dpkg-shlibdeps, building, checks
+  lintian appstream desktop-file-utils  # checks of the package, its metainfo and menu entry
 )
 
 missing=()

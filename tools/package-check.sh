@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds the Debian package in a configured build folder and checks it the
+# way a distribution would: lintian (an error fails the check), the AppStream
+# metainfo and the desktop entry through their validators, and the package's
+# own promises (file name and version, icons, dependencies, changelog).
+# Usage: tools/package-check.sh [build folder]   (default: build/)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build}
+
+fail() { echo "package check: $*" >&2; exit 1; }
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
+arch=$(dpkg --print-architecture)
+deb="$build/kelmora_${version}_${arch}.deb"
+rm -f "$deb"
+cmake --build "$build" --target package >/dev/null
+[ -f "$deb" ] || fail "the package target did not write $deb"
+echo "== Package $(basename "$deb")"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = kelmora ] || fail "package name is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "package version '$(field Version)' is not $version"
+# The window is drawn in Chinese: some CJK font must come with it; Qt's own
+# Chinese texts for the standard dialogs are recommended.
+field Depends | grep -Eq '(^|[ ,|])fonts-(wqy-zenhei|noto-cjk)' || fail "no CJK font in Depends: $(field Depends)"
+field Depends | grep -q 'libqt6widgets6' || fail "dpkg-shlibdeps found no Qt library: $(field Depends)"
+field Recommends | grep -q 'qt6-translations-l10n' || fail "qt6-translations-l10n not recommended"
+
+# lintian: errors fail the check; warnings and notes are shown. It warns when
+# run as root, which a CI container is: that line says nothing about the
+# package.
+echo "== lintian"
+status=0
+report=$(lintian --fail-on error --display-level '>=info' "$deb" 2>&1) || status=$?
+grep -v 'running with root privileges' <<<"$report" || true
+[ "$status" -eq 0 ] || fail "lintian reports errors (exit status $status)"
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+id=org.kelmora.Kelmora
+desktop=$root/usr/share/applications/$id.desktop
+metainfo=$root/usr/share/metainfo/$id.metainfo.xml
+[ -f "$desktop" ] || fail "no desktop entry $id.desktop"
+[ -f "$metainfo" ] || fail "no metainfo $id.metainfo.xml"
+echo "== desktop-file-validate, appstreamcli validate"
+desktop-file-validate "$desktop"
+appstreamcli validate --no-net "$metainfo"
+# The tree check also ties the metainfo to its desktop entry.
+appstreamcli validate-tree --no-net "$root"
+
+# The release the software centre shows, the Debian changelog and the package
+# all name the same version.
+release=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n1 | cut -d'"' -f2)
+[ "$release" = "$version" ] || fail "newest metainfo release is '$release', not $version"
+changelog=$(zcat "$root/usr/share/doc/kelmora/changelog.gz" | head -n1 | sed -n 's/^kelmora (\([^)]*\)).*/\1/p')
+[ "$changelog" = "$version" ] || fail "newest changelog entry is '$changelog', not $version"
+
+# The icon that the desktop entry names exists in every size the theme needs.
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+hicolor=$root/usr/share/icons/hicolor
+[ -f "$hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon $icon.svg"
+for size in 48 64 128 256; do
+  png=$hicolor/${size}x${size}/apps/$icon.png
+  [ -f "$png" ] || fail "no ${size}x${size} icon $icon.png"
+  file -b "$png" | grep -q "PNG image data, $size x $size," || fail "$png is not $size x $size: $(file -b "$png")"
+done
+[ -x "$root/usr/bin/kelmora" ] || fail "no program usr/bin/kelmora"
+echo "== Package checks passed: $(basename "$deb")"
