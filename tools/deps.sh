@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool imagemagick  # headless window tests and screenshots
   clang libclang-rt-14-dev        # fuzzing and the sanitizer build
   nodejs                          # tests only: a second JavaScript engine
+  unicode-data bzip2              # the pinyin generator's reference run (Unihan readings)
 )
 
 missing=()
