@@ -141,18 +141,19 @@ private Q_SLOTS:
 
         FileListModel list;
         test::RecordingUi ui;
-        const LoadOutcome out = LoadDropped(
-            list, ui, {dir.path() + "ok.txt", dir.path() + "bad\xff.txt", badFolder + "a.txt", badFolder + kBom + "b.txt"});
+        const Text byName = lit("未载入 1 个文件：文件名不是有效的 UTF-8 编码\r\n");
+        const Text byFolder = lit("未载入 2 个文件：所在文件夹的路径不是有效的 UTF-8 编码\r\n");
+        const LoadOutcome out = LoadDropped(list, ui,
+                                            {dir.path() + "ok.txt", dir.path() + "bad\xff.txt",
+                                             badFolder + "a.txt", badFolder + kBom + "b.txt"});
         QCOMPARE(list.count(), 1);
         QCOMPARE(out.leftOut, 3);
         QCOMPARE(out.leftOutByFolder, 2);
-        QCOMPARE(ui.log, (QList<Text>{lit("载入文件  1条\r\n"), lit("未载入 1 个文件：文件名不是有效的 UTF-8 编码\r\n"),
-                                      lit("未载入 2 个文件：所在文件夹的路径不是有效的 UTF-8 编码\r\n")}));
+        QCOMPARE(ui.log, (QList<Text>{lit("载入文件  1条\r\n"), byName, byFolder}));
 
         test::RecordingUi folderUi;
         QCOMPARE(LoadFolderCommand(list, folderUi, badFolder).leftOutByFolder, 2);
-        QCOMPARE(folderUi.log, (QList<Text>{lit("载入文件  0条\r\n"),
-                                            lit("未载入 2 个文件：所在文件夹的路径不是有效的 UTF-8 编码\r\n")}));
+        QCOMPARE(folderUi.log, (QList<Text>{lit("载入文件  0条\r\n"), byFolder}));
     }
 };
 
