@@ -15,6 +15,7 @@ packages=(
   qt6-translations-l10n           # Qt's own Chinese texts for the standard dialogs
   dpkg-dev fakeroot file          # the Debian package: dpkg-shlibdeps, building, checks
   lintian appstream desktop-file-utils  # checks of the package, its metainfo and menu entry
+  unicode-data bzip2              # the pinyin generator's reference run (Unihan readings)
 )
 
 missing=()

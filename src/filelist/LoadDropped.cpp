@@ -58,6 +58,7 @@ LoadOutcome LoadDropped(FileListModel& list, UiPort& ui, const QList<QByteArray>
             const std::optional<Text> nameText = load::nameText(name.constData(), name.size());
             if (!nameText || !lastFolderText) {
                 ++outcome.leftOut;
+                outcome.leftOutByFolder += !lastFolderText;
                 continue;
             }
             maker.fill(rows.emplace_back(), *lastFolderText, *nameText,

@@ -81,6 +81,7 @@ LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folder
         const std::optional<Text> nameText = load::nameText(name, qsizetype(std::strlen(name)));
         if (!nameText || !folderText) {
             ++outcome.leftOut;
+            outcome.leftOutByFolder += !folderText;
             continue;
         }
         const qint64 age = known ? ageFromTimes(st, now) : kUnreadableAge;

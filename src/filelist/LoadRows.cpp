@@ -54,9 +54,16 @@ const Text& RowMaker::shared(QByteArrayView extension) {
 
 void logLoad(const FileListModel& list, UiPort& ui, const LoadOutcome& outcome) {
     ui.appendLog(lit("载入文件  ") + ToText(list.count()) + lit("条\r\n"));
-    if (outcome.leftOut > 0) {
-        ui.appendLog(lit("未载入 ") + ToText(outcome.leftOut) +
+    // Each reason on a line of its own: a name that is not valid UTF-8, or a
+    // folder path that is not (the name itself may then be fine).
+    const int byName = outcome.leftOut - outcome.leftOutByFolder;
+    if (byName > 0) {
+        ui.appendLog(lit("未载入 ") + ToText(byName) +
                      lit(" 个文件：文件名不是有效的 UTF-8 编码\r\n"));
+    }
+    if (outcome.leftOutByFolder > 0) {
+        ui.appendLog(lit("未载入 ") + ToText(outcome.leftOutByFolder) +
+                     lit(" 个文件：所在文件夹的路径不是有效的 UTF-8 编码\r\n"));
     }
     if (outcome.cancelled) ui.appendLog(lit("载入已取消：列表中是取消前载入的文件\r\n"));
 }

@@ -49,7 +49,8 @@ private:
     UiPort& ui_;
 };
 
-// "载入文件  N条", then a line for files left out and one for a cancelled load.
+// "载入文件  N条", then a line for each reason files were left out and one for
+// a cancelled load.
 void logLoad(const FileListModel& list, UiPort& ui, const LoadOutcome& outcome);
 
 }  // namespace kelmora::load

@@ -21,8 +21,13 @@ QStringEncoder& gbEncoder() {
     return e;
 }
 
+// A name may begin with U+FEFF like with any other character: the decoder
+// must keep it, not take it for a byte-order mark and drop it.
+constexpr QStringConverter::Flags kUtf8Flags =
+    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
 QStringDecoder& utf8Decoder() {
-    thread_local QStringDecoder d(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    thread_local QStringDecoder d(QStringConverter::Utf8, kUtf8Flags);
     return d;
 }
 
@@ -48,7 +53,7 @@ QString decodeUtf8(QByteArrayView bytes, bool* ok) {
     QStringDecoder& d = utf8Decoder();
     QString s = d.decode(bytes);
     *ok = !d.hasError();
-    if (!*ok) d = QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    if (!*ok) d = QStringDecoder(QStringConverter::Utf8, kUtf8Flags);
     return s;
 }
 

@@ -11,7 +11,8 @@ namespace kelmora {
 
 // The host of the character routines. It runs the script library natively:
 // texts go in decoded from the code page to UTF-16 and results come back
-// encoded, which drops any half of a surrogate pair a count has cut.
+// encoded, which drops any half of a surrogate pair a count has cut and left
+// unpaired.
 class TextScript {
 public:
     qint64 length(const Text& t) const { return script::Length(toUnicode(t)); }
@@ -31,13 +32,23 @@ public:
     }
 
     // CharLeft(t, pos - 1) + replacement + CharRight(t, L - pos - count + 1)
-    // for 1 <= pos <= L, with the text decoded once. Each part is encoded on
-    // its own, as each would come back from the host, so a pair cut at either
-    // end loses its half even when the replacement is empty.
+    // for 1 <= pos <= L, with the text decoded once, joined in UTF-16 as the
+    // library joins them; only the halves still unpaired in the joined text
+    // are dropped. A replacement decodes to whole characters, so the two
+    // halves of a pair cut by pos and count meet again only across an empty
+    // one (an insertion of nothing leaves the text as it was); otherwise the
+    // parts are encoded apart and the replacement keeps its own bytes.
     Text replace(const QString& u, qint64 pos, qint64 count, const Text& replacement) const {
         const qint64 len = script::Length(u);
-        return fromUnicode(script::Left(u, pos - 1)) + replacement +
-               fromUnicode(script::Right(u, len - pos - count + 1));
+        const QStringView left = script::Left(u, pos - 1);
+        const QStringView right = script::Right(u, len - pos - count + 1);
+        if (replacement.isEmpty()) {
+            QString joined;
+            joined.reserve(left.size() + right.size());
+            joined.append(left).append(right);
+            return fromUnicode(joined);
+        }
+        return fromUnicode(left) + replacement + fromUnicode(right);
     }
 };
 

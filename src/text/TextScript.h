@@ -6,8 +6,9 @@
 // without it they degrade silently: CharLength 0, CharFind -1, CharLeft and
 // CharRight "", ReplaceChars the text unchanged.
 //
-// A result never holds half a character: a surrogate pair cut by a count is
-// dropped, not encoded.
+// A result never holds half a character: of a surrogate pair cut by a count,
+// a half still unpaired in the result is dropped, not encoded. Wherever the
+// library's own result is well formed, the routine gives exactly that.
 #include <memory>
 
 #include "text/Text.h"

@@ -180,8 +180,11 @@ private Q_SLOTS:
         QTest::newRow("replace the high half") << "replace" << 1 << 1 << Text("_") << Text("_ party.png");
         QTest::newRow("replace the low half") << "replace" << 2 << 1 << Text("_") << Text("_ party.png");
         QTest::newRow("insert between halves") << "replace" << 2 << 0 << Text("_") << Text("_ party.png");
-        // The halves are not glued back together into the character.
-        QTest::newRow("insert nothing between halves") << "replace" << 2 << 0 << Text() << Text(" party.png");
+        // Inserting nothing between the halves: they meet again in the joined
+        // text, which is the name itself, as the library gives it.
+        QTest::newRow("insert nothing between halves") << "replace" << 2 << 0 << Text() << lit("😀 party.png");
+        // Removing the space after the pair cuts nothing.
+        QTest::newRow("remove after the pair") << "replace" << 3 << 1 << Text() << lit("😀party.png");
     }
     void halfCharactersAreDropped() {
         QFETCH(QString, routine);

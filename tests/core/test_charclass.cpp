@@ -316,6 +316,46 @@ private Q_SLOTS:
         QCOMPARE(PinyinCapitalize(text), expected);
     }
 
+    // Everyday characters whose most common reading comes first, as Unihan's
+    // kMandarin and a second pinyin dictionary both give it (貉: the reading
+    // of 一丘之貉), and the words a user meets them in.
+    void commonReadingFirst_data() {
+        QTest::addColumn<Text>("character");
+        QTest::addColumn<Text>("first");
+        QTest::addColumn<Text>("other");  // a further reading the cell keeps
+        QTest::addColumn<Text>("word");
+        QTest::addColumn<Text>("wordPinyin");
+        QTest::newRow("簿") << lit("簿") << raw("bu") << raw("bo") << lit("账簿") << raw("ZhangBu");
+        QTest::newRow("嚣") << lit("嚣") << raw("xiao") << raw("ao") << lit("喧嚣") << raw("XuanXiao");
+        QTest::newRow("栅") << lit("栅") << raw("zha") << raw("shan") << lit("栅栏") << raw("ZhaLan");
+        QTest::newRow("牟") << lit("牟") << raw("mou") << raw("mu") << lit("牟利") << raw("MouLi");
+        QTest::newRow("貉") << lit("貉") << raw("he") << raw("hao") << lit("一丘之貉") << raw("YiQiuZhiHe");
+        QTest::newRow("弹") << lit("弹") << raw("dan") << raw("tan") << lit("子弹") << raw("ZiDan");
+        QTest::newRow("呗") << lit("呗") << raw("bei") << raw("bai") << lit("就这样呗") << raw("JiuZheYangBei");
+        QTest::newRow("於") << lit("於") << raw("yu") << raw("wu") << lit("於是") << raw("YuShi");
+        QTest::newRow("莞") << lit("莞") << raw("guan") << raw("wan") << lit("东莞") << raw("DongGuan");
+    }
+    void commonReadingFirst() {
+        QFETCH(Text, character);
+        QFETCH(Text, first);
+        QFETCH(Text, other);
+        QFETCH(Text, word);
+        QFETCH(Text, wordPinyin);
+        QCOMPARE(PinyinReading(character, 1), first);
+        QVERIFY2(PinyinReading(character, 2) == other || PinyinReading(character, 3) == other,
+                 other.constData());
+        QCOMPARE(PinyinCapitalize(word), wordPinyin);
+        QCOMPARE(KeepFilter(word + "01", keep(false, true, false, true)), wordPinyin + "01");
+    }
+
+    // 和 keeps he first and its other readings, hu and huo, after it.
+    void pinyinFurtherReadings() {
+        QCOMPARE(PinyinReading(lit("和"), 1), raw("he"));
+        const QSet<Text> rest{PinyinReading(lit("和"), 2), PinyinReading(lit("和"), 3)};
+        QCOMPARE(rest, (QSet<Text>{raw("hu"), raw("huo")}));
+        QCOMPARE(PinyinReading(lit("长"), 2), raw("zhang"));
+    }
+
     // The whole table: its counts, its empty cells and the form of every reading.
     void tableShape() {
         const QList<QByteArray> initials = QByteArray("zh ch sh b p m f d t n l g k h j q x r z c s y w").split(' ');

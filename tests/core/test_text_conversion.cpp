@@ -20,6 +20,19 @@ private Q_SLOTS:
         QTest::newRow("emoji") << QString::fromUtf8("😀 party.png");
         QTest::newRow("hangul") << QString::fromUtf8("한국어.txt");
         QTest::newRow("empty") << QString();
+        // Every valid UTF-8 name, whatever its characters: a leading U+FEFF is
+        // part of the name, not a byte-order mark to drop.
+        // (QString::fromUtf8 drops a leading one itself: these start with a QChar.)
+        const QChar feff(0xFEFF);
+        QTest::newRow("leading U+FEFF") << feff + QStringLiteral("bom.txt");
+        QTest::newRow("U+FEFF alone") << QString(feff);
+        QTest::newRow("two U+FEFF") << QString(2, feff) + QString::fromUtf8("中.txt");
+        QTest::newRow("inner U+FEFF") << QString::fromUtf8("a\uFEFFb.txt");
+        QTest::newRow("U+FFFE first") << QString::fromUtf8("\uFFFEx.txt");
+        QTest::newRow("noncharacters") << QString::fromUtf8("\uFDD0\uFFFF\U0010FFFF.bin");
+        QTest::newRow("private use") << QString::fromUtf8("\uE000\uF8FF.txt");
+        QTest::newRow("replacement character") << QString::fromUtf8("\uFFFD.txt");
+        QTest::newRow("controls") << QString::fromUtf8("\x01\x7F\u0085.txt");
     }
     void everyUnicodeNameRoundTrips() {
         QFETCH(QString, name);
@@ -31,6 +44,17 @@ private Q_SLOTS:
         const auto back = fromFileName(*onDisk);
         QVERIFY(back.has_value());
         QCOMPARE(*back, t);
+    }
+
+    // The GB18030 form of U+FEFF is 84 31 95 33; it stays at the front both ways.
+    void leadingFeffKeepsItsForm() {
+        const QByteArray onDisk("\xEF\xBB\xBF" "a.txt");
+        const std::optional<Text> t = fromFileName(onDisk);
+        QVERIFY(t.has_value());
+        QCOMPARE(*t, QByteArray("\x84\x31\x95\x33" "a.txt"));
+        QCOMPARE(toUnicode(*t), QChar(0xFEFF) + QStringLiteral("a.txt"));
+        QCOMPARE(toFileName(*t), std::optional<QByteArray>(onDisk));
+        QCOMPARE(fromUnicode(QString(QChar(0xFEFF))), QByteArray("\x84\x31\x95\x33"));
     }
 
     void emojiHasItsFourByteForm() { QCOMPARE(lit("😀"), QByteArray("\x94\x39\xFC\x36")); }

@@ -82,17 +82,29 @@ public:
     }
     QString charLeft(const Text& t, int n) { return left(toUnicode(t), n); }
     QString charRight(const Text& t, int n) { return right(toUnicode(t), n); }
-    // Each result of the host comes back on its own, so each piece loses
-    // its own halves before the pieces are joined.
+    // The library's own result: the two pieces and the replacement joined
+    // in UTF-16, halves and all. The routine gives it with only the halves
+    // still unpaired in the joined text dropped.
     QString replaceChars(const Text& t, int pos, int count, const Text& repl) {
-        if (t.isEmpty()) return QString();
+        const ReplaceCall call = replaceCall(t, pos, count);
+        if (call.whole) return toUnicode(t);
+        return charLeft(t, call.leftCount) + toUnicode(repl) + charRight(t, call.rightCount);
+    }
+
+    // How ReplaceChars calls the library: the counts of its left and right
+    // pieces, or no call (whole: the text unchanged; "" stays "").
+    struct ReplaceCall {
+        bool whole = false;
+        int leftCount = 0, rightCount = 0;
+    };
+    ReplaceCall replaceCall(const Text& t, int pos, int count) {
+        if (t.isEmpty()) return {true};
         if (pos < 1) pos = 1;
         const int len = charLength(t);
-        if (pos > len) return toUnicode(t);
+        if (pos > len) return {true};
         const qint64 rightCount = qint64(len) - pos - count + 1;
-        const int n = int(std::clamp<qint64>(rightCount, std::numeric_limits<int>::min(),
-                                             std::numeric_limits<int>::max()));
-        return withoutLoneHalves(charLeft(t, pos - 1)) + toUnicode(repl) + withoutLoneHalves(charRight(t, n));
+        return {false, pos - 1,
+                int(std::clamp<qint64>(rightCount, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))};
     }
 
     qint64 calls = 0;
@@ -150,7 +162,8 @@ QString compareCase(Oracle& js, const Case& c, int* loneHalves) {
 
     const QString nrep = toUnicode(ReplaceChars(c.text, c.pos, c.count, c.pattern));
     const QString jrep = js.replaceChars(c.text, c.pos, c.count, c.pattern);
-    if (nrep != jrep) return differ("ReplaceChars", nrep, jrep);
+    if (withoutLoneHalves(jrep) != jrep) ++*loneHalves;
+    if (nrep != withoutLoneHalves(jrep)) return differ("ReplaceChars", nrep, jrep);
     return QString();
 }
 
@@ -176,7 +189,9 @@ QString fromUnits(const QJsonArray& a) {
 
 // Runs the library in Node.js over a batch of (text, pattern, k) and gives,
 // per case, [length, find(t, p, k), left(t, k), right(t, k)] with texts as
-// arrays of UTF-16 code units, so that half characters travel intact.
+// arrays of UTF-16 code units, so that half characters travel intact. A case
+// (text, pattern, k, a, b) also gives left(t, a) + pattern + right(t, b),
+// the joined text ReplaceChars asks of the library.
 const char kNodeDriver[] = R"(
 const vm = require('vm');
 const ctx = vm.createContext({});
@@ -186,9 +201,12 @@ const cu = s => Array.from({length: s.length}, (_, i) => s.charCodeAt(i));
 let input = '';
 process.stdin.on('data', d => input += d);
 process.stdin.on('end', () => {
-  const out = JSON.parse(input).map(([t, p, k]) => [
-    ctx['取字符串长度'](u(t)), ctx['寻找字符串'](u(t), u(p), k),
-    cu(ctx['取字符串左边'](u(t), k)), cu(ctx['取字符串右边'](u(t), k))]);
+  const out = JSON.parse(input).map(([t, p, k, a, b]) => {
+    const r = [ctx['取字符串长度'](u(t)), ctx['寻找字符串'](u(t), u(p), k),
+               cu(ctx['取字符串左边'](u(t), k)), cu(ctx['取字符串右边'](u(t), k))];
+    if (a !== undefined) r.push(cu(ctx['取字符串左边'](u(t), a) + u(p) + ctx['取字符串右边'](u(t), b)));
+    return r;
+  });
   process.stdout.write(JSON.stringify(out));
 });
 )";
@@ -203,6 +221,22 @@ const char* const kOutsideBmp[] = {"😀", "🎉", "𠀀", "𝄞"};
 class TestScriptLibrary : public QObject {
     Q_OBJECT
     Oracle* js_ = nullptr;
+
+    // The library in Node.js over one batch (kNodeDriver); empty on failure.
+    static QJsonArray runNode(const QString& node, const QJsonArray& batch) {
+        const QByteArray lib = QJsonDocument(QJsonArray{QString::fromUtf8(kScriptLibrary)}).toJson(QJsonDocument::Compact);
+        QProcess proc;
+        proc.start(node, {QStringLiteral("-e"), QStringLiteral("const LIB = ") + QString::fromUtf8(lib) + QStringLiteral(";") +
+                                                    QString::fromUtf8(kNodeDriver)});
+        if (!proc.waitForStarted()) return {};
+        proc.write(QJsonDocument(batch).toJson(QJsonDocument::Compact));
+        proc.closeWriteChannel();
+        if (!proc.waitForFinished(120000) || proc.exitCode() != 0) {
+            qWarning("Node.js: %s", proc.readAllStandardError().constData());
+            return {};
+        }
+        return QJsonDocument::fromJson(proc.readAllStandardOutput()).array();
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -258,6 +292,117 @@ private Q_SLOTS:
         qInfo("%d edge cases, %d script results with half a character", cases, loneHalves);
     }
 
+    // Characters outside the BMP, with counts and positions that cut inside
+    // their pairs, in both engines. Wherever the library's own result is well
+    // formed the routine gives exactly it; otherwise exactly it without the
+    // halves left unpaired. Every difference is counted before the test fails.
+    void astralCutsInsidePairs() {
+        const quint32 seed = 20261212;
+        QRandomGenerator rng(seed);
+        const int total = 50000;
+        const char* const kAstral[] = {"🃻", "😀", "🎉", "𠀀", "𝄞", "𪚥", "🀄"};
+        const char* const kOther[] = {"B", "a", ".", " ", "【", "中", "文", "１"};
+        auto piece = [&](bool astral) {
+            return QString::fromUtf8(astral ? kAstral[rng.bounded(int(std::size(kAstral)))]
+                                            : kOther[rng.bounded(int(std::size(kOther)))]);
+        };
+        struct AstralCase {
+            Text text, pattern;
+            int k, pos, count;
+        };
+        QList<AstralCase> cases;
+        QJsonArray batch;
+        for (int i = 0; i < total; ++i) {
+            QString t;
+            for (int n = rng.bounded(0, 7); n > 0; --n) t += piece(rng.bounded(2) == 0);
+            QString p;
+            if (rng.bounded(2) == 0)
+                for (int n = rng.bounded(1, 3); n > 0; --n) p += piece(rng.bounded(2) == 0);
+            const int len = int(t.size());
+            AstralCase c{fromUnicode(t), fromUnicode(p), rng.bounded(-2 * len - 2, 2 * len + 3),
+                         rng.bounded(-1, len + 3), rng.bounded(-2, len + 3)};
+            const Oracle::ReplaceCall call = js_->replaceCall(c.text, c.pos, c.count);
+            cases.append(c);
+            batch.append(QJsonArray{units(t), units(p), c.k, call.leftCount, call.rightCount});
+        }
+
+        // Node.js, when it is there, as a second engine.
+        QJsonArray node;
+        const QString nodeExe = QStandardPaths::findExecutable(QStringLiteral("node"));
+        if (!nodeExe.isEmpty()) {
+            node = runNode(nodeExe, batch);
+            QCOMPARE(node.size(), cases.size());
+        }
+
+        // Cases in which a routine differs from a well-formed script result,
+        // cases in which one differs from a result holding a half, script
+        // results holding a half, and joins in which two halves met again.
+        int wellFormedDiffer = 0, halvesDiffer = 0, halvesInResults = 0, pairsRejoined = 0;
+        bool caseWellFormedDiffers = false, caseHalvesDiffer = false;
+        QStringList firstDifferences;
+        auto check = [&](const char* what, const AstralCase& c, const QString& native, const QString& script) {
+            const bool wellFormed = withoutLoneHalves(script) == script;
+            if (!wellFormed) ++halvesInResults;
+            if (native == withoutLoneHalves(script)) return;
+            (wellFormed ? caseWellFormedDiffers : caseHalvesDiffer) = true;
+            if (firstDifferences.size() < 5)
+                firstDifferences << QStringLiteral("%1('%2', k %3, pos %4, count %5, '%6'): native '%7' script '%8'")
+                                        .arg(QLatin1String(what), toUnicode(c.text)).arg(c.k).arg(c.pos).arg(c.count)
+                                        .arg(toUnicode(c.pattern), native, script);
+        };
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            const AstralCase& c = cases[i];
+            const QString t = toUnicode(c.text);
+            caseWellFormedDiffers = caseHalvesDiffer = false;
+            QCOMPARE(CharLength(c.text), js_->charLength(c.text));
+            QCOMPARE(CharFind(c.text, c.pattern, c.k), js_->charFind(c.text, c.pattern, c.k, false));
+            check("CharLeft", c, toUnicode(CharLeft(c.text, c.k)), js_->charLeft(c.text, c.k));
+            check("CharRight", c, toUnicode(CharRight(c.text, c.k)), js_->charRight(c.text, c.k));
+            const QString joined = js_->replaceChars(c.text, c.pos, c.count, c.pattern);
+            check("ReplaceChars", c, toUnicode(ReplaceChars(c.text, c.pos, c.count, c.pattern)), joined);
+            const Oracle::ReplaceCall call = js_->replaceCall(c.text, c.pos, c.count);
+            if (!call.whole) {
+                const QString left = js_->charLeft(c.text, call.leftCount);
+                const QString right = js_->charRight(c.text, call.rightCount);
+                if (withoutLoneHalves(left) != left && withoutLoneHalves(right) != right &&
+                    withoutLoneHalves(joined) == joined)
+                    ++pairsRejoined;
+            }
+            if (!node.isEmpty()) {
+                const QJsonArray r = node[i].toArray();
+                QCOMPARE(r[0].toInt(), CharLength(c.text));
+                QCOMPARE(r[1].toInt() != 0 ? r[1].toInt() : -1, CharFind(c.text, c.pattern, c.k));
+                check("CharLeft in Node.js", c, toUnicode(CharLeft(c.text, c.k)), fromUnits(r[2].toArray()));
+                check("CharRight in Node.js", c, toUnicode(CharRight(c.text, c.k)), fromUnits(r[3].toArray()));
+                check("ReplaceChars in Node.js", c, toUnicode(ReplaceChars(c.text, c.pos, c.count, c.pattern)),
+                      call.whole ? t : fromUnits(r[4].toArray()));
+            }
+            wellFormedDiffer += caseWellFormedDiffers;
+            halvesDiffer += caseHalvesDiffer;
+        }
+        qInfo("seed %u: %d cases outside the BMP%s; script results with a half: %d; pairs cut and joined "
+              "again: %d; differing where the script result is well formed: %d, elsewhere: %d",
+              seed, total, node.isEmpty() ? " (no Node.js)" : ", in both engines", halvesInResults,
+              pairsRejoined, wellFormedDiffer, halvesDiffer);
+        // The generator must reach the cuts that matter.
+        QVERIFY(halvesInResults > 1000);
+        QVERIFY(pairsRejoined > 100);
+        QVERIFY2(wellFormedDiffer == 0 && halvesDiffer == 0, qPrintable(firstDifferences.join('\n')));
+    }
+
+    // The example that showed the fault: inserting nothing between the two
+    // halves of 🃻 gives the text back.
+    void insertingNothingInsideAPairKeepsIt() {
+        const Text t = lit("B🃻【");
+        QCOMPARE(ReplaceChars(t, 3, 0, Text()), t);
+        QCOMPARE(js_->replaceChars(t, 3, 0, Text()), toUnicode(t));
+        // A replacement between the halves leaves both unpaired: both go.
+        QCOMPARE(ReplaceChars(t, 3, 0, Text("x")), lit("Bx【"));
+        // Removing one unit of the pair leaves the other unpaired.
+        QCOMPARE(ReplaceChars(t, 3, 1, Text()), lit("B【"));
+        QCOMPARE(ReplaceChars(t, 2, 1, Text()), lit("B【"));
+    }
+
     // A second engine, Node.js, over the edge cases: it also settles the
     // value of "" searched in "", where Qt's engine strays from the language.
     void nodeAgrees() {
@@ -274,16 +419,7 @@ private Q_SLOTS:
                     batch.append(QJsonArray{units(toUnicode(t)), units(toUnicode(p)), k});
                 }
         }
-        const QByteArray lib = QJsonDocument(QJsonArray{QString::fromUtf8(kScriptLibrary)}).toJson(QJsonDocument::Compact);
-        QProcess proc;
-        proc.start(node, {QStringLiteral("-e"), QStringLiteral("const LIB = ") + QString::fromUtf8(lib) + QStringLiteral(";") +
-                                                    QString::fromUtf8(kNodeDriver)});
-        QVERIFY(proc.waitForStarted());
-        proc.write(QJsonDocument(batch).toJson(QJsonDocument::Compact));
-        proc.closeWriteChannel();
-        QVERIFY(proc.waitForFinished(120000));
-        QVERIFY2(proc.exitCode() == 0, proc.readAllStandardError().constData());
-        const QJsonArray results = QJsonDocument::fromJson(proc.readAllStandardOutput()).array();
+        const QJsonArray results = runNode(node, batch);
         QCOMPARE(results.size(), sent.size());
         bool sawEmptyInEmpty = false;
         for (qsizetype i = 0; i < sent.size(); ++i) {

@@ -1,0 +1,161 @@
+// Names with characters a decoder may treat specially (a leading U+FEFF, the
+// noncharacters) load, preview, rename and restore with their bytes intact,
+// on real temporary folders; files that cannot be loaded are reported with
+// their true reason.
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "RecordingUi.h"
+#include "apply/ApplyNewNames.h"
+#include "apply/RestoreLoadedNames.h"
+#include "filelist/Load.h"
+#include "rules/AddPreview.h"
+#include "text/TextScript.h"
+
+using namespace kelmora;
+
+namespace {
+
+// Name (raw bytes) -> content, with open/readdir only: no name is decoded.
+using Snapshot = QMap<QByteArray, QByteArray>;
+
+class Folder {
+public:
+    Folder() { QVERIFY(dir_.isValid()); }
+    QByteArray path() const { return QFile::encodeName(dir_.path()) + '/'; }
+
+    void add(const QByteArray& name) const {
+        const QByteArray p = path() + name;
+        const int fd = ::open(p.constData(), O_CREAT | O_WRONLY | O_EXCL, 0644);
+        QVERIFY2(fd >= 0, p.constData());
+        const QByteArray content = "content of " + name;
+        QCOMPARE(::write(fd, content.constData(), size_t(content.size())), ssize_t(content.size()));
+        ::close(fd);
+    }
+    void folder(const QByteArray& name) const { QCOMPARE(::mkdir((path() + name).constData(), 0755), 0); }
+
+    Snapshot snapshot() const {
+        Snapshot files;
+        DIR* d = opendir(path().constData());
+        if (!d) return files;
+        while (const dirent* e = readdir(d)) {
+            const QByteArray name(e->d_name);
+            if (name == "." || name == ".." || e->d_type == DT_DIR) continue;
+            QByteArray content(256, '\0');
+            const int fd = ::open((path() + name).constData(), O_RDONLY);
+            const ssize_t n = fd >= 0 ? ::read(fd, content.data(), size_t(content.size())) : -1;
+            if (fd >= 0) ::close(fd);
+            files[name] = n >= 0 ? content.left(n) : QByteArray("<unreadable>");
+        }
+        closedir(d);
+        return files;
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+}  // namespace
+
+class TestNameFidelity : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanupTestCase() { ReleaseTextScript(); }
+
+    void loadPreviewRenameRestore_data() {
+        QTest::addColumn<QByteArray>("name");  // UTF-8, as on disk
+        QTest::addColumn<QByteArray>("base");  // UTF-8 of the base-name column
+        QTest::newRow("leading U+FEFF") << kBom + "bom.txt" << kBom + "bom";
+        QTest::newRow("U+FEFF alone") << kBom << kBom;
+        QTest::newRow("two U+FEFF, chinese") << kBom + kBom + "中文.doc" << kBom + kBom + "中文";
+        QTest::newRow("U+FEFF after a dot") << QByteArray(".") + kBom + "cfg" << QByteArray();
+        QTest::newRow("leading U+FFFE") << QByteArray("\xEF\xBF\xBE" "x.txt") << QByteArray("\xEF\xBF\xBE" "x");
+        QTest::newRow("noncharacters") << QByteArray("\xEF\xB7\x90\xEF\xBF\xBF\xF4\x8F\xBF\xBF.bin")
+                                       << QByteArray("\xEF\xB7\x90\xEF\xBF\xBF\xF4\x8F\xBF\xBF");
+    }
+    void loadPreviewRenameRestore() {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, base);
+        Folder dir;
+        dir.add(name);
+        dir.add("plain.txt");
+        const Snapshot before = dir.snapshot();
+
+        // Load: both files, no file left out.
+        FileListModel list;
+        test::RecordingUi ui;
+        const LoadOutcome out = LoadFolderCommand(list, ui, dir.path());
+        QCOMPARE(out.leftOut, 0);
+        QCOMPARE(ui.log, (QList<Text>{lit("载入文件  2条\r\n")}));
+        QCOMPARE(list.count(), 2);
+        const int r = list.text(0, ColLoadedName) == "plain.txt" ? 1 : 0;
+        QCOMPARE(toFileName(list.text(r, ColLoadedName)), std::optional<QByteArray>(name));
+        QCOMPARE(toFileName(list.text(r, ColCurrentName)), std::optional<QByteArray>(base));
+        QCOMPARE(toFileName(list.text(r, ColFolder) + list.text(r, ColCurrentName) + list.text(r, ColExtension)),
+                 std::optional<QByteArray>(dir.path() + name));
+
+        // A drop of the same file gives the same row.
+        test::RecordingUi dropUi;
+        FileListModel dropped;
+        QCOMPARE(LoadDropped(dropped, dropUi, {dir.path() + name}).leftOut, 0);
+        QCOMPARE(dropped.count(), 1);
+        QCOMPARE(dropped.row(0).cells, list.row(r).cells);
+
+        // Preview a prefix, apply, restore.
+        AddPage add;
+        add.prefixText = lit("新_");
+        AddPreview(list, ui, add);
+        QCOMPARE(toFileName(list.text(r, ColNewName)), std::optional<QByteArray>("新_" + base));
+        ApplyNewNames(list, ui);
+        QCOMPARE(list.text(r, ColStatus), lit("成功"));
+        Snapshot renamed;
+        for (auto i = before.begin(); i != before.end(); ++i) renamed["新_" + i.key()] = i.value();
+        QCOMPARE(dir.snapshot(), renamed);
+
+        RestoreLoadedNames(list, ui);
+        QCOMPARE(list.text(r, ColStatus), lit("还原成功"));
+        QCOMPARE(toFileName(list.text(r, ColCurrentName)), std::optional<QByteArray>(base));
+        QCOMPARE(dir.snapshot(), before);
+    }
+
+    // Names that are not valid UTF-8 and names in a folder whose path is not
+    // are left out, each counted under its own reason.
+    void leftOutFilesAreLoggedWithTheirReason() {
+        Folder dir;
+        dir.add("ok.txt");
+        dir.add("bad\xff.txt");
+        dir.folder("sub\xfe");
+        const QByteArray badFolder = dir.path() + "sub\xfe/";
+        for (const QByteArray n : {QByteArray("a.txt"), kBom + "b.txt"}) {
+            const int fd = ::open((badFolder + n).constData(), O_CREAT | O_WRONLY | O_EXCL, 0644);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+
+        FileListModel list;
+        test::RecordingUi ui;
+        const Text byName = lit("未载入 1 个文件：文件名不是有效的 UTF-8 编码\r\n");
+        const Text byFolder = lit("未载入 2 个文件：所在文件夹的路径不是有效的 UTF-8 编码\r\n");
+        const LoadOutcome out = LoadDropped(list, ui,
+                                            {dir.path() + "ok.txt", dir.path() + "bad\xff.txt",
+                                             badFolder + "a.txt", badFolder + kBom + "b.txt"});
+        QCOMPARE(list.count(), 1);
+        QCOMPARE(out.leftOut, 3);
+        QCOMPARE(out.leftOutByFolder, 2);
+        QCOMPARE(ui.log, (QList<Text>{lit("载入文件  1条\r\n"), byName, byFolder}));
+
+        test::RecordingUi folderUi;
+        QCOMPARE(LoadFolderCommand(list, folderUi, badFolder).leftOutByFolder, 2);
+        QCOMPARE(folderUi.log, (QList<Text>{lit("载入文件  0条\r\n"), byFolder}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNameFidelity)
+#include "test_name_fidelity.moc"
