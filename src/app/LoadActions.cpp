@@ -12,11 +12,12 @@
 #include <QPointer>
 #include <QSysInfo>
 #include <QTimer>
-#include <QUrl>
+#include <QWindow>
 
 #include "app/MainWindow.h"
 #include "app/Wiring.h"
 #include "filelist/Load.h"
+#include "filelist/UriList.h"
 
 namespace kelmora {
 namespace {
@@ -24,29 +25,6 @@ namespace {
 FolderPicker& folderPicker() {
     static FolderPicker picker;
     return picker;
-}
-
-// A file URL of this machine: no host, or this machine's name.
-bool isLocalFileUrl(const QUrl& url) {
-    if (!url.isLocalFile()) return false;
-    const QString host = url.host();
-    return host.isEmpty() || host == QLatin1String("localhost") ||
-           host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0;
-}
-
-// The dropped local files as the file system's bytes. The path is taken from
-// its percent-encoded form so that names that are not valid UTF-8 arrive as
-// they are (and are then reported as left out) instead of as replacement
-// characters.
-QList<QByteArray> droppedPaths(const QMimeData* data) {
-    QList<QByteArray> paths;
-    if (!data || !data->hasUrls()) return paths;
-    for (const QUrl& url : data->urls()) {
-        if (!isLocalFileUrl(url)) continue;
-        QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-        if (!path.isEmpty()) paths.append(std::move(path));
-    }
-    return paths;
 }
 
 // The action the window takes: a copy (or a link) of the file list, never a
@@ -76,14 +54,23 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type t = event->type();
-        if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop) return false;
+        if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop &&
+            t != QEvent::DragLeave)
+            return false;
+        // The window as a whole sees a drag enter once, before any of its
+        // controls. The list it carries is read then, once: on the platform
+        // each reading fetches it whole from the file manager, tens of
+        // megabytes for a drop of 200,000 files.
+        if (watched && watched == window_.windowHandle()) {
+            if (t == QEvent::DragEnter) readList(static_cast<QDropEvent*>(event)->mimeData());
+            if (t == QEvent::DragLeave) forgetList();
+            return false;
+        }
+        if (t == QEvent::DragLeave) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != &window_) return false;
 
         auto* e = static_cast<QDropEvent*>(event);
-        // Reading the list of a large drag takes a moment: once per drag
-        // entering a control, not at every move of the mouse.
-        if (t != QEvent::DragMove) hasFiles_ = !droppedPaths(e->mimeData()).isEmpty();
         // Only lists of local files: text, HTML and addresses are refused
         // everywhere on the window, also over the edit boxes.
         if (!hasFiles_ || window_.list().isBusy()) {
@@ -98,16 +85,32 @@ protected:
         if (t == QEvent::Drop) {
             // Load after the drop has been answered, so that the file manager
             // is not held up for the length of the load.
-            QTimer::singleShot(0, &window_, [w = QPointer<MainWindow>(&window_),
-                                             paths = droppedPaths(e->mimeData())] {
-                if (w) LoadDropped(w->list(), *w, paths);
+            QTimer::singleShot(0, &window_, [w = QPointer<MainWindow>(&window_), list = uriList_,
+                                             host = hostName_] {
+                if (w) LoadDropped(w->list(), *w, LocalPathsOfUriList(list, host));
             });
+            forgetList();
         }
         return true;
     }
 
 private:
+    void readList(const QMimeData* data) {
+        forgetList();
+        if (!data || !data->hasUrls()) return;
+        uriList_ = data->data(QStringLiteral("text/uri-list"));
+        hostName_ = QSysInfo::machineHostName().toUtf8();
+        hasFiles_ = UriListHoldsLocalFile(uriList_, hostName_);
+    }
+    void forgetList() {
+        uriList_ = QByteArray();
+        hasFiles_ = false;
+    }
+
     MainWindow& window_;
+    // The list of the drag over the window, as the platform handed it over.
+    QByteArray uriList_;
+    QByteArray hostName_;
     bool hasFiles_ = false;
 };
 

@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
 
 #include <QAbstractButton>
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -14,6 +13,7 @@
 #include <QTimer>
 #include <QScrollBar>
 #include <QTableView>
+#include <QWindow>
 
 #include "app/ApplyForecastView.h"
 #include "app/Layout.h"
@@ -31,6 +31,36 @@ qint64 nowMs() {
         return t;
     }();
     return clock.elapsed();
+}
+
+// Input from the user: held back from the window while a command runs.
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::NativeGesture:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isEscapePress(const QEvent* event) {
+    return event->type() == QEvent::KeyPress &&
+           static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape;
 }
 
 }  // namespace
@@ -117,18 +147,23 @@ bool MainWindow::keepResponsive(qint64 done, qint64 total) {
     if (longCommandStartMs_ < 0) {
         longCommandStartMs_ = now;
         lastEventsMs_ = now;
-        cancelled_ = false;
+        cancelled_ = closeWhenIdle_;
     }
     if (now - lastEventsMs_ < 100) return !cancelled_;
     lastEventsMs_ = now;
     if (!progress_ && now - longCommandStartMs_ >= 1000) {
         progress_ = new QProgressDialog(this);
-        progress_->setWindowModality(Qt::WindowModal);
+        // Not modal: the window's close box must still reach closeEvent. The
+        // window's own input stays held back by holdInput.
+        progress_->setWindowModality(Qt::NonModal);
         progress_->setMinimumDuration(0);
         progress_->setCancelButtonText(QStringLiteral("取消"));
         progress_->setAutoReset(false);
         progress_->setAutoClose(false);
         connect(progress_, &QProgressDialog::canceled, this, [this] { cancelled_ = true; });
+        // Clicks and keys held back so far would have gone to a window the
+        // dialog blocks: they are dropped, as those that come later.
+        heldInput_.clear();
         progress_->show();
     }
     if (progress_) {
@@ -138,29 +173,54 @@ bool MainWindow::keepResponsive(qint64 done, qint64 total) {
         progress_->setLabelText(known ? QStringLiteral("%1 / %2").arg(done).arg(total)
                                       : QString::number(done));
     }
-    // Until the progress dialog blocks the window, clicks and keys wait for
-    // the command to end: none of them may change the rows it is working on.
-    // The window still repaints.
-    QCoreApplication::processEvents(progress_ ? QEventLoop::AllEvents
-                                              : QEventLoop::ExcludeUserInputEvents);
+    // Every event is handled, so that a close request is seen at once; the
+    // window's clicks and keys wait in holdInput until the command ends,
+    // since none of them may change the rows it is working on.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
     return !cancelled_;
 }
 
+bool MainWindow::holdInput(QObject* watched, QEvent* event) {
+    // The progress dialog's own Esc shortcut would only cancel.
+    if (event->type() == QEvent::Shortcut && progress_ && watched->parent() == progress_ &&
+        static_cast<QShortcutEvent*>(event)->key() == QKeySequence(Qt::Key_Escape)) {
+        close();
+        return true;
+    }
+    QWindow* mine = windowHandle();
+    const bool toDialog = progress_ && watched == progress_->windowHandle();
+    if (!toDialog && (!mine || watched != mine)) return false;
+    // Esc in the window or in the progress dialog is a close request, as the
+    // close box is: the command stops after the file under way, then the
+    // window closes and the program ends.
+    if (isEscapePress(event)) {
+        close();
+        return true;
+    }
+    if (toDialog || !isUserInput(event->type())) return false;
+    if (!progress_ && event->type() != QEvent::MouseMove)
+        heldInput_.emplace_back(event->clone());
+    return true;
+}
+
 void MainWindow::endLongCommand() {
-    // Input held back while the command ran is handled now, not only when
-    // the next event wakes the event loop.
-    if (longCommandStartMs_ >= 0)
-        if (QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance()) events->wakeUp();
     longCommandStartMs_ = -1;
     cancelled_ = false;
     if (progress_) {
         progress_->deleteLater();
         progress_ = nullptr;
     }
+    // Input held back while the command ran is handled now, in its order,
+    // unless the window is about to close.
+    std::vector<std::unique_ptr<QEvent>> held;
+    held.swap(heldInput_);
     if (closeWhenIdle_) {
         closeWhenIdle_ = false;
         QTimer::singleShot(0, this, &QWidget::close);
+        return;
     }
+    if (QWindow* mine = windowHandle())
+        for (auto& e : held) QCoreApplication::postEvent(mine, e.release());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -222,7 +282,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (longCommandStartMs_ >= 0 && holdInput(watched, event)) return true;
+    if (isEscapePress(event)) {
         // Only keys meant for this window or its controls, not for a dialog of its own.
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w->window() == this) {

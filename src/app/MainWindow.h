@@ -3,6 +3,8 @@
 // file list and the log panel on the right. It is also the UiPort through
 // which the core's commands write the log, size columns and ask questions.
 #include <QWidget>
+#include <memory>
+#include <vector>
 
 #include "filelist/FileListModel.h"
 #include "filelist/UiPort.h"
@@ -63,6 +65,10 @@ private:
     // manager has told the frame's size.
     void fitOuterSizeOnce();
     void moveToCentre();
+    // While a load or batch runs: keeps the window's clicks and keys for
+    // later and takes Esc (in the window or the progress dialog) as a close
+    // request. True when the event was taken.
+    bool holdInput(QObject* watched, QEvent* event);
 
     FileListModel* list_;
     bool outerSizePending_ = true;
@@ -73,6 +79,8 @@ private:
     qint64 lastEventsMs_ = 0;
     bool cancelled_ = false;
     bool closeWhenIdle_ = false;
+    // The window's input held back during a command, in the order it came.
+    std::vector<std::unique_ptr<QEvent>> heldInput_;
 };
 
 }  // namespace kelmora

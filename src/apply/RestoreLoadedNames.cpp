@@ -5,6 +5,7 @@
 #include "filelist/AutoSize.h"
 #include "filelist/NameSplit.h"
 #include "text/ByteOps.h"
+#include "text/LogText.h"
 
 namespace kelmora {
 
@@ -27,13 +28,15 @@ void RestoreLoadedNames(FileListModel& list, UiPort& ui, const RenameSystem& sys
         if (from && to && batch.rename(r, *from, *to, sys) == 0) {
             cells[ColStatus] = kDone;
             // The path the file had before, as the list shows it.
-            batch.log({kDoneLine, cells[ColFolder], cells[ColCurrentName], cells[ColExtension], kLineEnd});
+            batch.log({kDoneLine, ShowControlChars(cells[ColFolder]), ShowControlChars(cells[ColCurrentName]),
+                       ShowControlChars(cells[ColExtension]), kLineEnd});
             SplitName loaded = splitName(cells[ColLoadedName]);
             cells[ColCurrentName] = std::move(loaded.base);
             cells[ColExtension] = std::move(loaded.extension);
         } else {
             cells[ColStatus] = kFailed;
-            batch.log({kFailedLine, cells[ColFolder], cells[ColCurrentName], cells[ColExtension], kLineEnd});
+            batch.log({kFailedLine, ShowControlChars(cells[ColFolder]), ShowControlChars(cells[ColCurrentName]),
+                       ShowControlChars(cells[ColExtension]), kLineEnd});
         }
         if (!batch.rowDone()) break;
     }

@@ -9,6 +9,10 @@ namespace kelmora {
 
 // How much of the update page is taken, in bytes.
 constexpr int kUpdatePageBytes = 1000;
+// The most one fetch reads from the server in all: status line, header lines
+// and body together. A reply whose head alone is longer ends the fetch there,
+// as an empty page.
+constexpr int kUpdateReplyBytes = 8 * 1024;
 
 struct FetchLimits {
     // No byte moving for this long (while connecting or reading) ends the request.

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QTableView>
 #include <QtTest>
 #include <fcntl.h>
@@ -24,6 +25,30 @@ QMimeData* filesData(const QStringList& paths) {
     for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
     data->setUrls(urls);
     // File managers offer the paths as plain text too.
+    data->setText(paths.join(u'\n'));
+    return data;
+}
+
+// Drop data as the platform hands it over: every reading of the list fetches
+// it whole from the file manager again. Counts those fetches.
+class PlatformDropData : public QMimeData {
+public:
+    mutable int listFetches = 0;
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType as) const override {
+        if (type == QLatin1String("text/uri-list")) ++listFetches;
+        return QMimeData::retrieveData(type, as);
+    }
+};
+
+// A list of files as a file manager offers it on the platform: the bytes of
+// a text/uri-list (each address followed by CR LF) and the paths as text.
+PlatformDropData* fileManagerData(const QStringList& paths) {
+    auto* data = new PlatformDropData;
+    QByteArray uris;
+    for (const QString& p : paths) uris += QUrl::fromLocalFile(p).toEncoded() + "\r\n";
+    data->setData(QStringLiteral("text/uri-list"), uris);
     data->setText(paths.join(u'\n'));
     return data;
 }
@@ -169,6 +194,60 @@ private Q_SLOTS:
         QCOMPARE(w.logPanel()->toPlainText(),
                  QString::fromUtf8("载入文件  1条\n未载入 1 个文件：文件名不是有效的 UTF-8 编码\n"));
         ::unlink(bad.constData());
+    }
+
+    // A drop of 200,000 files, in a folder in memory where one is at hand,
+    // carried over several controls: the list is fetched from the file
+    // manager once, and the drop loads every file with the progress a folder
+    // load shows.
+    void dropOfTwoHundredThousandFilesLoads() {
+        constexpr int kFiles = 200000;
+        const QString base = QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/kelmora-drop-XXXXXX")
+                                                       : QDir::tempPath() + "/kelmora-drop-XXXXXX";
+        QTemporaryDir dir(base);
+        QVERIFY(dir.isValid());
+        QStringList paths;
+        paths.reserve(kFiles);
+        for (int i = 0; i < kFiles; ++i) {
+            paths << dir.filePath(QString("文件 %1.txt").arg(i, 6, 10, QChar('0')));
+            const int fd = ::open(QFile::encodeName(paths.last()).constData(), O_CREAT | O_WRONLY, 0644);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        bool progressShown = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, &w, [&] {
+            if (auto* d = w.findChild<QProgressDialog*>(); d && d->isVisible()) progressShown = true;
+        });
+        watch.start(20);
+
+        const QPoint at = centreOf(w, w.listView());
+        std::unique_ptr<PlatformDropData> data(fileManagerData(paths));
+        QElapsedTimer t;
+        t.start();
+        const QPlatformDragQtResponse entered = drag(w, data.get(), centreOf(w, w.logPanel()));
+        qInfo("drag entered in %lld ms", t.restart());
+        QVERIFY(entered.isAccepted());
+        for (QWidget* c : {static_cast<QWidget*>(w.findChild<QAbstractButton*>()),
+                           static_cast<QWidget*>(w.findChild<QLineEdit*>()),
+                           static_cast<QWidget*>(w.listView())}) {
+            if (c) QVERIFY2(drag(w, data.get(), centreOf(w, c)).isAccepted(), qPrintable(c->objectName()));
+        }
+        qInfo("drag carried over three controls in %lld ms", t.restart());
+        const QPlatformDropQtResponse dropped = drop(w, data.get(), at);
+        qInfo("drop answered in %lld ms", t.restart());
+        QVERIFY(dropped.isAccepted());
+        QCOMPARE(data->listFetches, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(w.logPanel()->toPlainText().contains(QString::fromUtf8("载入文件")), 120000);
+        qInfo("loaded in %lld ms", t.elapsed());
+        QCOMPARE(w.list().count(), kFiles);
+        QCOMPARE(w.logPanel()->toPlainText(), QString::fromUtf8("载入文件  %1条\n").arg(kFiles));
+        QCOMPARE(toUnicode(w.list().text(kFiles - 1, ColLoadedName)), QString("文件 199999.txt"));
+        QVERIFY(w.list().isChecked(kFiles - 1));
+        QVERIFY2(progressShown || t.elapsed() < 1000, "a load of more than a second shows its progress");
     }
 
     void dropOfOnlyFoldersEmptiesTheList() {

@@ -10,9 +10,14 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
+#include <cstdio>
+#include <fcntl.h>
 #include <qpa/qwindowsysteminterface.h>
+#include <unistd.h>
 
 #include "app/MainWindow.h"
+#include "apply/ApplyNewNames.h"
+#include "filelist/Load.h"
 
 using namespace kelmora;
 
@@ -37,6 +42,20 @@ QProgressDialog* runUntilProgress(MainWindow& w, qint64 total, qint64& done, qin
     elapsedMs = t.elapsed();
     return dialog;
 }
+
+// The C library's renames, each a millisecond late: a batch of a few thousand
+// real files then runs for seconds, long enough to be interrupted.
+RenameSystem slowRenames() {
+    RenameSystem sys = realRenameSystem();
+    sys.renameat2 = [](int oldDirFd, const char* oldPath, int newDirFd, const char* newPath,
+                       unsigned int flags) {
+        QThread::msleep(1);
+        return ::renameat2(oldDirFd, oldPath, newDirFd, newPath, flags);
+    };
+    return sys;
+}
+
+bool exists(const QString& path) { return ::access(QFile::encodeName(path).constData(), F_OK) == 0; }
 
 }  // namespace
 
@@ -117,6 +136,82 @@ private Q_SLOTS:
         QVERIFY(!w.keepResponsive(1, 10));
         w.list().setBusy(false);
         w.endLongCommand();
+        QTRY_VERIFY(!w.isVisible());
+        QCOMPARE(closed.count(), 1);
+    }
+
+    // A close request while a batch of real files runs, made the way the
+    // platform makes it (the close box, the window menu's close, Esc), before
+    // and after the progress dialog shows: the batch stops after the file
+    // under way, every file has either its old or its new name, and the
+    // window closes, which ends the program.
+    void closeRequestStopsABatchAndEndsTheProgram_data() {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<bool>("afterProgress");
+        QTest::newRow("close box, at once") << "close" << false;
+        QTest::newRow("close box, progress shown") << "close" << true;
+        QTest::newRow("Esc in the window, at once") << "escape" << false;
+        QTest::newRow("Esc in the window, progress shown") << "escape" << true;
+        QTest::newRow("Esc in the progress dialog") << "escape in dialog" << true;
+    }
+    void closeRequestStopsABatchAndEndsTheProgram() {
+        QFETCH(QString, request);
+        QFETCH(bool, afterProgress);
+        constexpr int kFiles = 3000;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (int i = 0; i < kFiles; ++i) {
+            const int fd = ::open(QFile::encodeName(dir.filePath(QString("f%1.txt").arg(i))).constData(),
+                                  O_CREAT | O_WRONLY, 0644);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        MainWindow w;
+        QSignalSpy closed(&w, &MainWindow::closed);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        LoadFolderCommand(w.list(), w, QFile::encodeName(dir.path()));
+        QCOMPARE(w.list().count(), kFiles);
+        for (int r = 0; r < kFiles; ++r) {
+            FileRow& row = w.list().row(r);
+            row.cells[ColNewName] = "new_" + row.cells[ColCurrentName];
+        }
+
+        // The request comes from the window system while the batch runs: at
+        // its first pass of events, or once the progress dialog is up.
+        bool sent = false;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, &w, [&] {
+            QProgressDialog* dialog = shownProgress(w);
+            if (sent || (afterProgress && !dialog)) return;
+            sent = true;
+            if (request == "close") {
+                QWindowSystemInterface::handleCloseEvent(w.windowHandle());
+            } else {
+                QWindow* to = request == "escape in dialog" ? dialog->windowHandle() : w.windowHandle();
+                QWindowSystemInterface::handleKeyEvent(to, QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QWindowSystemInterface::handleKeyEvent(to, QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+            }
+        });
+        poll.start();
+        ApplyNewNames(w.list(), w, slowRenames());
+        poll.stop();
+        QVERIFY(sent);
+
+        int renamed = 0;
+        for (int r = 0; r < kFiles; ++r) {
+            const FileRow& row = w.list().row(r);
+            const QString loaded = toUnicode(row.cells[ColLoadedName]);
+            const bool done = row.cells[ColStatus] == lit("成功");
+            renamed += done ? 1 : 0;
+            // Under its old name or its new one, never both, never neither.
+            QVERIFY2(exists(dir.filePath(loaded)) != exists(dir.filePath("new_" + loaded)),
+                     qPrintable(loaded));
+            QCOMPARE(exists(dir.filePath("new_" + loaded)), done);
+        }
+        QVERIFY2(renamed > 0 && renamed < kFiles, qPrintable(QString::number(renamed)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), kFiles);
         QTRY_VERIFY(!w.isVisible());
         QCOMPARE(closed.count(), 1);
     }

@@ -3,6 +3,7 @@
 // every request the same way: with a page, not at all, or with a body that
 // never seems to end. It runs on the thread that made it.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QTcpServer>
@@ -20,16 +21,23 @@ public:
         Hang,     // read the request, never answer
         Trickle,  // headers, then one byte of body every 100 ms, forever
         Endless,  // headers announcing endlessBytes, then as fast as the client reads
+        // Header lines as fast as the client reads, until headerBytes of them
+        // are sent or headerMs have passed; then the end of the head and body.
+        EndlessHeaders,
     };
 
     Mode mode = Mode::Answer;
     QByteArray status = "200 OK";
     QByteArray body;
+    QByteArray reply;  // Answer: when set, sent as it is instead of status and body
     qint64 endlessBytes = 64 * 1024 * 1024;
+    qint64 headerBytes = 32 * 1024 * 1024;
+    int headerMs = 4000;
 
     QList<QByteArray> requests;        // the head of every request, as received
     std::function<void()> onRequest;   // runs when a request head is complete
     qint64 bodyBytesSent = 0;          // Endless and Trickle: body bytes handed to the socket
+    qint64 headerBytesSent = 0;        // EndlessHeaders: header bytes handed to the socket
     int clientsGone = 0;               // connections the client closed or aborted
 
     PageServer() {
@@ -76,6 +84,11 @@ private:
     void answer(QTcpSocket* s) {
         switch (mode) {
         case Mode::Answer:
+            if (!reply.isEmpty()) {
+                s->write(reply);
+                s->disconnectFromHost();
+                break;
+            }
             s->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html\r\nContent-Length: " +
                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
             s->disconnectFromHost();
@@ -101,6 +114,30 @@ private:
                     const qint64 n = qMin<qint64>(chunk.size(), endlessBytes - bodyBytesSent);
                     s->write(chunk.constData(), n);
                     bodyBytesSent += n;
+                }
+            };
+            QObject::connect(s, &QTcpSocket::bytesWritten, s, more);
+            more();
+            break;
+        }
+        case Mode::EndlessHeaders: {
+            s->write("HTTP/1.1 200 OK\r\n");
+            auto started = std::make_shared<QElapsedTimer>();
+            started->start();
+            auto more = [this, s, started] {
+                const QByteArray line = "X-Filler: " + QByteArray(100, 'h') + "\r\n";
+                QByteArray lines;
+                for (int i = 0; i < 512; ++i) lines += line;
+                while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 256 * 1024 &&
+                       headerBytesSent < headerBytes) {
+                    if (started->elapsed() >= headerMs) headerBytesSent = headerBytes;
+                    s->write(lines);
+                    headerBytesSent += lines.size();
+                    if (headerBytesSent >= headerBytes) {
+                        s->write("Content-Length: " + QByteArray::number(body.size()) +
+                                 "\r\nConnection: close\r\n\r\n" + body);
+                        s->disconnectFromHost();
+                    }
                 }
             };
             QObject::connect(s, &QTcpSocket::bytesWritten, s, more);

@@ -51,6 +51,10 @@ private Q_SLOTS:
     void fetchFailsQuietly_data();
     void fetchFailsQuietly();
     void fetchStopsAtTheLimitOfAHugeBody();
+    void fetchReadsEveryFormOfReply_data();
+    void fetchReadsEveryFormOfReply();
+    void fetchFollowsRedirects();
+    void fetchEndsAtOnceOnEndlessHeaders();
     void fetchIgnoresProxySettings();
     void checkForUpdate_data();
     void checkForUpdate();
@@ -252,6 +256,81 @@ void TestUpdate::fetchStopsAtTheLimitOfAHugeBody() {
     QTRY_COMPARE(server.clientsGone, 1);
     qInfo("body bytes sent before the client stopped: %lld of %lld", server.bodyBytesSent, server.endlessBytes);
     QVERIFY2(server.bodyBytesSent < server.endlessBytes / 4, QByteArray::number(server.bodyBytesSent).constData());
+}
+
+void TestUpdate::fetchReadsEveryFormOfReply_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("chunked") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                           "3\r\nabc\r\n4;x=y\r\ndefg\r\n0\r\n\r\n")
+                             << padded("abcdefg");
+    QTest::newRow("chunked, longer than the page")
+        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3e8\r\n") + Text(1000, 'a') +
+               "\r\n3e8\r\n" + Text(1000, 'b') + "\r\n0\r\n\r\n"
+        << Text(1000, 'a');
+    QTest::newRow("no length: the body ends with the connection")
+        << QByteArray("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\nuntil close") << padded("until close");
+    QTest::newRow("length shorter than what is sent")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabcdef") << padded("abc");
+    QTest::newRow("interim reply first")
+        << QByteArray("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")
+        << padded("ok");
+    QTest::newRow("not HTTP") << QByteArray("SSH-2.0-OpenSSH\r\n\r\nbody") << padded(Text());
+    QTest::newRow("head alone past the limit")
+        << QByteArray("HTTP/1.1 200 OK\r\nX-Long: ") + QByteArray(kUpdateReplyBytes, 'h') +
+               "\r\nContent-Length: 2\r\n\r\nok"
+        << padded(Text());
+}
+
+void TestUpdate::fetchReadsEveryFormOfReply() {
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, expected);
+    PageServer server;
+    QVERIFY(server.listen());
+    server.reply = reply;
+    QCOMPARE(FetchUpdatePage(server.address(), quick()), expected);
+    QCOMPARE(server.requests.size(), 1);
+}
+
+// A redirect is followed, to another server too, with the same request head.
+void TestUpdate::fetchFollowsRedirects() {
+    PageServer target;
+    QVERIFY(target.listen());
+    target.body = "moved here";
+    PageServer first;
+    QVERIFY(first.listen());
+    first.reply = "HTTP/1.1 302 Found\r\nLocation: " + target.address("/new/page.html") +
+                  "\r\nContent-Length: 5\r\n\r\nmoved";
+    QCOMPARE(FetchUpdatePage(first.address(), quick()), padded("moved here"));
+    QCOMPARE(first.requests.size(), 1);
+    QCOMPARE(target.requests.size(), 1);
+    QVERIFY2(target.requests.first().startsWith("GET /new/page.html HTTP/1.1\r\n"),
+             target.requests.first().constData());
+    QVERIFY2(target.requests.first().toLower().contains("\r\ncache-control: no-cache\r\n"),
+             target.requests.first().constData());
+
+    // A server that sends the client back to itself: a few turns, then nothing.
+    first.reply = "HTTP/1.1 301 Moved\r\nLocation: /ruanjian/qivantu.html\r\nContent-Length: 0\r\n\r\n";
+    QCOMPARE(FetchUpdatePage(first.address(), quick()), padded(Text()));
+    QVERIFY2(first.requests.size() <= 8, QByteArray::number(first.requests.size()).constData());
+}
+
+// A server that sends header lines without end (and after 32 MB or 4 s, a
+// page that announces a new version): the request reads a few kilobytes and
+// ends, so nothing piles up in memory and no question is asked.
+void TestUpdate::fetchEndsAtOnceOnEndlessHeaders() {
+    PageServer server;
+    QVERIFY(server.listen());
+    server.mode = PageServer::Mode::EndlessHeaders;
+    server.body = lit(kFullPage);
+    FetchLimits limits;  // the program's own limits: the size must end the request, not a timeout
+    QVERIFY(!CheckForUpdate(server.address(), limits).has_value());
+    QTRY_COMPARE(server.clientsGone, 1);
+    qInfo("header bytes sent before the client stopped: %lld", server.headerBytesSent);
+    // What the server could hand over before the client closed: the client's
+    // bytes and the socket buffers on both sides, far below the 32 MB.
+    QVERIFY2(server.headerBytesSent < server.headerBytes / 4,
+             QByteArray::number(server.headerBytesSent).constData());
 }
 
 void TestUpdate::fetchIgnoresProxySettings() {

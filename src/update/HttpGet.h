@@ -1,0 +1,30 @@
+#pragma once
+// One HTTP GET whose every byte read is counted: the status line, the header
+// lines and the body together never exceed a fixed number of bytes, so a
+// server that sends header lines without end costs a few kilobytes, not
+// memory without bound. Redirects are followed a few times, within the same
+// total. Nothing is cached and no proxy is used.
+#include <QByteArray>
+#include <QUrl>
+
+#include "update/FetchUpdatePage.h"
+
+namespace kelmora {
+
+struct HttpGetRequest {
+    QUrl url;
+    QByteArray userAgent;
+    // The body bytes wanted: the request ends once this many have arrived.
+    qsizetype bodyBytes = 0;
+    // Everything read from the server(s), heads included, stays within this;
+    // past it the request ends at once with the body bytes it has so far.
+    qsizetype totalBytes = 0;
+};
+
+// The first request.bodyBytes bytes of the body (fewer when the body is
+// shorter or the request failed, was cut, timed out or was cancelled). An
+// error status's body is returned like any other. Blocks the calling thread
+// on an event loop of its own.
+QByteArray HttpGet(const HttpGetRequest& request, const FetchLimits& limits);
+
+}  // namespace kelmora

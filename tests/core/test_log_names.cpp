@@ -1,0 +1,95 @@
+// Names in log lines: control characters are shown as visible symbols, while
+// the list and the file system keep the name's bytes.
+#include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "RecordingUi.h"
+#include "apply/ApplyNewNames.h"
+#include "apply/RestoreLoadedNames.h"
+#include "filelist/Load.h"
+#include "text/LogText.h"
+
+using namespace kelmora;
+using namespace kelmora::test;
+
+namespace {
+
+bool exists(const QByteArray& path) { return ::access(path.constData(), F_OK) == 0; }
+
+void touch(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+}
+
+}  // namespace
+
+class TestLogNames : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void controlCharsShown_data() {
+        QTest::addColumn<QByteArray>("text");  // UTF-8
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("LF") << QByteArray("a\nb") << QString::fromUtf8("a␊b");
+        QTest::newRow("CR LF") << QByteArray("a\r\nb") << QString::fromUtf8("a␍␊b");
+        QTest::newRow("TAB") << QByteArray("\ta") << QString::fromUtf8("␉a");
+        QTest::newRow("NUL, SOH, ESC, US")
+            << QByteArray("\x00\x01\x1b\x1f", 4) << QString::fromUtf8("␀␁␛␟");
+        QTest::newRow("DEL") << QByteArray("x\x7f") << QString::fromUtf8("x␡");
+        QTest::newRow("between Chinese characters") << QByteArray("中\n文\r") << QString::fromUtf8("中␊文␍");
+        QTest::newRow("space, printable ASCII and a four-byte character stay")
+            << QByteArray("a b~😀") << QString::fromUtf8("a b~😀");
+        QTest::newRow("a line of the program's own, imitated")
+            << QByteArray("x.txt\r\n还原  还原成功 /etc/passwd")
+            << QString::fromUtf8("x.txt␍␊还原  还原成功 /etc/passwd");
+    }
+    void controlCharsShown() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, shown);
+        const Text program = fromUnicode(QString::fromUtf8(text));
+        const Text out = ShowControlChars(program);
+        QCOMPARE(toUnicode(out), shown);
+        for (char c : out) QVERIFY(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+    }
+
+    // A file whose name holds a LF (and one with a CR that is gone by the
+    // time of the restore): each restore line is one line, the name's LF
+    // shown as its symbol; the list and the disk keep the bytes.
+    void restoreLinesOfNamesWithControlChars() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+        touch(folder + "a\nb.txt");
+        touch(folder + "gone\r.txt");
+        FileListModel list;
+        RecordingUi ui;
+        LoadFolder(list, ui, QFile::encodeName(dir.path()));
+        QCOMPARE(list.count(), 2);
+        QVERIFY(::unlink((folder + "gone\r.txt").constData()) == 0);
+
+        ui.log.clear();
+        RestoreLoadedNames(list, ui);
+        // The rows come in the order the folder listed them.
+        const Text f = *fromFileName(folder);
+        Text expected;
+        for (int r = 0; r < 2; ++r) {
+            expected += list.text(r, ColLoadedName) == "a\nb.txt"
+                            ? lit("还原  还原成功 ") + f + lit("a␊b.txt\r\n")
+                            : lit("还原  还原成失败 ") + f + lit("gone␍.txt\r\n");
+        }
+        expected += lit("还原结束： 2已经还原成初载入时状态！ \r\n");
+        QCOMPARE(toUnicode(ui.logText()), toUnicode(expected));
+        QCOMPARE(ui.logText().count('\n'), 3);
+        // The list keeps the names' bytes.
+        QStringList current;
+        for (int r = 0; r < 2; ++r) current << toUnicode(list.text(r, ColCurrentName));
+        current.sort();
+        QCOMPARE(current, (QStringList{"a\nb", "gone\r"}));
+        QVERIFY(exists(folder + "a\nb.txt"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLogNames)
+#include "test_log_names.moc"
