@@ -132,7 +132,12 @@ QWidget* makeControl(const ControlSpec& s, QWidget* parent) {
 }
 
 void setUpFileList(QTableView* view) {
-    view->verticalHeader()->hide();
+    // Rows as compact as a report list's: the font's line and the check box.
+    QHeaderView* rows = view->verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(0);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(fileListRowHeight(view));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
