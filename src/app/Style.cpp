@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QTableView>
 #include <algorithm>
 
@@ -22,6 +23,21 @@ QFont programFont() {
     f.setPixelSize(12);
     f.setWeight(QFont::Normal);
     return f;
+}
+
+QFont captionFont(const QString& caption, int width) {
+    QFont f = programFont();
+    const int over = QFontMetrics(f).horizontalAdvance(caption) - width;
+    if (over > 0) {
+        const int n = int(caption.size());
+        f.setLetterSpacing(QFont::AbsoluteSpacing, -qreal((over + n - 1) / n));
+    }
+    return f;
+}
+
+void fitWrappedCaption(QLabel* label) {
+    if (label->wordWrap() && label->heightForWidth(label->width()) > label->height())
+        label->setAlignment((label->alignment() & ~Qt::AlignVertical_Mask) | Qt::AlignVCenter);
 }
 
 QFont tabCaptionFont() {

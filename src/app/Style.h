@@ -5,6 +5,7 @@
 #include <QProxyStyle>
 #include <QString>
 
+class QLabel;
 class QTableView;
 
 namespace kelmora {
@@ -16,6 +17,14 @@ namespace kelmora {
 QFont programFont();
 // The families programFont() asks fontconfig for, best first.
 QStringList programFontFamilies();
+// The program's font for a one-line caption in a box of the given width:
+// where the caption is wider than the box, its characters are set closer
+// together, just enough that the whole caption shows.
+QFont captionFont(const QString& caption, int width);
+// A word-wrapped label whose lines are taller than its box is centred
+// vertically, so that the line boxes' empty rims above the first line and
+// below the last are what the box cuts, not the characters.
+void fitWrappedCaption(QLabel* label);
 // The page tabs: a Song-style face at 9 points.
 QFont tabCaptionFont();
 // The style sheet of the main window.

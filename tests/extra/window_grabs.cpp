@@ -6,7 +6,8 @@
 //
 // Pictures: window (at start), list (30 mixed names loaded, after the add
 // preview), message (the OK box), question (the Yes/No box), folder (the
-// folder picker), progress (the progress dialog of a long command).
+// folder picker), progress (the progress dialog of a long command), page-0
+// to page-6 (the tab control on each of its pages).
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -91,6 +92,14 @@ int main(int argc, char** argv) {
         w.show();
         settle();
         save(&w, "window");
+        // Each page of the tab control (page-0 ... page-6).
+        auto* tabs = w.control<QTabWidget>("高级选择夹1");
+        for (int p = 0; p < tabs->count(); ++p) {
+            tabs->setCurrentIndex(p);
+            settle(50);
+            save(tabs, QStringLiteral("page-%1").arg(p).toLatin1().constData());
+        }
+        tabs->setCurrentIndex(1);
 
         // Thirty mixed names through the load button, then 文件名前加 "新_".
         QTemporaryDir files;
