@@ -85,6 +85,38 @@ struct CellOption : QStyledItemDelegate {
     using QStyledItemDelegate::initStyleOption;
 };
 
+// Every cell of columns 0 and 1 shows its whole text: the text the view's
+// style would draw, elided to the room the cell leaves it, is the text.
+void checkCellsWhole(MainWindow& w) {
+    QTableView* view = w.listView();
+    FileListModel& list = w.list();
+    QStyle* style = view->style();
+    CellOption cells;
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const int grid = view->showGrid() ? 1 : 0;
+    for (int column : {int(ColCurrentName), int(ColNewName)}) {
+        for (int r = 0; r < list.count(); ++r) {
+            const QModelIndex index = list.index(r, column);
+            QStyleOptionViewItem option;
+            option.initFrom(view);
+            option.font = view->font();
+            // The cell as the view paints it: its column's width less the grid line.
+            option.rect = QRect(0, 0, view->columnWidth(column) - grid, view->rowHeight(r) - grid);
+            cells.initStyleOption(&option, index);
+            QCOMPARE(bool(option.features & QStyleOptionViewItem::HasCheckIndicator), column == ColCurrentName);
+            // The style gives the text the cell's room after the check box, or
+            // less where the text is shorter.
+            const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
+            const int room = text.width() - 2 * margin;
+            const QFontMetrics m(option.font);
+            QVERIFY2(m.elidedText(option.text, view->textElideMode(), room) == option.text,
+                     qPrintable(QStringLiteral("column %1, %2 pixels wide: \"%3\" is %4 pixels, the cell leaves it %5")
+                                    .arg(column).arg(view->columnWidth(column)).arg(option.text)
+                                    .arg(m.horizontalAdvance(option.text)).arg(room)));
+        }
+    }
+}
+
 // Runs the check on the modal dialog the next call opens, then closes it.
 void onNextDialog(std::function<void(QWidget*)> check, int waitMs = 200) {
     QTimer::singleShot(waitMs, [check = std::move(check)] {
@@ -228,45 +260,31 @@ private Q_SLOTS:
         QCOMPARE(b.pixelColor(qCeil(factor), y), face);
     }
 
-    // Thirty mixed names and their previews, each in a column fitted by
-    // AutoSizeColumn: every text drawn whole, none cut short with an ellipsis.
+    // Mixed names and their previews, in columns fitted by AutoSizeColumn,
+    // one name at a time (each the longest of its column) and all thirty
+    // together: every text drawn whole, none cut short with an ellipsis.
     void namesWholeInFittedColumns() {
         MainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         FileListModel& list = w.list();
-        for (const char* name : testdata::kMixedNames) {
-            const int r = list.appendRow();
-            list.setText(r, ColCurrentName, fromUnicode(baseName(name)));
-            list.setText(r, ColNewName, fromUnicode(u("新_") + baseName(name)));
-            list.setChecked(r, true);
-        }
-        AutoSizeColumn(list, w, ColCurrentName);
-        AutoSizeColumn(list, w, ColNewName);
-        QCoreApplication::processEvents();
-
-        QTableView* view = w.listView();
-        QStyle* style = view->style();
-        CellOption cells;
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-        for (int column : {int(ColCurrentName), int(ColNewName)}) {
-            for (int r = 0; r < list.count(); ++r) {
-                const QModelIndex index = list.index(r, column);
-                QStyleOptionViewItem option;
-                option.initFrom(view);
-                option.font = view->font();
-                option.rect = view->visualRect(index);
-                option.rect.setWidth(view->columnWidth(column));
-                cells.initStyleOption(&option, index);
-                QCOMPARE(bool(option.features & QStyleOptionViewItem::HasCheckIndicator), column == ColCurrentName);
-                const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
-                const int room = text.width() - 2 * margin;
-                const QFontMetrics m(option.font);
-                QVERIFY2(m.elidedText(option.text, view->textElideMode(), room) == option.text,
-                         qPrintable(QStringLiteral("column %1: \"%2\" is %3 pixels, the cell has %4")
-                                        .arg(column).arg(option.text).arg(m.horizontalAdvance(option.text)).arg(room)));
+        const auto fill = [&](const std::vector<const char*>& names) {
+            list.deleteAllRows();
+            for (const char* name : names) {
+                const int r = list.appendRow();
+                list.setText(r, ColCurrentName, fromUnicode(baseName(name)));
+                list.setText(r, ColNewName, fromUnicode(u("新_") + baseName(name)));
+                list.setChecked(r, true);
             }
+            AutoSizeColumn(list, w, ColCurrentName);
+            AutoSizeColumn(list, w, ColNewName);
+        };
+        for (const char* name : testdata::kMixedNames) {
+            fill({name});
+            checkCellsWhole(w);
         }
+        fill({testdata::kMixedNames.begin(), testdata::kMixedNames.end()});
+        checkCellsWhole(w);
     }
 
     // Rows as high as the font's line and the check box, 18 pixels at the
