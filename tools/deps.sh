@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-declarative-dev            # tests only: a JavaScript engine for the character routines
   qt6-base-private-dev           # tests only: drops delivered through the window system interface
-  fonts-wqy-zenhei fonts-arphic-uming   # Chinese captions; a Song-style face for the tabs
+  fonts-wqy-zenhei fonts-arphic-uming   # the program face (WenQuanYi Zen Hei Mono); a Song-style face for the tabs
+  qt6-translations-l10n          # Qt's own dialogs in Chinese (qtbase_zh_CN.qm)
   xvfb xauth xdotool imagemagick  # headless window tests and screenshots
   clang libclang-rt-14-dev        # fuzzing and the sanitizer build
   nodejs                          # tests only: a second JavaScript engine

@@ -118,6 +118,10 @@ QWidget* makeControl(const ControlSpec& s, QWidget* parent) {
         l->setWordWrap(s.flags & WordWrap);
         l->setAutoFillBackground(false);
         l->setTextFormat(Qt::PlainText);
+        if (!l->wordWrap()) {
+            const QFont fitted = captionFont(l->text(), s.width);
+            if (fitted != programFont()) l->setFont(fitted);
+        }
         if (s.kind == ControlKind::TransparentLabel) l->setAttribute(Qt::WA_TranslucentBackground);
         return l;
     }
@@ -132,7 +136,12 @@ QWidget* makeControl(const ControlSpec& s, QWidget* parent) {
 }
 
 void setUpFileList(QTableView* view) {
-    view->verticalHeader()->hide();
+    // Rows as compact as a report list's: the font's line and the check box.
+    QHeaderView* rows = view->verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(0);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(fileListRowHeight(view));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -178,6 +187,7 @@ void buildControls(MainWindow& w) {
             c = makeControl(s, parent);
             c->setObjectName(name);
             c->setGeometry(s.x, s.y, s.width, s.height);
+            if (auto* label = qobject_cast<QLabel*>(c)) fitWrappedCaption(label);
             if (s.kind != ControlKind::GroupBox) setTextColour(c, s.textColour);
         }
         containers.insert(name, c);

@@ -121,6 +121,9 @@ void MainWindow::appendLog(const Text& text) {
     c.insertText(s);
     log_->setTextCursor(c);
     log_->ensureCursorVisible();
+    // With a line height that does not divide the panel's height, the caret
+    // can be in view one line short of the end of the scroll range.
+    log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum());
 }
 
 int MainWindow::columnWidth(int column) const { return listView_->columnWidth(column); }

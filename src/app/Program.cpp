@@ -1,10 +1,12 @@
 #include "app/Program.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/MainWindow.h"
+#include "app/ProgramTexts.h"
 #include "app/Style.h"
 #include "text/TextScript.h"
 
@@ -14,6 +16,12 @@ void SetUpApplication(QApplication& app) {
     app.setApplicationName(QStringLiteral("Kelmora"));
     app.setApplicationVersion(QStringLiteral("1.0.0.1"));
     QGuiApplication::setDesktopFileName(QStringLiteral("kelmora"));
+    // The program speaks Chinese whatever the system's language, and so do
+    // Qt's own dialogs: the message boxes' buttons, the folder picker, the
+    // progress dialog.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    LoadQtChineseTexts(app);
+    QApplication::setStyle(new ProgramStyle);
     QApplication::setFont(programFont());
     // Closing the main window ends the program, even while a window of its
     // own (the update question, say) is still open: see RunProgram.

@@ -9,7 +9,7 @@ namespace kelmora {
 
 class MainWindow;
 
-// Sets the application's names and font.
+// Sets the application's names, style, font, and Qt's own Chinese texts.
 void SetUpApplication(QApplication& app);
 
 // Creates the character routines' host, shows the main window (calling

@@ -1,13 +1,43 @@
 #include "app/Style.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QTableView>
+#include <algorithm>
 
 namespace kelmora {
 
+QStringList programFontFamilies() {
+    // WenQuanYi Zen Hei Mono is Debian's fonts-wqy-zenhei; the others have
+    // the same half-width ASCII where they are installed. Fontconfig takes
+    // the first it has.
+    return {QStringLiteral("WenQuanYi Zen Hei Mono"), QStringLiteral("Noto Sans Mono CJK SC"),
+            QStringLiteral("NSimSun"), QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN")};
+}
+
 QFont programFont() {
-    QFont f = QApplication::font();
+    QFont f;
+    f.setFamilies(programFontFamilies());
+    f.setStyleHint(QFont::TypeWriter);
     f.setPixelSize(12);
+    f.setWeight(QFont::Normal);
     return f;
+}
+
+QFont captionFont(const QString& caption, int width) {
+    QFont f = programFont();
+    const int over = QFontMetrics(f).horizontalAdvance(caption) - width;
+    if (over > 0) {
+        const int n = int(caption.size());
+        f.setLetterSpacing(QFont::AbsoluteSpacing, -qreal((over + n - 1) / n));
+    }
+    return f;
+}
+
+void fitWrappedCaption(QLabel* label) {
+    if (label->wordWrap() && label->heightForWidth(label->width()) > label->height())
+        label->setAlignment((label->alignment() & ~Qt::AlignVertical_Mask) | Qt::AlignVCenter);
 }
 
 QFont tabCaptionFont() {
@@ -22,29 +52,46 @@ QFont tabCaptionFont() {
     return f;
 }
 
+ProgramStyle::ProgramStyle() : QProxyStyle() {}
+
+int ProgramStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                            QStyleHintReturn* returnData) const {
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+int fileListRowHeight(const QTableView* view) {
+    const int text = QFontMetrics(view->font()).height();
+    const int box = view->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, view);
+    return std::max(text, box) + 2;
+}
+
 QString windowStyleSheet() {
+    // Every control of the window sits in a group box; the dialogs the window
+    // owns (message boxes, the folder picker, the progress dialog) do not, and
+    // keep the standard look of their buttons and boxes.
     return QStringLiteral(R"css(
-QPushButton {
+QGroupBox QPushButton {
     border: 1px solid rgb(120, 120, 120);
     color: black;
     background-color: rgb(216, 228, 231);
     outline: none;
     padding: 0px;
 }
-QPushButton:focus { background-color: rgb(205, 175, 205); }
-QPushButton:hover { background-color: rgb(64, 128, 128); }
-QPushButton:pressed { border-color: black; }
+QGroupBox QPushButton:focus { background-color: rgb(205, 175, 205); }
+QGroupBox QPushButton:hover { background-color: rgb(64, 128, 128); }
+QGroupBox QPushButton:pressed { border-color: black; }
 
-QCheckBox, QRadioButton { spacing: 3px; }
-QCheckBox::indicator, QRadioButton::indicator { width: 13px; height: 13px; }
+QGroupBox QCheckBox, QGroupBox QRadioButton { spacing: 3px; }
+QGroupBox QCheckBox::indicator, QGroupBox QRadioButton::indicator { width: 13px; height: 13px; }
 
-QLineEdit {
+QGroupBox QLineEdit {
     border: 1px solid rgb(122, 122, 122);
     background-color: white;
     color: black;
     padding: 0px 1px;
 }
-QLineEdit[sunken="true"] {
+QGroupBox QLineEdit[sunken="true"] {
     border-width: 1px;
     border-style: solid;
     border-color: rgb(105, 105, 105) rgb(227, 227, 227) rgb(227, 227, 227) rgb(105, 105, 105);

@@ -1,0 +1,142 @@
+// Screenshots of the window and of Qt's standard dialogs as the program shows
+// them, for the README and for looking at the look by eye. Not a test: run
+// it through tools/grabs.sh, which sets the platform and the scale factors.
+//
+//   window_grabs <folder>   writes <folder>/<picture>-<scale>x.png
+//
+// Pictures: window (at start), list (30 mixed names loaded, after the add
+// preview), message (the OK box), question (the Yes/No box), folder (the
+// folder picker), progress (the progress dialog of a long command), page-0
+// to page-6 (the tab control on each of its pages).
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "MixedNames.h"
+#include "app/LoadActions.h"
+#include "app/MainWindow.h"
+#include "app/Program.h"
+#include "text/Text.h"
+#include "text/TextScript.h"
+
+using namespace kelmora;
+
+namespace {
+
+QString outFolder;
+QString scaleName;
+bool failed = false;
+
+void settle(int ms = 200) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void save(QWidget* w, const char* picture) {
+    const QString path = QStringLiteral("%1/%2-%3x.png").arg(outFolder, QLatin1String(picture), scaleName);
+    const QPixmap p = w->grab();
+    if (!p.save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        failed = true;
+        return;
+    }
+    std::printf("%s  %dx%d (dpr %.2g)\n", qPrintable(path), p.width(), p.height(), p.devicePixelRatio());
+}
+
+// Grabs the modal dialog the next call opens, then closes it with reject().
+void grabNextDialog(const char* picture, int waitMs = 300) {
+    QTimer::singleShot(waitMs, [picture] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) {
+            std::fprintf(stderr, "no dialog for %s\n", picture);
+            failed = true;
+            return;
+        }
+        save(box, picture);
+        if (auto* d = qobject_cast<QDialog*>(box)) d->reject();
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    // The folder picker opens in the home folder: give it one with folders to show.
+    for (const char* sub : {"文档", "下载", "图片", "Music", "projects_2024", "新建文件夹"})
+        QDir(home.path()).mkpath(QString::fromUtf8(sub));
+    qputenv("HOME", home.path().toLocal8Bit());
+
+    QApplication app(argc, argv);
+    SetUpApplication(app);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: window_grabs <folder>\n");
+        return 2;
+    }
+    outFolder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(outFolder);
+    const QByteArray factor = qgetenv("QT_SCALE_FACTOR");
+    scaleName = factor.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(factor);
+
+    CreateTextScript();
+    {
+        MainWindow w;
+        w.show();
+        settle();
+        save(&w, "window");
+        // Each page of the tab control (page-0 ... page-6).
+        auto* tabs = w.control<QTabWidget>("高级选择夹1");
+        for (int p = 0; p < tabs->count(); ++p) {
+            tabs->setCurrentIndex(p);
+            settle(50);
+            save(tabs, QStringLiteral("page-%1").arg(p).toLatin1().constData());
+        }
+        tabs->setCurrentIndex(1);
+
+        // Thirty mixed names through the load button, then 文件名前加 "新_".
+        QTemporaryDir files;
+        for (const char* name : testdata::kMixedNames) {
+            QFile f(files.filePath(QString::fromUtf8(name)));
+            if (!f.open(QIODevice::WriteOnly)) failed = true;
+        }
+        setFolderPicker([&files](QWidget*, const QString&) { return files.path(); });
+        w.control<QPushButton>("载入目录按钮")->click();
+        w.control<QTabWidget>("高级选择夹1")->setCurrentIndex(2);
+        w.control<QLineEdit>("编辑框7")->setText(QString::fromUtf8("新_"));
+        w.control<QPushButton>("超级按钮14")->click();
+        settle();
+        save(&w, "list");
+
+        grabNextDialog("message");
+        w.inform(lit("请填写要过滤的文件扩展名！"), lit("信息："));
+        grabNextDialog("question");
+        w.askYesNo(lit("你确实要修改扩展名吗？此操作可能会在成原文件无法运行！"), lit("提示："));
+        grabNextDialog("folder", 800);
+        BrowseForFolder(&w, QString::fromUtf8("请选择文件所在目录："));
+
+        // A long command shows its progress dialog after a second.
+        QElapsedTimer t;
+        t.start();
+        qint64 done = 0;
+        while (t.elapsed() < 1500) {
+            w.keepResponsive(done, 1000);
+            if (done < 420) ++done;
+        }
+        if (auto* progress = QApplication::activeModalWidget())
+            save(progress, "progress");
+        else
+            std::fprintf(stderr, "no progress dialog\n");
+        w.endLongCommand();
+        settle();
+    }
+    ReleaseTextScript();
+    return failed ? 1 : 0;
+}
