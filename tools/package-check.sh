@@ -23,10 +23,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = kelmora ] || fail "package name is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "package version '$(field Version)' is not $version"
 # The window is drawn in Chinese: some CJK font must come with it; Qt's own
-# Chinese texts for the standard dialogs are recommended.
+# Chinese texts for the standard dialogs too.
 field Depends | grep -Eq '(^|[ ,|])fonts-(wqy-zenhei|noto-cjk)' || fail "no CJK font in Depends: $(field Depends)"
 field Depends | grep -q 'libqt6widgets6' || fail "dpkg-shlibdeps found no Qt library: $(field Depends)"
-field Recommends | grep -q 'qt6-translations-l10n' || fail "qt6-translations-l10n not recommended"
+field Depends | grep -q 'qt6-translations-l10n' || fail "qt6-translations-l10n not in Depends: $(field Depends)"
 
 # lintian: errors fail the check; warnings and notes are shown. It warns when
 # run as root, which a CI container is: that line says nothing about the

@@ -15,7 +15,7 @@ namespace kelmora {
 void SetUpApplication(QApplication& app) {
     app.setApplicationName(QStringLiteral("Kelmora"));
     app.setApplicationVersion(QStringLiteral("1.0.0.1"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("kelmora"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kelmora.Kelmora"));
     // The program speaks Chinese whatever the system's language, and so do
     // Qt's own dialogs: the message boxes' buttons, the folder picker, the
     // progress dialog.
