@@ -54,13 +54,16 @@ LoadOutcome LoadDropped(FileListModel& list, UiPort& ui, const QList<QByteArray>
                 haveFolder = true;
                 lastFolder = folder;
                 lastFolderText = fromFileName(folder);
+                // One stat for each folder of the drop.
+                if (lastFolderText && !list.loadedFolder(*lastFolderText))
+                    recordLoadedFolder(list, *lastFolderText, folder);
             }
             const std::optional<Text> nameText = load::nameText(name.constData(), name.size());
             if (!nameText || !lastFolderText) {
                 ++outcome.leftOut;
                 continue;
             }
-            maker.fill(rows.emplace_back(), *lastFolderText, *nameText,
+            maker.fill(rows.emplace_back(), *lastFolderText, *nameText, name,
                        FileAgeSeconds(AT_FDCWD, path.constData(), now));
         }
         list.appendRows(std::move(rows));

@@ -15,6 +15,7 @@
 
 #include "apply/RenameFile.h"
 #include "filelist/FileListModel.h"
+#include "filelist/Load.h"
 #include "filelist/NameSplit.h"
 
 namespace kelmora::test {
@@ -65,9 +66,12 @@ inline bool sameContents(const Snapshot& before, const Snapshot& after) {
     return a == b;
 }
 
-// Appends a checked row for each name, filled as a load fills it.
+// Appends a checked row for each name, filled as a load fills it: the
+// folder recorded, the names kept as the file system's bytes.
 inline void loadRows(FileListModel& list, const Folder& folder, const QList<QByteArray>& names) {
     std::vector<FileRow> rows;
+    const Text folderText = *fromFileName(folder.path());
+    recordLoadedFolder(list, folderText, folder.path());
     for (const QByteArray& utf8 : names) {
         const Text name = *fromFileName(utf8);
         const SplitName split = splitName(name);
@@ -75,7 +79,9 @@ inline void loadRows(FileListModel& list, const Folder& folder, const QList<QByt
         row.cells[ColCurrentName] = split.base;
         row.cells[ColExtension] = split.extension;
         row.cells[ColLoadedName] = name;
-        row.cells[ColFolder] = *fromFileName(folder.path());
+        row.diskName = FileName(utf8);
+        row.loadedDiskName = FileName(utf8);
+        row.cells[ColFolder] = folderText;
         row.cells[ColAge] = "0";
         row.checked = true;
         rows.push_back(std::move(row));

@@ -276,7 +276,7 @@ private:
         QList<bool> marked;
         clearStatuses();
         for (int r = 0; r < list_.count(); ++r) {
-            if (!wouldApply(list_.row(r))) continue;
+            if (!takesPartInApply(list_.row(r))) continue;
             applied << r;
             marked << !list_.row(r).applyProblem.isEmpty();
         }
