@@ -19,6 +19,7 @@
 #include "apply/ApplyNewNames.h"
 #include "apply/RestoreLoadedNames.h"
 #include "filelist/FileListModel.h"
+#include "filelist/Load.h"
 
 using namespace kelmora;
 
@@ -56,9 +57,13 @@ void fillList(FileListModel& list, const QByteArray& folder, int n) {
         r.cells[ColExtension] = ".dat";
         r.cells[ColLoadedName] = base + ".dat";
         r.cells[ColFolder] = folder;
+        // As a load keeps them: the names the file system gave.
+        r.diskName = FileName(r.cells[ColLoadedName]);
+        r.loadedDiskName = r.diskName;
         r.checked = true;
     }
     list.appendRows(std::move(rows));
+    recordLoadedFolder(list, folder, folder);
 }
 
 bool allStatus(const FileListModel& list, const char* status) {

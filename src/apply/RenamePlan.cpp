@@ -12,7 +12,7 @@ namespace {
 // file system's form, each at most once.
 class PlanMaker {
 public:
-    explicit PlanMaker(const FileListModel& list) : list_(list) {}
+    explicit PlanMaker(const FileListModel& list) : list_(list) { plan_.steps.reserve(size_t(list.count())); }
 
     PlanStep& add(int row) {
         PlanStep& step = plan_.steps.emplace_back();

@@ -437,6 +437,16 @@ private Q_SLOTS:
                 if (linked && rng.bounded(2) == 0) list.row(r).cells[ColFolder] = *fromFileName(link + '/');
             }
             if (rng.bounded(4) == 0) QFile::remove(QFile::decodeName(f.pathOf(files.first())));
+            // In some rounds the loaded folder is moved away and a link to a
+            // folder with the same names put in its place.
+            const QByteArray loaded = f.path().chopped(1), moved = loaded + "-moved";
+            QTemporaryDir impostor;
+            const bool swapped = rng.bounded(6) == 0;
+            if (swapped) {
+                for (const QByteArray& n : files) touch(QFile::encodeName(impostor.path()) + '/' + n);
+                QCOMPARE(::rename(loaded.constData(), moved.constData()), 0);
+                QCOMPARE(symlink(QFile::encodeName(impostor.path()).constData(), loaded.constData()), 0);
+            }
 
             markApplyProblems(list);
             QList<bool> marked, applied;
@@ -452,6 +462,10 @@ private Q_SLOTS:
                 if (failed != marked[r])
                     QFAIL(qPrintable(QStringLiteral("seed %1 round %2 row %3: marked %4, failed %5")
                                          .arg(seed).arg(round).arg(r).arg(marked[r]).arg(failed)));
+            }
+            if (swapped) {
+                QCOMPARE(unlink(loaded.constData()), 0);
+                QCOMPARE(::rename(moved.constData(), loaded.constData()), 0);
             }
         }
     }
