@@ -1,6 +1,8 @@
 #include "apply/RenamePlan.h"
 
+#include <QHash>
 #include <QMultiHash>
+#include <algorithm>
 
 #include "apply/NameCheck.h"
 
@@ -135,12 +137,52 @@ RenamePlan planExtension(const FileListModel& list, const Text& extension) {
     return maker.take();
 }
 
+namespace {
+
+// The names earlier steps renamed a file to, by a hash of the folder's
+// identity and the name; a hit is confirmed against that step. A later step
+// that takes a name again holds it now and replaces the entry; names of
+// another folder or spelling that share a hash go aside, exactly kept.
+class PlacedNames {
+public:
+    PlacedNames(const RenamePlan& plan, const std::vector<std::optional<PlanFolderState>>& folders)
+        : plan_(plan), folders_(folders) {
+        byHash_.reserve(qsizetype(plan.steps.size()));
+    }
+
+    bool holds(int identity, const FileName& name) const {
+        const size_t key = qHash(name, size_t(identity));
+        const auto first = byHash_.constFind(key);
+        if (first == byHash_.cend()) return false;
+        if (is(*first, identity, name)) return true;
+        const auto [begin, end] = std::as_const(sameHash_).equal_range(key);
+        return std::any_of(begin, end, [&](size_t s) { return is(s, identity, name); });
+    }
+
+    void add(int identity, size_t step) {
+        const size_t key = qHash(plan_.steps[step].to, size_t(identity));
+        const auto first = byHash_.find(key);
+        if (first == byHash_.end() || is(*first, identity, plan_.steps[step].to)) byHash_.insert(key, step);
+        else sameHash_.insert(key, step);
+    }
+
+private:
+    bool is(size_t step, int identity, const FileName& name) const {
+        const PlanStep& s = plan_.steps[step];
+        return s.to == name && folders_[size_t(s.folder)]->identity == identity;
+    }
+
+    const RenamePlan& plan_;
+    const std::vector<std::optional<PlanFolderState>>& folders_;
+    QHash<size_t, size_t> byHash_;
+    QMultiHash<size_t, size_t> sameHash_;
+};
+
+}  // namespace
+
 void runPlan(const RenamePlan& plan, PlanRunner& runner) {
     std::vector<std::optional<PlanFolderState>> folders(plan.folders.size());
-    // The names earlier steps renamed a file to, by a hash of the folder's
-    // identity and the name; a hit is confirmed against that step.
-    QMultiHash<size_t, size_t> placed;
-    placed.reserve(qsizetype(plan.steps.size()));
+    PlacedNames placed(plan, folders);
     for (size_t s = 0; s < plan.steps.size(); ++s) {
         const PlanStep& step = plan.steps[s];
         std::optional<ApplyProblem> problem = step.problem;
@@ -151,17 +193,14 @@ void runPlan(const RenamePlan& plan, PlanRunner& runner) {
                 problem = ApplyProblem::SourceMissing;
             } else if (folder->changed) {
                 problem = ApplyProblem::FolderChanged;
+            } else if (placed.holds(folder->identity, step.from)) {
+                // That is an earlier row's file now; this row's own file was
+                // moved away behind our back.
+                problem = ApplyProblem::SourceMissing;
             } else {
-                const size_t key = qHash(step.from, size_t(folder->identity));
-                const auto [first, end] = std::as_const(placed).equal_range(key);
-                for (auto p = first; p != end && !problem; ++p) {
-                    const PlanStep& earlier = plan.steps[*p];
-                    if (earlier.to == step.from && folders[size_t(earlier.folder)]->identity == folder->identity)
-                        problem = ApplyProblem::SourceMissing;
-                }
-                if (!problem) problem = runner.rename(step);
+                problem = runner.rename(step);
                 // A file left where it was has not taken another row's name.
-                if (!problem && step.from != step.to) placed.insert(qHash(step.to, size_t(folder->identity)), s);
+                if (!problem && step.from != step.to) placed.add(folder->identity, s);
             }
         }
         if (!runner.done(step, problem)) return;
