@@ -23,6 +23,7 @@
 #include "apply/ApplyForecast.h"
 #include "apply/ForecastCache.h"
 #include "filelist/FileListModel.h"
+#include "filelist/Load.h"
 #include "filelist/NameSplit.h"
 
 using namespace kelmora;
@@ -77,10 +78,14 @@ int main(int argc, char** argv) {
         row.cells[ColExtension] = split.extension;
         row.cells[ColLoadedName] = whole;
         row.cells[ColFolder] = folderText;
+        // As a load keeps them: the names the file system gave.
+        row.diskName = FileName(QByteArray(name));
+        row.loadedDiskName = row.diskName;
         row.checked = true;
         rows.push_back(std::move(row));
     }
     list.appendRows(std::move(rows));
+    recordLoadedFolder(list, folderText, QByteArray::fromStdString(folder));
 
     // A folder is kept only once its last change has settled.
     std::this_thread::sleep_for(std::chrono::milliseconds(3100));
@@ -99,7 +104,9 @@ int main(int argc, char** argv) {
         failing = markApplyProblems(list);
         fresh.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();
-        failingWarm = markApplyProblems(list, cache.read(list, true));
+        // As the window does after a change of check marks: one plan.
+        const RenamePlan plan = planApply(list);
+        failingWarm = markApplyProblems(list, plan, cache.read(plan, true));
         warm.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     const double b = median(bare), f = median(fresh), w = median(warm);

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include "apply/ApplyNewNames.h"
 #include "apply/RestoreLoadedNames.h"
 #include "filelist/FileListModel.h"
+#include "filelist/Load.h"
 
 using namespace kelmora;
 
@@ -55,9 +57,13 @@ void fillList(FileListModel& list, const QByteArray& folder, int n) {
         r.cells[ColExtension] = ".dat";
         r.cells[ColLoadedName] = base + ".dat";
         r.cells[ColFolder] = folder;
+        // As a load keeps them: the names the file system gave.
+        r.diskName = FileName(r.cells[ColLoadedName]);
+        r.loadedDiskName = r.diskName;
         r.checked = true;
     }
     list.appendRows(std::move(rows));
+    recordLoadedFolder(list, folder, folder);
 }
 
 bool allStatus(const FileListModel& list, const char* status) {
@@ -70,11 +76,12 @@ bool allStatus(const FileListModel& list, const char* status) {
 // System calls that succeed at once without touching anything: what the
 // commands cost on their own.
 int noRenameat2(int, const char*, int, const char*, unsigned int) { return 0; }
-int noLink(const char*, const char*) { return 0; }
-int noUnlink(const char*) { return 0; }
-int noLstat(const char*, struct stat*) { return 0; }
-int noRename(const char*, const char*) { return 0; }
-const RenameSystem kNoSystem{noRenameat2, noLink, noUnlink, noLstat, noRename};
+int noLinkat(int, const char*, int, const char*, int) { return 0; }
+int noUnlinkat(int, const char*, int) { return 0; }
+int noFstatat(int, const char*, struct stat*, int) { return 0; }
+int noRenameat(int, const char*, int, const char*) { return 0; }
+int noOpenat(int, const char*, int, mode_t) { return errno = EPERM, -1; }
+const RenameSystem kNoSystem{noRenameat2, noLinkat, noUnlinkat, noFstatat, noRenameat, noOpenat};
 
 }  // namespace
 

@@ -63,7 +63,8 @@ public:
         }
         const bool reread = rereadPending_;
         rereadPending_ = false;
-        return markApplyProblems(window_.list(), folders_.read(window_.list(), !reread));
+        const RenamePlan plan = planApply(window_.list());
+        return markApplyProblems(window_.list(), plan, folders_.read(plan, !reread));
     }
 
 private:

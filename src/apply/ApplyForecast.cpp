@@ -1,91 +1,79 @@
 #include "apply/ApplyForecast.h"
 
 #include "apply/ForecastCache.h"
-#include "apply/NameCheck.h"
 
 namespace kelmora {
 namespace {
 
-// Whether a row's new name (with its extension) is the given name, without
-// putting the two together.
-bool newNameIs(const FileRow& row, const Text& name) {
-    const Text& base = row.cells[ColNewName];
-    const Text& extension = row.cells[ColExtension];
-    return name.size() == base.size() + extension.size() && name.startsWith(base) && name.endsWith(extension);
-}
+// Answers each rename from the folder states, changing them as the rename
+// would change the folder.
+class DryRun : public PlanRunner {
+public:
+    DryRun(const RenamePlan& plan, FolderStates folders)
+        : plan_(plan), folders_(std::move(folders)), stateOf_(plan.folders.size(), -1) {
+        out_.reserve(plan.steps.size());
+    }
 
-}  // namespace
+    PlanFolderState folder(int index) override {
+        const PlanFolder& folder = plan_.folders[size_t(index)];
+        if (!folder.path) return {};
+        if (folders_.changed.contains(folder.text)) return {true, true, -1};
+        const int state = folders_.byText.value(folder.text, -1);
+        stateOf_[size_t(index)] = state;
+        return {state >= 0, false, state};
+    }
 
-std::vector<std::optional<ApplyProblem>> forecastApply(const FileListModel& list, FolderStates folders) {
-    std::vector<std::optional<ApplyProblem>> out(size_t(list.count()));
-    // The paths earlier rows renamed a file to, as a batch keeps them: a row
-    // whose present path is one of them would take that row's file, and
-    // fails. By a hash of folder text and name, confirmed against the row.
-    QMultiHash<size_t, int> placed;
-    const Text* lastText = nullptr;
-    FolderState* folder = nullptr;
-    size_t folderSeed = 0;
-    for (int r = 0; r < list.count(); ++r) {
-        const FileRow& row = list.row(r);
-        if (!wouldApply(row)) continue;
-        const auto& cells = row.cells;
-        const Text to = cells[ColNewName] + cells[ColExtension];
-        if (newNameProblem(to)) {
-            out[size_t(r)] = ApplyProblem::InvalidName;
-            continue;
-        }
-        const Text& text = cells[ColFolder];
-        if (!lastText || (lastText->constData() != text.constData() && *lastText != text)) {
-            lastText = &text;
-            // A name glued onto a folder without its '/' addresses a file of
-            // the parent folder: applying refuses such a path.
-            const int index = text.endsWith('/') ? folders.byText.value(text, -1) : -1;
-            folder = index >= 0 ? &folders.states[size_t(index)] : nullptr;
-            folderSeed = qHash(text);
-        }
-        if (!folder) {
-            out[size_t(r)] = ApplyProblem::SourceMissing;
-            continue;
-        }
-        const Text from = cells[ColCurrentName] + cells[ColExtension];
-        const Text fromKey = nameKey(from, folder->ignoresCase);
-        bool sourceThere = folder->names.contains(fromKey);
-        if (sourceThere) {
-            const auto [first, end] = std::as_const(placed).equal_range(qHash(from, folderSeed));
-            for (auto p = first; p != end && sourceThere; ++p)
-                sourceThere = !(list.row(*p).cells[ColFolder] == text && newNameIs(list.row(*p), from));
-        }
-        if (!sourceThere) {
-            out[size_t(r)] = ApplyProblem::SourceMissing;
-            continue;
-        }
-        if (to == from) continue;  // nothing to do on disk
-        if (!folder->writable) {
-            out[size_t(r)] = ApplyProblem::FolderReadOnly;
-            continue;
-        }
-        if (folder->othersFiles.contains(fromKey)) {
-            out[size_t(r)] = ApplyProblem::OthersFile;
-            continue;
-        }
-        const Text toKey = nameKey(to, folder->ignoresCase);
+    std::optional<ApplyProblem> rename(const PlanStep& step) override {
+        FolderState& folder = folders_.states[size_t(stateOf_[size_t(step.folder)])];
+        const QByteArray& from = step.from.bytes();
+        const QByteArray& to = step.to.bytes();
+        const QByteArray fromKey = nameKey(from, folder.ignoresCase);
+        if (!folder.names.contains(fromKey)) return ApplyProblem::SourceMissing;
+        if (to == from) return std::nullopt;  // nothing to do on disk
+        if (!folder.writable) return ApplyProblem::FolderReadOnly;
+        if (folder.othersFiles.contains(fromKey)) return ApplyProblem::OthersFile;
+        const QByteArray toKey = nameKey(to, folder.ignoresCase);
         if (toKey == fromKey) {
             // Letter case only, where case is ignored: the name is the file's
             // own, and it takes the new spelling, unless other hard links
             // make the two names look like two entries.
-            if (folder->multiLinked.contains(fromKey)) {
-                out[size_t(r)] = ApplyProblem::TargetExists;
-                continue;
-            }
-        } else if (const auto taken = folder->names.constFind(toKey); taken != folder->names.cend()) {
-            out[size_t(r)] = *taken ? ApplyProblem::DuplicateTarget : ApplyProblem::TargetExists;
-            continue;
+            if (folder.multiLinked.contains(fromKey)) return ApplyProblem::TargetExists;
+        } else if (const auto taken = folder.names.constFind(toKey); taken != folder.names.cend()) {
+            return *taken ? ApplyProblem::DuplicateTarget : ApplyProblem::TargetExists;
         }
-        folder->names.remove(fromKey);
-        folder->names.insert(toKey, true);
-        if (folder->multiLinked.remove(fromKey)) folder->multiLinked.insert(toKey);
-        placed.insert(qHash(to, folderSeed), r);
+        folder.names.remove(fromKey);
+        folder.names.insert(toKey, true);
+        if (folder.multiLinked.remove(fromKey)) folder.multiLinked.insert(toKey);
+        return std::nullopt;
     }
+
+    bool done(const PlanStep&, std::optional<ApplyProblem> problem) override {
+        out_.push_back(problem);
+        return true;
+    }
+
+    std::vector<std::optional<ApplyProblem>> take() { return std::move(out_); }
+
+private:
+    const RenamePlan& plan_;
+    FolderStates folders_;
+    std::vector<int> stateOf_;  // plan folder -> index in folders_.states
+    std::vector<std::optional<ApplyProblem>> out_;
+};
+
+}  // namespace
+
+std::vector<std::optional<ApplyProblem>> forecastPlan(const RenamePlan& plan, FolderStates folders) {
+    DryRun dryRun(plan, std::move(folders));
+    runPlan(plan, dryRun);
+    return dryRun.take();
+}
+
+std::vector<std::optional<ApplyProblem>> forecastApply(const FileListModel& list, FolderStates folders) {
+    const RenamePlan plan = planApply(list);
+    const auto forecast = forecastPlan(plan, std::move(folders));
+    std::vector<std::optional<ApplyProblem>> out(size_t(list.count()));
+    for (size_t s = 0; s < plan.steps.size(); ++s) out[size_t(plan.steps[s].row)] = forecast[s];
     return out;
 }
 
@@ -97,29 +85,39 @@ Text applyProblemText(ApplyProblem problem) {
         lit("原文件已不在，执行时会失败"),
         lit("文件夹不允许改名，执行时会失败"),
         lit("文件属于其他用户，所在文件夹只许主人改名，执行时会失败"),
+        lit("没有预览的新文件名，执行时不改名，状态显示失败"),
+        lit("文件夹已不是载入时的那个文件夹（被移走或换成了别处的链接），执行时会失败"),
+        lit("文件系统拒绝改名，执行时会失败"),
     };
     return texts[int(problem)];
 }
 
-int markApplyProblems(FileListModel& list, FolderStates folders) {
-    bool any = false;
-    for (int r = 0; r < list.count() && !any; ++r) any = wouldApply(list.row(r)) || !list.row(r).applyProblem.isEmpty();
+int markApplyProblems(FileListModel& list, const RenamePlan& plan, FolderStates folders) {
+    bool any = !plan.steps.empty();
+    for (int r = 0; r < list.count() && !any; ++r) any = !list.row(r).applyProblem.isEmpty();
     if (!any) return 0;
 
-    const auto forecast = forecastApply(list, std::move(folders));
+    const auto forecast = forecastPlan(plan, std::move(folders));
+    for (int r = 0; r < list.count(); ++r) list.row(r).applyProblem = Text();
     int failing = 0;
-    for (int r = 0; r < list.count(); ++r) {
-        const auto& problem = forecast[size_t(r)];
-        list.row(r).applyProblem = problem ? applyProblemText(*problem) : Text();
-        failing += problem ? 1 : 0;
+    for (size_t s = 0; s < plan.steps.size(); ++s) {
+        const auto& problem = forecast[s];
+        if (!problem) continue;
+        list.row(plan.steps[s].row).applyProblem = applyProblemText(*problem);
+        if (*problem != ApplyProblem::NoNewName) ++failing;
     }
     list.problemsChanged();
     return failing;
 }
 
+int markApplyProblems(FileListModel& list, FolderStates folders) {
+    return markApplyProblems(list, planApply(list), std::move(folders));
+}
+
 int markApplyProblems(FileListModel& list) {
+    const RenamePlan plan = planApply(list);
     ForecastCache fresh;
-    return markApplyProblems(list, fresh.read(list, false));
+    return markApplyProblems(list, plan, fresh.read(plan, false));
 }
 
 }  // namespace kelmora

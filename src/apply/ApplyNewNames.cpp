@@ -1,42 +1,31 @@
 #include "apply/ApplyNewNames.h"
 
 #include "apply/Batch.h"
-#include "apply/RowPath.h"
+#include "apply/RenamePlan.h"
 #include "filelist/AutoSize.h"
 #include "text/ByteOps.h"
 
 namespace kelmora {
-namespace {
-
-bool toApply(const FileRow& row) { return row.checked && !row.cells[ColNewName].isEmpty(); }
-
-}  // namespace
 
 void ApplyNewNames(FileListModel& list, UiPort& ui, const RenameSystem& sys) {
     if (list.isBusy()) return;
     static const Text kDone = lit("成功");
     static const Text kFailed = lit("失败");
 
-    qint64 total = 0;
-    for (int r = 0; r < list.count(); ++r) total += toApply(list.row(r)) ? 1 : 0;
-
-    Batch batch(list, ui, total);
-    PathComposer oldPaths, newPaths;
-    for (int r = 0; r < list.count() && batch.done() < total; ++r) {
-        FileRow& row = list.row(r);
-        if (!toApply(row)) continue;
+    const RenamePlan plan = planApply(list);
+    Batch batch(list, ui, qint64(plan.steps.size()));
+    batch.carryOut(plan, sys, [&](const PlanStep& step, bool renamed) {
+        FileRow& row = list.row(step.row);
         auto& cells = row.cells;
-        const QByteArray* from = oldPaths.path(cells[ColFolder], cells[ColCurrentName], cells[ColExtension]);
-        const QByteArray* to = newPaths.path(cells[ColFolder], cells[ColNewName], cells[ColExtension]);
-        if (from && to && batch.rename(r, *from, *to, sys) == 0) {
+        if (renamed) {
             cells[ColStatus] = kDone;
             cells[ColCurrentName] = std::move(cells[ColNewName]);
             cells[ColNewName] = Text();
+            row.diskName = step.to;
         } else {
             cells[ColStatus] = kFailed;
         }
-        if (!batch.rowDone()) break;
-    }
+    });
     const qint64 n = batch.done();
     batch.finish();
 

@@ -9,7 +9,9 @@ namespace kelmora {
 // the previewed one (column 1), keeping the extension. A success shows
 // "成功", moves column 1 into column 0 and empties column 1; a failure shows
 // "失败" and keeps the preview for another try. A checked row without a
-// preview is passed over. Logs the count of rows processed and fits column 0.
+// preview is not renamed and shows "失败". Rows of a folder that is no
+// longer the one loaded fail. Logs the count of checked rows and fits
+// column 0.
 // Does nothing while the list is busy with another command.
 void ApplyNewNames(FileListModel& list, UiPort& ui, const RenameSystem& sys = realRenameSystem());
 

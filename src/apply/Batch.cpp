@@ -1,18 +1,81 @@
 #include "apply/Batch.h"
 
+#include <QHash>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelmora {
 namespace {
 // The window handles its pending events at most this often during a batch,
 // so the list is brought up to date no more often either.
 constexpr qint64 kFlushMs = 100;
+
+// The plan's folders open as descriptors, and the renames made in them.
+class FolderRenames : public PlanRunner {
+public:
+    FolderRenames(const RenamePlan& plan, const RenameSystem& sys, Batch& batch,
+                  const std::function<void(const PlanStep&, bool)>& outcome)
+        : plan_(plan), sys_(sys), batch_(batch), outcome_(outcome), fds_(plan.folders.size(), -1) {}
+    ~FolderRenames() override {
+        for (int fd : fds_)
+            if (fd >= 0) close(fd);
+    }
+    FolderRenames(const FolderRenames&) = delete;
+    FolderRenames& operator=(const FolderRenames&) = delete;
+
+    PlanFolderState folder(int index) override {
+        const PlanFolder& folder = plan_.folders[size_t(index)];
+        if (!folder.path) return {};
+        // The descriptor names this folder from now on, whatever happens to
+        // its path.
+        const int fd = open(folder.path->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat info;
+        if (fd < 0 || fstat(fd, &info) != 0) {
+            if (fd >= 0) close(fd);
+            return {};
+        }
+        const FolderId id{info.st_dev, info.st_ino};
+        if (folder.loaded && id != *folder.loaded) {
+            close(fd);
+            return {true, true, -1};
+        }
+        fds_[size_t(index)] = fd;
+        auto identity = identities_.constFind(id);
+        if (identity == identities_.cend()) identity = identities_.insert(id, int(identities_.size()));
+        return {true, false, *identity};
+    }
+
+    std::optional<ApplyProblem> rename(const PlanStep& step) override {
+        const int error = renameNoReplace(fds_[size_t(step.folder)], step.from.bytes(), step.to.bytes(), sys_);
+        switch (error) {
+        case 0: return std::nullopt;
+        case EEXIST: return ApplyProblem::TargetExists;
+        case ENOENT: return ApplyProblem::SourceMissing;
+        default: return ApplyProblem::Refused;
+        }
+    }
+
+    bool done(const PlanStep& step, std::optional<ApplyProblem> problem) override {
+        outcome_(step, !problem);
+        return batch_.rowDone();
+    }
+
+private:
+    const RenamePlan& plan_;
+    const RenameSystem& sys_;
+    Batch& batch_;
+    const std::function<void(const PlanStep&, bool)>& outcome_;
+    std::vector<int> fds_;
+    QHash<FolderId, int> identities_;
+};
+
 }  // namespace
 
 Batch::Batch(FileListModel& list, UiPort& ui, qint64 total)
     : list_(list), ui_(ui), total_(total), wasBusy_(list.isBusy()) {
     list_.setBusy(true);
-    placed_.reserve(qsizetype(total));
     sinceFlush_.start();
 }
 
@@ -30,16 +93,10 @@ void Batch::flush() {
     sinceFlush_.restart();
 }
 
-int Batch::rename(int row, const QByteArray& from, const QByteArray& to, const RenameSystem& sys) {
-    if (const auto i = placed_.constFind(qHash(from)); i != placed_.cend()) {
-        const auto& cells = list_.row(*i).cells;
-        const QByteArray* there = placedPaths_.path(cells[ColFolder], cells[ColCurrentName], cells[ColExtension]);
-        if (there && *there == from) return ENOENT;
-    }
-    const int error = renameNoReplace(from, to, sys);
-    // A file left where it was has not taken another row's path.
-    if (error == 0 && from != to) placed_.insert(qHash(to), row);
-    return error;
+void Batch::carryOut(const RenamePlan& plan, const RenameSystem& sys,
+                     const std::function<void(const PlanStep&, bool)>& outcome) {
+    FolderRenames renames(plan, sys, *this, outcome);
+    runPlan(plan, renames);
 }
 
 bool Batch::rowDone() {

@@ -5,11 +5,11 @@
 // lines reach the window in a few bulk updates rather than one per row.
 #include <QByteArrayView>
 #include <QElapsedTimer>
-#include <QHash>
+#include <functional>
 #include <initializer_list>
 
 #include "apply/RenameFile.h"
-#include "apply/RowPath.h"
+#include "apply/RenamePlan.h"
 #include "filelist/FileListModel.h"
 #include "filelist/UiPort.h"
 
@@ -32,13 +32,14 @@ public:
     bool rowDone();
     qint64 done() const { return done_; }
 
-    // Renames row's file from from to to, never replacing a file, and gives
-    // the rename's error (0 on success); on success the caller sets the row's
-    // cells so that its present path is to. A path this batch has already
-    // renamed a file to holds that row's file: a later row whose present path
-    // it is has lost its own file (moved away behind the program's back) and
-    // must not take the other row's, so its rename fails with ENOENT.
-    int rename(int row, const QByteArray& from, const QByteArray& to, const RenameSystem& sys);
+    // Carries out a plan (see runPlan): opens each of its folders once, goes
+    // on only in a folder that is still the one loaded there, and renames
+    // relative to it, never replacing a file, so a path that changes during
+    // the batch cannot lead a rename elsewhere. Tells `outcome` of every step
+    // (true when renamed); the caller then sets the row's cells and status.
+    // Stops early when the user cancels.
+    void carryOut(const RenamePlan& plan, const RenameSystem& sys,
+                  const std::function<void(const PlanStep& step, bool renamed)>& outcome);
     // Shows every change made: announces the cells and writes queued log
     // lines, then takes the progress display down.
     void finish();
@@ -54,12 +55,6 @@ private:
     bool finished_ = false;
     Text pendingLog_;
     QElapsedTimer sinceFlush_;
-    // The rows renamed so far, by a 64-bit hash of the path they renamed to;
-    // a hit is confirmed against the row's present path. (Of two paths with
-    // one hash only the later is kept: such a rare pair can let the check
-    // pass, never make it fail a row wrongly.)
-    QHash<size_t, int> placed_;
-    PathComposer placedPaths_;
 };
 
 }  // namespace kelmora

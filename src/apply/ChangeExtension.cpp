@@ -1,7 +1,7 @@
 #include "apply/ChangeExtension.h"
 
 #include "apply/Batch.h"
-#include "apply/RowPath.h"
+#include "apply/RenamePlan.h"
 #include "text/ByteOps.h"
 
 namespace kelmora {
@@ -18,25 +18,18 @@ void ChangeExtension(FileListModel& list, UiPort& ui, const Text& extension,
     static const Text kDone = lit("成功");
     static const Text kFailed = lit("失败");
 
-    qint64 total = 0;
-    for (int r = 0; r < list.count(); ++r) total += list.isChecked(r) ? 1 : 0;
-
-    Batch batch(list, ui, total);
-    PathComposer oldPaths, newPaths;
-    for (int r = 0; r < list.count() && batch.done() < total; ++r) {
-        FileRow& row = list.row(r);
-        if (!row.checked) continue;
-        auto& cells = row.cells;
-        const QByteArray* from = oldPaths.path(cells[ColFolder], cells[ColCurrentName], cells[ColExtension]);
-        const QByteArray* to = newPaths.path(cells[ColFolder], cells[ColCurrentName], extension);
-        if (from && to && batch.rename(r, *from, *to, sys) == 0) {
-            cells[ColExtension] = extension;
-            cells[ColStatus] = kDone;
+    const RenamePlan plan = planExtension(list, extension);
+    Batch batch(list, ui, qint64(plan.steps.size()));
+    batch.carryOut(plan, sys, [&](const PlanStep& step, bool renamed) {
+        FileRow& row = list.row(step.row);
+        if (renamed) {
+            row.cells[ColExtension] = extension;
+            row.cells[ColStatus] = kDone;
+            row.diskName = step.to;
         } else {
-            cells[ColStatus] = kFailed;
+            row.cells[ColStatus] = kFailed;
         }
-        if (!batch.rowDone()) break;
-    }
+    });
     const qint64 n = batch.done();
     batch.finish();
 

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include "apply/FolderState.h"
-#include "apply/NameCheck.h"
 
 namespace kelmora {
 namespace {
@@ -34,30 +33,24 @@ QByteArray flipAsciiCase(const QByteArray& utf8) {
     return flipped;
 }
 
-std::optional<Text> caseProbeName(const QHash<Text, bool>& names) {
-    for (auto i = names.cbegin(); i != names.cend(); ++i) {
-        const std::optional<QByteArray> utf8 = toFileName(i.key());
-        if (!utf8 || !hasAsciiLetter(*utf8)) continue;
-        const std::optional<Text> flipped = fromFileName(flipAsciiCase(*utf8));
-        if (flipped && !names.contains(*flipped)) return i.key();
-    }
+std::optional<QByteArray> caseProbeName(const QHash<QByteArray, bool>& names) {
+    for (auto i = names.cbegin(); i != names.cend(); ++i)
+        if (hasAsciiLetter(i.key()) && !names.contains(flipAsciiCase(i.key()))) return i.key();
     return std::nullopt;
 }
 
-std::optional<NameInfo> FolderScan::lookUpOne(int dirFd, const Text& name) {
-    const NameCheck check = checkFileName(name);
-    if (check.problem) return std::nullopt;
+std::optional<NameInfo> FolderScan::lookUpOne(int dirFd, const QByteArray& name) {
+    if (name.isEmpty() || name.contains('/')) return std::nullopt;
     struct stat info;
-    if (fstatat(dirFd, check.fileName.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    if (fstatat(dirFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
     return NameInfo{FolderId{info.st_dev, info.st_ino}, info.st_uid, info.st_nlink};
 }
 
-void FolderScan::decideCase(int dirFd, const Text& probe) {
+void FolderScan::decideCase(int dirFd, const QByteArray& probe) {
     // The name with its letter case flipped leads to the same file only
     // where the folder ignores case: elsewhere it is absent or another file.
     const std::optional<NameInfo> named = lookUpOne(dirFd, probe);
-    const std::optional<Text> flipped = fromFileName(flipAsciiCase(*toFileName(probe)));
-    const std::optional<NameInfo> other = flipped ? lookUpOne(dirFd, *flipped) : std::nullopt;
+    const std::optional<NameInfo> other = lookUpOne(dirFd, flipAsciiCase(probe));
     ignoresCase = named && other && named->file == other->file;
 }
 
@@ -82,18 +75,16 @@ FolderScan FolderScan::read(int dirFd, uid_t caller) {
     while (const dirent* entry = readdir(dir)) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-        // A name that is not valid UTF-8 can equal no name of ours.
-        if (std::optional<Text> t = fromFileName(name, qsizetype(strlen(name))))
-            scan.names.insert(std::move(*t), false);
+        scan.names.insert(QByteArray(name), false);
     }
     closedir(dir);
 
-    if (const std::optional<Text> probe = caseProbeName(scan.names)) scan.decideCase(dirFd, *probe);
+    if (const std::optional<QByteArray> probe = caseProbeName(scan.names)) scan.decideCase(dirFd, *probe);
     // Without a name to ask about, nothing of ours can tell the difference
     // by ASCII letters: compare names as they are.
     if (!scan.ignoresCase.has_value()) scan.ignoresCase = false;
     if (*scan.ignoresCase) {
-        QHash<Text, bool> keyed;
+        QHash<QByteArray, bool> keyed;
         keyed.reserve(scan.names.size());
         for (auto i = scan.names.cbegin(); i != scan.names.cend(); ++i) keyed.insert(nameKey(i.key(), true), false);
         scan.names = std::move(keyed);
@@ -101,14 +92,13 @@ FolderScan FolderScan::read(int dirFd, uid_t caller) {
     return scan;
 }
 
-void FolderScan::lookUp(int dirFd, const QList<Text>& wanted) {
-    for (const Text& name : wanted)
+void FolderScan::lookUp(int dirFd, const QList<QByteArray>& wanted) {
+    for (const QByteArray& name : wanted)
         if (!looked.contains(name)) looked.insert(name, lookUpOne(dirFd, name).has_value());
     if (ignoresCase.has_value()) return;
     for (auto i = looked.cbegin(); i != looked.cend(); ++i) {
         if (!i.value()) continue;
-        const std::optional<QByteArray> utf8 = toFileName(i.key());
-        if (utf8 && hasAsciiLetter(*utf8)) {
+        if (hasAsciiLetter(i.key())) {
             decideCase(dirFd, i.key());
             return;
         }

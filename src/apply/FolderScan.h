@@ -12,19 +12,9 @@
 #include <sys/types.h>
 #include <time.h>
 
-#include "text/Text.h"
+#include "filelist/DiskName.h"
 
 namespace kelmora {
-
-// Which folder: the same pair for every path that leads to it.
-struct FolderId {
-    dev_t device = 0;
-    ino_t inode = 0;
-    friend bool operator==(const FolderId& a, const FolderId& b) {
-        return a.device == b.device && a.inode == b.inode;
-    }
-};
-inline size_t qHash(const FolderId& id, size_t seed = 0) { return qHashMulti(seed, id.device, id.inode); }
 
 // A folder's own stat as far as it tells whether its names may have changed:
 // creating, removing or renaming an entry sets its modification time, and
@@ -51,7 +41,7 @@ QByteArray flipAsciiCase(const QByteArray& utf8);
 // Of names that are all in one folder: one with an ASCII letter whose
 // flipped form is not among them, the name to ask the folder about letter
 // case. Nothing when there is none.
-std::optional<Text> caseProbeName(const QHash<Text, bool>& names);
+std::optional<QByteArray> caseProbeName(const QHash<QByteArray, bool>& names);
 
 class FolderScan {
 public:
@@ -63,9 +53,10 @@ public:
     // When the look began, to tell whether a later unchanged stamp can be
     // trusted (a change in the same clock tick keeps the stamp).
     timespec began{};
-    // Every name (keyed, see nameKey) when the folder could be listed.
+    // Every name (keyed, see nameKey) when the folder could be listed, as the
+    // file system gave it.
     bool listed = false;
-    QHash<Text, bool> names;
+    QHash<QByteArray, bool> names;
     bool writable = false;
     // Decided when the folder was listed or, for one that could not be, once
     // a name with an ASCII letter has been found in it.
@@ -77,18 +68,18 @@ public:
 
     // For a folder that could not be listed, the names looked up in it
     // (exactly as the rows spell them): true when there.
-    QHash<Text, bool> looked;
+    QHash<QByteArray, bool> looked;
 
     // For a folder that could not be listed: looks up each name not looked
     // up yet, and decides the letter case once it can.
-    void lookUp(int dirFd, const QList<Text>& names);
+    void lookUp(int dirFd, const QList<QByteArray>& names);
 
     // One lookup of a name, not following a symbolic link. Nothing when it
-    // is not there, cannot be looked up, or is not a valid name.
-    static std::optional<NameInfo> lookUpOne(int dirFd, const Text& name);
+    // is not there or cannot be looked up.
+    static std::optional<NameInfo> lookUpOne(int dirFd, const QByteArray& name);
 
 private:
-    void decideCase(int dirFd, const Text& probe);
+    void decideCase(int dirFd, const QByteArray& probe);
 };
 
 }  // namespace kelmora

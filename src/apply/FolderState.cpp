@@ -2,12 +2,13 @@
 
 namespace kelmora {
 
-Text nameKey(const Text& name, bool ignoresCase) {
+QByteArray nameKey(const QByteArray& name, bool ignoresCase) {
     if (!ignoresCase) return name;
-    const std::optional<QByteArray> utf8 = toFileName(name);
+    const QString unicode = QString::fromUtf8(name);
+    const QByteArray folded = unicode.toCaseFolded().toUtf8();
     // A NUL byte is in no name on disk, so this key matches none of theirs.
-    if (!utf8) return QByteArray(1, '\0') + name;
-    return QString::fromUtf8(*utf8).toCaseFolded().toUtf8();
+    if (unicode.toUtf8() != name) return QByteArray(1, '\0') + name;
+    return folded;
 }
 
 }  // namespace kelmora

@@ -10,29 +10,30 @@
 
 namespace kelmora {
 
-// The text under which a name is compared with the other names of its
-// folder. A folder that ignores letter case holds one file for "a.txt" and
-// "A.TXT": there the key is the name case-folded (full Unicode simple
-// folding, as close as we get to what such file systems do). A name that is
-// not valid (no UTF-8 form) gets a key that no name of a listing can have.
-Text nameKey(const Text& name, bool ignoresCase);
+// The bytes under which a name (as the file system holds it) is compared
+// with the other names of its folder. A folder that ignores letter case
+// holds one file for "a.txt" and "A.TXT": there the key is the name
+// case-folded (full Unicode simple folding, as close as we get to what such
+// file systems do). A name that is not valid UTF-8 keeps its bytes behind a
+// NUL, which no valid name's key has.
+QByteArray nameKey(const QByteArray& name, bool ignoresCase);
 
 struct FolderState {
     // Every name in the folder, by nameKey. While the forecast walks the
     // rows, true marks a name that an earlier row's rename put there.
-    QHash<Text, bool> names;
+    QHash<QByteArray, bool> names;
     bool writable = true;
     // The folder treats names that differ only in letter case as one name.
     bool ignoresCase = false;
     // Names (by key) whose file we may not rename here: a sticky folder
     // (like /tmp) that is not ours, and the file belongs to someone else.
-    QSet<Text> othersFiles;
+    QSet<QByteArray> othersFiles;
     // Names (by key) whose file has more than one hard link. Gathered only
     // in folders that ignore case, where it decides a case-only rename.
-    QSet<Text> multiLinked;
+    QSet<QByteArray> multiLinked;
 
     // Adds a name that is in the folder now.
-    void addName(const Text& name) { names.insert(nameKey(name, ignoresCase), false); }
+    void addName(const QByteArray& name) { names.insert(nameKey(name, ignoresCase), false); }
 };
 
 // The folders of the rows: each folder text of the list leads to the state
@@ -42,6 +43,8 @@ struct FolderState {
 struct FolderStates {
     QHash<Text, int> byText;  // folder text -> index in states
     std::vector<FolderState> states;
+    // Folder texts that lead to another folder than the one loaded there.
+    QSet<Text> changed;
 
     // Gives a folder text a state of its own.
     void add(const Text& folder, FolderState state) {

@@ -5,7 +5,6 @@
 #include <iterator>
 #include <unistd.h>
 
-#include "apply/ApplyForecast.h"
 
 namespace kelmora {
 namespace {
@@ -33,9 +32,9 @@ struct Reached {
     QByteArray path;  // one of its paths, to open it again
     // Whether single names of its rows must be looked up (a folder that
     // cannot be listed, a sticky folder of someone else, one that ignores
-    // case), and those rows.
+    // case), and the plan's steps in it.
     bool needsRows = false;
-    std::vector<int> rows;
+    std::vector<size_t> steps;
 };
 
 }  // namespace
@@ -45,27 +44,26 @@ bool ForecastCache::settled(const FolderScan& scan) const {
     return nanoseconds(scan.stamp.modified) < before && nanoseconds(scan.stamp.changed) < before;
 }
 
-FolderStates ForecastCache::read(const FileListModel& list, bool reuse) {
+FolderStates ForecastCache::read(const FileListModel& list, bool reuse) { return read(planApply(list), reuse); }
+
+FolderStates ForecastCache::read(const RenamePlan& plan, bool reuse) {
     FolderStates out;
     std::vector<Reached> reached;
     QHash<FolderId, int> indexOf;
-    QSet<Text> unreachable;
     const uid_t caller = geteuid();
 
-    // Each folder text once, in the order the rows meet them.
-    const Text* last = nullptr;
-    for (int r = 0; r < list.count(); ++r) {
-        const FileRow& row = list.row(r);
-        if (!wouldApply(row)) continue;
-        const Text& text = row.cells[ColFolder];
-        if (last && (last->constData() == text.constData() || *last == text)) continue;
-        last = &text;
-        if (out.byText.contains(text) || unreachable.contains(text)) continue;
-        // A folder without its closing '/' is no path of a row's file.
-        const std::optional<QByteArray> path = text.endsWith('/') ? toFileName(text) : std::nullopt;
+    // Each folder of the plan once. A folder no step reaches (every step
+    // failed up front) is not read.
+    std::vector<bool> needed(plan.folders.size(), false);
+    for (const PlanStep& step : plan.steps)
+        if (!step.problem) needed[size_t(step.folder)] = true;
+    for (size_t f = 0; f < plan.folders.size(); ++f) {
+        const PlanFolder& folder = plan.folders[f];
+        if (!needed[f] || !folder.path) continue;
+        const QByteArray& path = folder.path->bytes();
         struct stat info;
         const FolderScan* known = nullptr;
-        if (path && reuse && stat(path->constData(), &info) == 0) {
+        if (reuse && stat(path.constData(), &info) == 0) {
             const FolderStamp stamp = FolderStamp::of(info);
             const auto scan = scans_.constFind(stamp.id);
             if (scan != scans_.cend() && scan->stamp == stamp && settled(*scan)) known = &*scan;
@@ -74,11 +72,8 @@ FolderStates ForecastCache::read(const FileListModel& list, bool reuse) {
         if (known) {
             id = known->stamp.id;
         } else {
-            const FolderFd fd(path.value_or(QByteArray()));
-            if (!path || fd.get() < 0 || fstat(fd.get(), &info) != 0) {
-                unreachable.insert(text);
-                continue;
-            }
+            const FolderFd fd(path);
+            if (fd.get() < 0 || fstat(fd.get(), &info) != 0) continue;
             id = FolderStamp::of(info).id;
             // Another text of this forecast has just read it.
             if (!indexOf.contains(id)) {
@@ -86,12 +81,17 @@ FolderStates ForecastCache::read(const FileListModel& list, bool reuse) {
                 ++reads_;
             }
         }
+        // Not the folder the load met there: its rows fail.
+        if (folder.loaded && id != *folder.loaded) {
+            out.changed.insert(folder.text);
+            continue;
+        }
         auto index = indexOf.constFind(id);
         if (index == indexOf.cend()) {
             index = indexOf.insert(id, int(reached.size()));
-            reached.push_back(Reached{id, *path, false, {}});
+            reached.push_back(Reached{id, path, false, {}});
         }
-        out.byText.insert(text, *index);
+        out.byText.insert(folder.text, *index);
     }
 
     // Folders no row needs any more are not kept.
@@ -109,17 +109,11 @@ FolderStates ForecastCache::read(const FileListModel& list, bool reuse) {
         reached[i].needsRows = !scan.listed || scan.ownFilesOnly || state.ignoresCase;
     }
     if (std::none_of(reached.begin(), reached.end(), [](const Reached& f) { return f.needsRows; })) return out;
-    last = nullptr;
-    int lastIndex = -1;
-    for (int r = 0; r < list.count(); ++r) {
-        const FileRow& row = list.row(r);
-        if (!wouldApply(row)) continue;
-        const Text& text = row.cells[ColFolder];
-        if (!last || (last->constData() != text.constData() && *last != text)) {
-            last = &text;
-            lastIndex = out.byText.value(text, -1);
-        }
-        if (lastIndex >= 0 && reached[size_t(lastIndex)].needsRows) reached[size_t(lastIndex)].rows.push_back(r);
+    for (size_t s = 0; s < plan.steps.size(); ++s) {
+        const PlanStep& step = plan.steps[s];
+        if (step.problem) continue;
+        const int index = out.byText.value(plan.folders[size_t(step.folder)].text, -1);
+        if (index >= 0 && reached[size_t(index)].needsRows) reached[size_t(index)].steps.push_back(s);
     }
     for (size_t i = 0; i < reached.size(); ++i) {
         if (!reached[i].needsRows) continue;
@@ -132,16 +126,9 @@ FolderStates ForecastCache::read(const FileListModel& list, bool reuse) {
             state.names.clear();
             continue;
         }
-        // Each row's present and new name.
-        std::vector<std::pair<Text, Text>> names;
-        names.reserve(reached[i].rows.size());
-        for (int r : reached[i].rows) {
-            const auto& cells = list.row(r).cells;
-            names.emplace_back(cells[ColCurrentName] + cells[ColExtension], cells[ColNewName] + cells[ColExtension]);
-        }
         if (!scan.listed) {
-            QList<Text> wanted;
-            for (const auto& [from, to] : names) wanted << from << to;
+            QList<QByteArray> wanted;
+            for (size_t s : reached[i].steps) wanted << plan.steps[s].from.bytes() << plan.steps[s].to.bytes();
             scan.lookUp(fd.get(), wanted);
             state.ignoresCase = scan.ignoresCase.value_or(false);
             for (auto n = scan.looked.cbegin(); n != scan.looked.cend(); ++n)
@@ -149,8 +136,10 @@ FolderStates ForecastCache::read(const FileListModel& list, bool reuse) {
         }
         // The owner and the hard links of a file do not show in its folder's
         // stat, so these are looked up afresh every time.
-        for (const auto& [from, to] : names) {
-            const Text key = nameKey(from, state.ignoresCase);
+        for (size_t s : reached[i].steps) {
+            const QByteArray& from = plan.steps[s].from.bytes();
+            const QByteArray& to = plan.steps[s].to.bytes();
+            const QByteArray key = nameKey(from, state.ignoresCase);
             const bool caseOnly = state.ignoresCase && from != to && key == nameKey(to, true);
             if (!scan.ownFilesOnly && !caseOnly) continue;
             const std::optional<NameInfo> file = FolderScan::lookUpOne(fd.get(), from);

@@ -7,6 +7,7 @@
 
 #include "apply/FolderScan.h"
 #include "apply/FolderState.h"
+#include "apply/RenamePlan.h"
 #include "filelist/FileListModel.h"
 
 namespace kelmora {
@@ -19,13 +20,16 @@ public:
     // file systems count time in whole seconds, or two).
     explicit ForecastCache(qint64 settleMs = 3000) : settleNs_(settleMs * 1000000) {}
 
-    // The states of the folders of the rows that would apply, each folder
-    // read once however many texts name it. With `reuse`, a folder read
-    // before and settled since is taken as it was while its stat (device,
-    // inode, modification and change time) is unchanged: one stat per folder
-    // text. Without, every folder is read afresh. A folder text that does not
-    // end in '/' or leads to no folder gets no state. Only the folders of
-    // this forecast are kept for the next.
+    // The states of the folders of a plan's steps, each folder read once
+    // however many texts name it. With `reuse`, a folder read before and
+    // settled since is taken as it was while its stat (device, inode,
+    // modification and change time) is unchanged: one stat per folder text.
+    // Without, every folder is read afresh. A folder text that names no
+    // folder gets no state; one that leads to another folder than the load
+    // met there is listed as changed and not read. Only the folders of this
+    // forecast are kept for the next.
+    FolderStates read(const RenamePlan& plan, bool reuse);
+    // The same for the apply's plan of the list.
     FolderStates read(const FileListModel& list, bool reuse);
 
     // Folders read from disk so far (listed, or opened to look names up

@@ -10,14 +10,21 @@
 namespace kelmora {
 namespace {
 
-int sysRenameat2(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath,
+int sysRenameat2(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
                  unsigned int flags) {
-    return ::renameat2(oldDirFd, oldPath, newDirFd, newPath, flags);
+    return ::renameat2(oldDirFd, oldName, newDirFd, newName, flags);
 }
-int sysLink(const char* oldPath, const char* newPath) { return ::link(oldPath, newPath); }
-int sysUnlink(const char* path) { return ::unlink(path); }
-int sysLstat(const char* path, struct stat* info) { return ::lstat(path, info); }
-int sysRename(const char* oldPath, const char* newPath) { return ::rename(oldPath, newPath); }
+int sysLinkat(int oldDirFd, const char* oldName, int newDirFd, const char* newName, int flags) {
+    return ::linkat(oldDirFd, oldName, newDirFd, newName, flags);
+}
+int sysUnlinkat(int dirFd, const char* name, int flags) { return ::unlinkat(dirFd, name, flags); }
+int sysFstatat(int dirFd, const char* name, struct stat* info, int flags) {
+    return ::fstatat(dirFd, name, info, flags);
+}
+int sysRenameat(int oldDirFd, const char* oldName, int newDirFd, const char* newName) {
+    return ::renameat(oldDirFd, oldName, newDirFd, newName);
+}
+int sysOpenat(int dirFd, const char* name, int flags, mode_t mode) { return ::openat(dirFd, name, flags, mode); }
 
 // The file system does not know RENAME_NOREPLACE.
 bool flagRefused(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
@@ -30,118 +37,143 @@ bool linkImpossible(int error) {
            error == EMLINK;
 }
 
-// Whether a path names nothing: 0 when absent, EEXIST when present,
-// otherwise the error that kept us from knowing.
-int checkAbsent(const char* path, const RenameSystem& sys) {
-    struct stat info;
-    if (sys.lstat(path, &info) == 0) return EEXIST;
-    return errno == ENOENT ? 0 : errno;
+// The two names of a rename in one folder (or two paths).
+struct Names {
+    int dirFd;
+    const char* from;
+    const char* to;
+};
+
+int statNoFollow(int dirFd, const char* name, struct stat* info, const RenameSystem& sys) {
+    return sys.fstatat(dirFd, name, info, AT_SYMLINK_NOFOLLOW);
 }
 
-// The folder part of a path, with its '/' ("./" for a bare name): lstat of
-// it follows a symbolic link to the folder, as the path itself does.
-QByteArray folderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QByteArray("./") : path.left(slash + 1);
+// The folder part of a name, with its '/' ("./" for a bare name): looking it
+// up follows a symbolic link to the folder, as the name itself does.
+QByteArray folderOf(const QByteArray& name) {
+    const qsizetype slash = name.lastIndexOf('/');
+    return slash < 0 ? QByteArray("./") : name.left(slash + 1);
 }
 
 // EPERM when a sticky folder keeps the caller from renaming (or removing)
 // the file: the caller is not root and owns neither folder nor file.
 // Otherwise 0, also when the folder cannot be looked at (the link decides).
-int stickyRefusal(const QByteArray& oldPath, const RenameSystem& sys) {
+int stickyRefusal(int dirFd, const QByteArray& oldName, const RenameSystem& sys) {
     const uid_t caller = sys.geteuid ? sys.geteuid() : ::geteuid();
     if (caller == 0) return 0;
     struct stat folder;
-    if (sys.lstat(folderOf(oldPath).constData(), &folder) != 0) return 0;
+    if (sys.fstatat(dirFd, folderOf(oldName).constData(), &folder, 0) != 0) return 0;
     if (!(folder.st_mode & S_ISVTX) || folder.st_uid == caller) return 0;
     struct stat file;
-    if (sys.lstat(oldPath.constData(), &file) != 0) return errno;
+    if (statNoFollow(dirFd, oldName.constData(), &file, sys) != 0) return errno;
     return file.st_uid == caller ? 0 : EPERM;
 }
 
 // Link under the new name, then drop the old name. Sets linkFailed when the
 // first step failed (so nothing changed); the caller may then try otherwise.
-int renameByLink(const char* oldPath, const char* newPath, const RenameSystem& sys,
-                 bool& linkFailed) {
-    linkFailed = sys.link(oldPath, newPath) != 0;
+int renameByLink(const Names& n, const RenameSystem& sys, bool& linkFailed) {
+    linkFailed = sys.linkat(n.dirFd, n.from, n.dirFd, n.to, 0) != 0;
     if (linkFailed) return errno;
-    if (sys.unlink(oldPath) == 0) return 0;
+    if (sys.unlinkat(n.dirFd, n.from, 0) == 0) return 0;
     // The old name could not go: take the new name away again so the file
     // is back where it was, under one name.
     const int error = errno;
-    sys.unlink(newPath);
+    sys.unlinkat(n.dirFd, n.to, 0);
     return error;
 }
 
-int renameIfAbsent(const char* oldPath, const char* newPath, const RenameSystem& sys) {
-    // Last resort on file systems with neither the flag nor hard links: a
-    // window remains between the check and the rename, the least we can do.
-    if (const int error = checkAbsent(newPath, sys)) return error;
-    return sys.rename(oldPath, newPath) == 0 ? 0 : errno;
+// Last resort on file systems with neither the flag nor hard links. A check
+// that the new name is absent followed by a plain rename would leave a
+// window in which another program's new file there is replaced; instead the
+// name is taken first with a file of our own, which no other creator can
+// pass, and the plain rename replaces only that.
+int renameOntoPlaceholder(const Names& n, const RenameSystem& sys) {
+    const int fd = sys.openat(n.dirFd, n.to, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    struct stat made;
+    const bool known = ::fstat(fd, &made) == 0;
+    ::close(fd);
+    if (sys.renameat(n.dirFd, n.from, n.dirFd, n.to) == 0) return 0;
+    const int error = errno;
+    // Remove the placeholder only while it is still the empty file we made:
+    // whatever took its place since is someone else's.
+    struct stat now;
+    if (known && statNoFollow(n.dirFd, n.to, &now, sys) == 0 && now.st_dev == made.st_dev &&
+        now.st_ino == made.st_ino && now.st_size == 0)
+        sys.unlinkat(n.dirFd, n.to, 0);
+    return error;
 }
 
 // The no-replace rename itself, with its fallbacks.
-int moveNoReplace(const QByteArray& oldPath, const QByteArray& newPath, const RenameSystem& sys) {
-    const char* from = oldPath.constData();
-    const char* to = newPath.constData();
-    if (sys.renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+int moveNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newName, const RenameSystem& sys) {
+    const Names n{dirFd, oldName.constData(), newName.constData()};
+    if (sys.renameat2(dirFd, n.from, dirFd, n.to, RENAME_NOREPLACE) == 0) return 0;
     const int error = errno;
     if (!flagRefused(error)) return error;
 
     // Where the kernel would refuse to drop the old name, the link could not
     // be undone either (the new name is just as protected): two names and a
     // failure. So ask first.
-    if (const int refused = stickyRefusal(oldPath, sys)) return refused;
+    if (const int refused = stickyRefusal(dirFd, oldName, sys)) return refused;
     bool linkFailed = false;
-    const int linkError = renameByLink(from, to, sys, linkFailed);
+    const int linkError = renameByLink(n, sys, linkFailed);
     if (!linkFailed || !linkImpossible(linkError)) return linkError;
-    return renameIfAbsent(from, to, sys);
+    return renameOntoPlaceholder(n, sys);
 }
 
-// Whether two different paths are one directory entry: the same file, and
+// Whether two different names are one directory entry: the same file, and
 // the file has no other name (two hard links would be two entries).
-bool oneEntry(const QByteArray& oldPath, const QByteArray& newPath, const RenameSystem& sys) {
+bool oneEntry(int dirFd, const QByteArray& oldName, const QByteArray& newName, const RenameSystem& sys) {
     struct stat a, b;
-    if (sys.lstat(oldPath.constData(), &a) != 0 || sys.lstat(newPath.constData(), &b) != 0) return false;
+    if (statNoFollow(dirFd, oldName.constData(), &a, sys) != 0 ||
+        statNoFollow(dirFd, newName.constData(), &b, sys) != 0)
+        return false;
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_nlink == 1;
 }
 
-// Renames through a name of our own in the folder of the old path, never
+// Renames through a name of our own in the folder of the old name, never
 // replacing anything; a failed second step moves the file back.
-int renameThroughTemporary(const QByteArray& oldPath, const QByteArray& newPath, const RenameSystem& sys) {
-    const QByteArray folder = folderOf(oldPath);
+int renameThroughTemporary(int dirFd, const QByteArray& oldName, const QByteArray& newName,
+                           const RenameSystem& sys) {
+    const qsizetype slash = oldName.lastIndexOf('/');
+    const QByteArray folder = oldName.left(slash + 1);
     int error = EEXIST;
     QByteArray temporary;
     // A name someone else holds is taken: try a few others.
     for (int attempt = 0; attempt < 8 && error == EEXIST; ++attempt) {
         temporary = folder + ".kelmora-rename-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-        error = moveNoReplace(oldPath, temporary, sys);
+        error = moveNoReplace(dirFd, oldName, temporary, sys);
     }
     if (error) return error;
-    error = moveNoReplace(temporary, newPath, sys);
-    if (error) moveNoReplace(temporary, oldPath, sys);
+    error = moveNoReplace(dirFd, temporary, newName, sys);
+    if (error) moveNoReplace(dirFd, temporary, oldName, sys);
     return error;
 }
 
 }  // namespace
 
 const RenameSystem& realRenameSystem() {
-    static const RenameSystem real{sysRenameat2, sysLink, sysUnlink, sysLstat, sysRename};
+    static const RenameSystem real{sysRenameat2, sysLinkat, sysUnlinkat, sysFstatat, sysRenameat, sysOpenat};
     return real;
 }
 
-int renameNoReplace(const QByteArray& oldPath, const QByteArray& newPath, const RenameSystem& sys) {
-    if (oldPath.isEmpty() || newPath.isEmpty()) return ENOENT;
+int renameNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newName, const RenameSystem& sys) {
+    if (oldName.isEmpty() || newName.isEmpty()) return ENOENT;
 
-    if (oldPath == newPath) {
+    if (oldName == newName) {
         // Nothing to move; succeed as a plain rename would, if the file is there.
         struct stat info;
-        return sys.lstat(oldPath.constData(), &info) == 0 ? 0 : errno;
+        return statNoFollow(dirFd, oldName.constData(), &info, sys) == 0 ? 0 : errno;
     }
 
-    const int error = moveNoReplace(oldPath, newPath, sys);
-    if (error == EEXIST && oneEntry(oldPath, newPath, sys)) return renameThroughTemporary(oldPath, newPath, sys);
+    const int error = moveNoReplace(dirFd, oldName, newName, sys);
+    if (error == EEXIST && oneEntry(dirFd, oldName, newName, sys))
+        return renameThroughTemporary(dirFd, oldName, newName, sys);
     return error;
+}
+
+int renameNoReplace(const QByteArray& oldPath, const QByteArray& newPath, const RenameSystem& sys) {
+    return renameNoReplace(AT_FDCWD, oldPath, newPath, sys);
 }
 
 }  // namespace kelmora

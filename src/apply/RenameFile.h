@@ -6,8 +6,9 @@
 // kernel for a rename that refuses to (RENAME_NOREPLACE). File systems that
 // do not know that flag get the safest substitute they allow: a hard link
 // under the new name then removal of the old name (link(2) never replaces),
-// and only where hard links are impossible too, a check that the target is
-// absent right before a plain rename.
+// and only where hard links are impossible too, a plain rename onto an empty
+// placeholder that we create first with O_CREAT|O_EXCL: no other creator can
+// take the name in between, and the rename only ever replaces our own file.
 //
 // A folder that ignores letter case (vfat, exfat, SMB shares, ext4 with
 // casefold) calls "A.txt" taken when only "a.txt" is there: the target is the
@@ -21,15 +22,20 @@ struct stat;
 namespace kelmora {
 
 // The system calls the rename is built from. The program uses the real ones;
-// tests put in their own to reach every fallback. Each returns 0 or -1 with
-// errno set, as the C library does.
+// tests put in their own to reach every fallback. Each returns 0 (or a file
+// descriptor) or -1 with errno set, as the C library does. Names are taken
+// relative to a folder descriptor (AT_FDCWD: the current folder, or a full
+// path).
 struct RenameSystem {
-    int (*renameat2)(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath,
+    int (*renameat2)(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
                      unsigned int flags);
-    int (*link)(const char* oldPath, const char* newPath);
-    int (*unlink)(const char* path);
-    int (*lstat)(const char* path, struct stat* info);
-    int (*rename)(const char* oldPath, const char* newPath);
+    int (*linkat)(int oldDirFd, const char* oldName, int newDirFd, const char* newName, int flags);
+    int (*unlinkat)(int dirFd, const char* name, int flags);
+    // Called with AT_SYMLINK_NOFOLLOW, or 0 for a folder named with its '/'.
+    int (*fstatat)(int dirFd, const char* name, struct stat* info, int flags);
+    int (*renameat)(int oldDirFd, const char* oldName, int newDirFd, const char* newName);
+    // Creates the placeholder (O_CREAT | O_EXCL).
+    int (*openat)(int dirFd, const char* name, int flags, mode_t mode);
     // The effective user the renames run as; the C library's when null.
     uid_t (*geteuid)() = nullptr;
 };
@@ -37,14 +43,15 @@ struct RenameSystem {
 // The C library's own calls.
 const RenameSystem& realRenameSystem();
 
-// Renames the file at oldPath (UTF-8 bytes, as the file system takes them) to
-// newPath. Returns 0 on success, otherwise the errno of the failure; on
-// failure nothing has changed on disk (but for the one case below).
+// Renames the file oldName to newName, both in the folder open as dirFd (or
+// paths, with AT_FDCWD), given as the file system takes them (UTF-8 bytes).
+// Returns 0 on success, otherwise the errno of the failure; on failure
+// nothing has changed on disk (but for the one case below).
 //
 // - A target that exists is a failure (EEXIST), whatever the file system.
-// - The same path on both sides succeeds without changing anything, provided
+// - The same name on both sides succeeds without changing anything, provided
 //   the file is there (the kernel's no-replace rename would call it EEXIST).
-// - Where the new path is taken by the very same directory entry (a folder
+// - Where the new name is taken by the very same directory entry (a folder
 //   that ignores letter case, renaming "a.txt" to "A.txt"), the file takes
 //   the new name through a temporary one; should the second step fail, it
 //   goes back to its old name (were even that refused, it would keep the
@@ -54,6 +61,16 @@ const RenameSystem& realRenameSystem();
 //   file's owner may rename the file (EPERM otherwise); the fallback through
 //   a hard link checks this before it links, as it could not undo the link
 //   after the kernel refused to remove the old name.
+// - Without the flag and without hard links, the new name is first made an
+//   empty file of ours (O_CREAT|O_EXCL: EEXIST when it is taken), then the
+//   file is renamed onto it. Should that rename fail, the placeholder goes
+//   again, but only while it is still the file we made (same device and
+//   inode, still empty). A file system that lets us create no placeholder
+//   fails the rename with the error it gave.
+int renameNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newName,
+                    const RenameSystem& sys = realRenameSystem());
+
+// The same for two paths.
 int renameNoReplace(const QByteArray& oldPath, const QByteArray& newPath,
                     const RenameSystem& sys = realRenameSystem());
 

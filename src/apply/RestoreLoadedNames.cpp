@@ -1,7 +1,7 @@
 #include "apply/RestoreLoadedNames.h"
 
 #include "apply/Batch.h"
-#include "apply/RowPath.h"
+#include "apply/RenamePlan.h"
 #include "filelist/AutoSize.h"
 #include "filelist/NameSplit.h"
 #include "text/ByteOps.h"
@@ -17,15 +17,12 @@ void RestoreLoadedNames(FileListModel& list, UiPort& ui, const RenameSystem& sys
     static const Text kFailedLine = lit("还原  还原成失败 ");
     static const Text kLineEnd = "\r\n";
 
-    Batch batch(list, ui, list.count());
-    PathComposer oldPaths, loadedPaths;
-    static const Text kNone;
-    for (int r = 0; r < list.count(); ++r) {
-        FileRow& row = list.row(r);
+    const RenamePlan plan = planRestore(list);
+    Batch batch(list, ui, qint64(plan.steps.size()));
+    batch.carryOut(plan, sys, [&](const PlanStep& step, bool renamed) {
+        FileRow& row = list.row(step.row);
         auto& cells = row.cells;
-        const QByteArray* from = oldPaths.path(cells[ColFolder], cells[ColCurrentName], cells[ColExtension]);
-        const QByteArray* to = loadedPaths.path(cells[ColFolder], cells[ColLoadedName], kNone);
-        if (from && to && batch.rename(r, *from, *to, sys) == 0) {
+        if (renamed) {
             cells[ColStatus] = kDone;
             // The path the file had before, as the list shows it.
             batch.log({kDoneLine, ShowControlChars(cells[ColFolder]), ShowControlChars(cells[ColCurrentName]),
@@ -33,13 +30,14 @@ void RestoreLoadedNames(FileListModel& list, UiPort& ui, const RenameSystem& sys
             SplitName loaded = splitName(cells[ColLoadedName]);
             cells[ColCurrentName] = std::move(loaded.base);
             cells[ColExtension] = std::move(loaded.extension);
+            row.diskName = step.to;
+            row.loadedDiskName = step.to;
         } else {
             cells[ColStatus] = kFailed;
             batch.log({kFailedLine, ShowControlChars(cells[ColFolder]), ShowControlChars(cells[ColCurrentName]),
                        ShowControlChars(cells[ColExtension]), kLineEnd});
         }
-        if (!batch.rowDone()) break;
-    }
+    });
     const qint64 n = batch.done();
     batch.finish();
 

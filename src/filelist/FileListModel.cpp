@@ -36,7 +36,11 @@ const Text& FileListModel::text(int row, int column) const {
 
 void FileListModel::setText(int row, int column, const Text& text) {
     if (row < 0 || row >= count() || column < 0 || column >= ColumnCount) return;
-    rows_[size_t(row)].cells[size_t(column)] = text;
+    FileRow& r = rows_[size_t(row)];
+    r.cells[size_t(column)] = text;
+    // A name set by hand is no longer the one the file system gave.
+    if (column == ColCurrentName || column == ColExtension) r.diskName = FileName();
+    if (column == ColLoadedName) r.loadedDiskName = FileName();
     const QModelIndex i = index(row, column);
     Q_EMIT dataChanged(i, i, {Qt::DisplayRole});
 }
@@ -84,6 +88,7 @@ void FileListModel::deleteRow(int row) {
 }
 
 void FileListModel::deleteAllRows() {
+    folders_.clear();
     if (rows_.empty()) return;
     beginResetModel();
     rows_.clear();

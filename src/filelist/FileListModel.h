@@ -8,6 +8,7 @@
 // row() and then announce the change once (cellsChanged, checksChanged),
 // never with one signal per cell.
 #include <QAbstractTableModel>
+#include <QHash>
 #include <functional>
 #include <vector>
 
@@ -66,6 +67,16 @@ public:
     // Reorders the rows by a stable sort with the given "comes before" test.
     void stableSort(const std::function<bool(const FileRow&, const FileRow&)>& before);
 
+    // ---- the folders the rows were loaded from ----
+    // A load records each folder it takes files from, under the folder text
+    // of its rows (column 5); deleting every row forgets them.
+    void recordFolder(const Text& folderText, const LoadedFolder& folder) { folders_.insert(folderText, folder); }
+    // Nothing for a text no load recorded.
+    const LoadedFolder* loadedFolder(const Text& folderText) const {
+        const auto found = folders_.constFind(folderText);
+        return found == folders_.cend() ? nullptr : &*found;
+    }
+
     // While a long command (a load) runs, the commands that delete, reorder or
     // rename rows are refused, so that nothing lands in the wrong row.
     bool isBusy() const { return busy_; }
@@ -81,6 +92,7 @@ public:
 
 private:
     RowStore rows_;
+    QHash<Text, LoadedFolder> folders_;
     bool busy_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "filelist/Columns.h"
+#include "filelist/DiskName.h"
 #include "text/Text.h"
 
 namespace kelmora {
@@ -15,6 +16,11 @@ struct FileRow {
     // when it would succeed. Set by the apply check after previews and check
     // mark changes; not one of the seven cells.
     Text applyProblem;
+    // The file's present whole name (columns 0 and 2) and its name as loaded
+    // (column 4) as the file system holds them. Empty when not known (a row
+    // filled cell by cell): the names are then converted from the cells.
+    FileName diskName;
+    FileName loadedDiskName;
 };
 
 }  // namespace kelmora

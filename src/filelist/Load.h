@@ -20,6 +20,11 @@ struct LoadOutcome {
 // The folder text of the rows: the path with one '/' at its end ("/" stays "/").
 QByteArray folderWithSlash(const QByteArray& path);
 
+// Records under a folder text of the rows which folder its path (the file
+// system's bytes, ending in '/') leads to now: renames are later made only
+// there. One stat; a folder that cannot be looked at is not recorded.
+void recordLoadedFolder(FileListModel& list, const Text& folderText, const QByteArray& path);
+
 // Deletes every row, then appends one unchecked row per file of the folder
 // (columns 0, 2, 4, 5 and 6), in the order the file system lists them.
 // Subfolders and links to folders are passed over; files of every kind,

@@ -54,6 +54,9 @@ LoadOutcome LoadDropped(FileListModel& list, UiPort& ui, const QList<QByteArray>
                 haveFolder = true;
                 lastFolder = folder;
                 lastFolderText = fromFileName(folder);
+                // One stat for each folder of the drop.
+                if (lastFolderText && !list.loadedFolder(*lastFolderText))
+                    recordLoadedFolder(list, *lastFolderText, folder);
             }
             const std::optional<Text> nameText = load::nameText(name.constData(), name.size());
             if (!nameText || !lastFolderText) {
@@ -61,7 +64,7 @@ LoadOutcome LoadDropped(FileListModel& list, UiPort& ui, const QList<QByteArray>
                 outcome.leftOutByFolder += !lastFolderText;
                 continue;
             }
-            maker.fill(rows.emplace_back(), *lastFolderText, *nameText,
+            maker.fill(rows.emplace_back(), *lastFolderText, *nameText, name,
                        FileAgeSeconds(AT_FDCWD, path.constData(), now));
         }
         list.appendRows(std::move(rows));

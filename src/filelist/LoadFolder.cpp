@@ -34,6 +34,12 @@ bool linksToFolder(int dirFd, const char* name) {
 
 }  // namespace
 
+void recordLoadedFolder(FileListModel& list, const Text& folderText, const QByteArray& path) {
+    struct stat info;
+    if (stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+        list.recordFolder(folderText, LoadedFolder{FileName(path), FolderId{info.st_dev, info.st_ino}});
+}
+
 QByteArray folderWithSlash(const QByteArray& path) {
     if (path.isEmpty() || path.endsWith('/')) return path;
     return path + '/';
@@ -54,6 +60,10 @@ LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folder
     if (!dir) return outcome;
     const int fd = dirfd(dir.get());
     const std::optional<Text> folderText = fromFileName(folder);
+    // The folder listed, whatever its path leads to later.
+    struct stat listed;
+    if (folderText && fstat(fd, &listed) == 0)
+        list.recordFolder(*folderText, LoadedFolder{FileName(folder), FolderId{listed.st_dev, listed.st_ino}});
     const qint64 now = currentUtcSeconds();
 
     // Rows are made in place in blocks the list then takes over whole.
@@ -78,14 +88,15 @@ LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folder
             continue;
         }
 
-        const std::optional<Text> nameText = load::nameText(name, qsizetype(std::strlen(name)));
+        const qsizetype nameSize = qsizetype(std::strlen(name));
+        const std::optional<Text> nameText = load::nameText(name, nameSize);
         if (!nameText || !folderText) {
             ++outcome.leftOut;
             outcome.leftOutByFolder += !folderText;
             continue;
         }
         const qint64 age = known ? ageFromTimes(st, now) : kUnreadableAge;
-        maker.fill(rows.emplace_back(), *folderText, *nameText, age);
+        maker.fill(rows.emplace_back(), *folderText, *nameText, QByteArrayView(name, nameSize), age);
     }
     list.appendRows(std::move(rows));
     return outcome;

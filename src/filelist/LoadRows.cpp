@@ -17,7 +17,7 @@ std::optional<Text> nameText(const char* bytes, qsizetype size) {
     return fromFileName(bytes, size);
 }
 
-void RowMaker::fill(FileRow& row, const Text& folder, const Text& name, qint64 age) {
+void RowMaker::fill(FileRow& row, const Text& folder, const Text& name, QByteArrayView diskName, qint64 age) {
     // Split as splitName splits, with the extension taken from the ones met
     // last before it is copied.
     const qsizetype dot = extensionStart(name);
@@ -29,6 +29,8 @@ void RowMaker::fill(FileRow& row, const Text& folder, const Text& name, qint64 a
         row.cells[ColExtension] = shared(QByteArrayView(name).sliced(dot));
     }
     row.cells[ColLoadedName] = name;
+    row.diskName = FileName(diskName == QByteArrayView(name) ? name : diskName.toByteArray());
+    row.loadedDiskName = row.diskName;
     row.cells[ColFolder] = folder;
     if (lastAgeText_.isEmpty() || age != lastAge_) {
         lastAge_ = age;

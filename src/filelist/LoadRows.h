@@ -17,12 +17,14 @@ namespace kelmora::load {
 std::optional<Text> nameText(const char* bytes, qsizetype size);
 
 // Fills the cells of loaded rows: base name, extension, whole name, folder
-// (a program text ending in '/') and age as decimal text. The name is split
-// as splitName splits it. Rows with the same extension or the
-// same age share one copy of its text, as files of one folder mostly do.
+// (a program text ending in '/') and age as decimal text, and keeps the name
+// as the file system gave it (diskName, the bytes of `name`). The name is
+// split as splitName splits it. Rows with the same extension or the same age
+// share one copy of its text, as files of one folder mostly do; a name whose
+// text is its bytes (ASCII) is held once.
 class RowMaker {
 public:
-    void fill(FileRow& row, const Text& folder, const Text& name, qint64 age);
+    void fill(FileRow& row, const Text& folder, const Text& name, QByteArrayView diskName, qint64 age);
 
 private:
     const Text& shared(QByteArrayView extension);

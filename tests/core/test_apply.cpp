@@ -10,7 +10,7 @@
 #include "apply/ApplyNewNames.h"
 #include "apply/ChangeExtension.h"
 #include "apply/RestoreLoadedNames.h"
-#include "apply/RowPath.h"
+#include "apply/RenamePlan.h"
 #include "filelist/Selection.h"
 #include "rules/AddPreview.h"
 #include "rules/DeletePreview.h"
@@ -217,8 +217,12 @@ private Q_SLOTS:
         loadRows(list, one, {"a.txt"});
         list.setText(3, ColFolder, *fromFileName(one.path() + "sub"));
         preview(list, {"x", "y", "z", "w"});
-        QCOMPARE(RowPath(list.row(1), "y"), std::optional<QByteArray>(two.pathOf("y.txt")));
-        QCOMPARE(RowPath(list.row(3), "w"), std::optional<QByteArray>());
+        const RenamePlan plan = planApply(list);
+        QCOMPARE(int(plan.steps.size()), 4);
+        const PlanFolder& second = plan.folders[size_t(plan.steps[1].folder)];
+        QVERIFY(second.path);
+        QCOMPARE(second.path->bytes() + plan.steps[1].to.bytes(), two.pathOf("y.txt"));
+        QVERIFY(!plan.folders[size_t(plan.steps[3].folder)].path);
         RecordingUi ui;
 
         ApplyNewNames(list, ui);
@@ -306,7 +310,7 @@ private Q_SLOTS:
         FileListModel list;
         loadRows(list, f, {"a.txt", "b.txt", "c.txt"});
         list.setText(0, ColNewName, "x");
-        list.setText(1, ColStatus, lit("失败"));  // checked, no preview
+        list.setText(1, ColStatus, lit("成功"));  // checked, no preview: not renamed, yet counted
         list.setText(2, ColNewName, "z");
         list.setChecked(2, false);  // a preview, but unchecked
         RecordingUi ui;
@@ -314,13 +318,15 @@ private Q_SLOTS:
         ApplyNewNames(list, ui);
         QCOMPARE(column(list, ColStatus), (QStringList{"成功", "失败", ""}));
         QCOMPARE(column(list, ColNewName), (QStringList{"", "", "z"}));
-        QCOMPARE(ui.logText(), applyLog(1));
+        QCOMPARE(ui.logText(), applyLog(2));
         QCOMPARE(f.snapshot(), expectedFolder({"x.txt=a.txt", "b.txt", "c.txt"}));
 
-        // A second press without a new preview renames nothing at all.
+        // A second press without a new preview renames nothing at all, and
+        // counts both checked rows as failed.
         ui.log.clear();
         ApplyNewNames(list, ui);
-        QCOMPARE(ui.logText(), applyLog(0));
+        QCOMPARE(column(list, ColStatus), (QStringList{"失败", "失败", ""}));
+        QCOMPARE(ui.logText(), applyLog(2));
         QCOMPARE(f.snapshot(), expectedFolder({"x.txt=a.txt", "b.txt", "c.txt"}));
     }
 

@@ -15,6 +15,7 @@
 
 #include "apply/RenameFile.h"
 #include "filelist/FileListModel.h"
+#include "filelist/Load.h"
 #include "filelist/NameSplit.h"
 
 namespace kelmora::test {
@@ -65,9 +66,12 @@ inline bool sameContents(const Snapshot& before, const Snapshot& after) {
     return a == b;
 }
 
-// Appends a checked row for each name, filled as a load fills it.
+// Appends a checked row for each name, filled as a load fills it: the
+// folder recorded, the names kept as the file system's bytes.
 inline void loadRows(FileListModel& list, const Folder& folder, const QList<QByteArray>& names) {
     std::vector<FileRow> rows;
+    const Text folderText = *fromFileName(folder.path());
+    recordLoadedFolder(list, folderText, folder.path());
     for (const QByteArray& utf8 : names) {
         const Text name = *fromFileName(utf8);
         const SplitName split = splitName(name);
@@ -75,7 +79,9 @@ inline void loadRows(FileListModel& list, const Folder& folder, const QList<QByt
         row.cells[ColCurrentName] = split.base;
         row.cells[ColExtension] = split.extension;
         row.cells[ColLoadedName] = name;
-        row.cells[ColFolder] = *fromFileName(folder.path());
+        row.diskName = FileName(utf8);
+        row.loadedDiskName = FileName(utf8);
+        row.cells[ColFolder] = folderText;
         row.cells[ColAge] = "0";
         row.checked = true;
         rows.push_back(std::move(row));
@@ -98,25 +104,42 @@ inline void loadPreviewed(Folder& folder, FileListModel& list, const QList<QByte
 }
 
 // System calls that do what the real ones do unless a test tells one of them
-// to fail with a given errno; counts the calls.
+// to fail with a given errno; counts the calls. Names relative to a folder
+// descriptor are turned into full paths first, so tests see (and adjust)
+// every call by path.
 //
 // With ignoreCase the fake plays a folder that ignores letter case (ASCII
 // letters): a path whose last part matches an entry but for case leads to
 // that entry, and a no-replace rename or a link onto such a path is EEXIST.
 struct FakeSystem {
-    int renameat2Error = 0, linkError = 0, unlinkError = 0, lstatError = 0;
-    int renameat2Calls = 0, linkCalls = 0, unlinkCalls = 0, lstatCalls = 0, renameCalls = 0;
+    int renameat2Error = 0, linkError = 0, unlinkError = 0, statError = 0, openError = 0, renameError = 0;
+    int renameat2Calls = 0, linkCalls = 0, unlinkCalls = 0, statCalls = 0, renameCalls = 0, openCalls = 0;
     // Call number (from 1) -> errno, for single renameat2 calls that fail.
     QMap<int, int> renameat2ErrorAt;
     bool ignoreCase = false;
-    // Changes what a successful lstat reports (an owner, a sticky bit).
+    // Changes what a successful stat reports (an owner, a sticky bit).
     std::function<void(const QByteArray& path, struct stat* info)> adjustStat;
+    // Runs right before a plain rename, with its target path: another
+    // program at work in the folder.
+    std::function<void(const QByteArray& to)> beforeRename;
     // The caller's effective user; the real one when unset.
     std::optional<uid_t> euid;
 
     static FakeSystem& now() {
         static FakeSystem fake;
         return fake;
+    }
+
+    // The full path of a name relative to a folder descriptor.
+    static QByteArray pathAt(int dirFd, const char* name) {
+        QByteArray n(name);
+        if (dirFd == AT_FDCWD || n.startsWith('/')) return n;
+        if (n.startsWith("./")) n = n.mid(2);
+        char folder[4096];
+        const ssize_t size =
+            readlink(("/proc/self/fd/" + QByteArray::number(dirFd)).constData(), folder, sizeof folder);
+        if (size <= 0) return n;
+        return QByteArray(folder, int(size)) + '/' + n;
     }
 
     // Where a path leads: with ignoreCase, to the entry of its folder whose
@@ -142,7 +165,7 @@ struct FakeSystem {
     }
     static bool exists(const QByteArray& path) {
         struct stat info;
-        return realRenameSystem().lstat(resolve(path).constData(), &info) == 0;
+        return lstat(resolve(path).constData(), &info) == 0;
     }
 
     static const RenameSystem& calls() {
@@ -151,31 +174,44 @@ struct FakeSystem {
                 const int call = ++now().renameat2Calls;
                 if (const int error = now().renameat2ErrorAt.value(call, now().renameat2Error))
                     return errno = error, -1;
-                if (now().ignoreCase && exists(d)) return errno = EEXIST, -1;
-                return realRenameSystem().renameat2(a, resolve(b).constData(), c, d, f);
+                const QByteArray to = pathAt(c, d);
+                if (now().ignoreCase && exists(to)) return errno = EEXIST, -1;
+                return ::renameat2(AT_FDCWD, resolve(pathAt(a, b)).constData(), AT_FDCWD, to.constData(), f);
             },
-            [](const char* a, const char* b) {
+            [](int a, const char* b, int c, const char* d, int f) {
                 ++now().linkCalls;
                 if (now().linkError) return errno = now().linkError, -1;
-                if (now().ignoreCase && exists(b)) return errno = EEXIST, -1;
-                return realRenameSystem().link(resolve(a).constData(), b);
+                const QByteArray to = pathAt(c, d);
+                if (now().ignoreCase && exists(to)) return errno = EEXIST, -1;
+                return ::linkat(AT_FDCWD, resolve(pathAt(a, b)).constData(), AT_FDCWD, to.constData(), f);
             },
-            [](const char* a) {
+            [](int a, const char* b, int f) {
                 // Only the first unlink fails: the one that drops the old name.
                 ++now().unlinkCalls;
                 if (now().unlinkError && now().unlinkCalls == 1) return errno = now().unlinkError, -1;
-                return realRenameSystem().unlink(resolve(a).constData());
+                return ::unlinkat(AT_FDCWD, resolve(pathAt(a, b)).constData(), f);
             },
-            [](const char* a, struct stat* s) {
-                ++now().lstatCalls;
-                if (now().lstatError) return errno = now().lstatError, -1;
-                const int result = realRenameSystem().lstat(resolve(a).constData(), s);
-                if (result == 0 && now().adjustStat) now().adjustStat(QByteArray(a), s);
+            [](int a, const char* b, struct stat* s, int f) {
+                ++now().statCalls;
+                if (now().statError) return errno = now().statError, -1;
+                const QByteArray path = pathAt(a, b);
+                const int result = ::fstatat(AT_FDCWD, resolve(path).constData(), s, f);
+                if (result == 0 && now().adjustStat) now().adjustStat(path, s);
                 return result;
             },
-            [](const char* a, const char* b) {
+            [](int a, const char* b, int c, const char* d) {
                 ++now().renameCalls;
-                return realRenameSystem().rename(resolve(a).constData(), resolve(b).constData());
+                const QByteArray to = pathAt(c, d);
+                if (now().beforeRename) now().beforeRename(to);
+                if (now().renameError) return errno = now().renameError, -1;
+                return ::renameat(AT_FDCWD, resolve(pathAt(a, b)).constData(), AT_FDCWD, resolve(to).constData());
+            },
+            [](int a, const char* b, int f, mode_t m) {
+                ++now().openCalls;
+                if (now().openError) return errno = now().openError, -1;
+                const QByteArray path = pathAt(a, b);
+                if (now().ignoreCase && (f & O_EXCL) && exists(path)) return errno = EEXIST, -1;
+                return ::openat(AT_FDCWD, path.constData(), f, m);
             },
             []() { return now().euid.value_or(::geteuid()); },
         };

@@ -19,7 +19,8 @@ namespace kelmora {
 // How a forecast shows in a failed comparison.
 char* toString(const std::optional<ApplyProblem>& problem) {
     static const char* names[] = {"DuplicateTarget", "TargetExists", "InvalidName",
-                                  "SourceMissing",   "FolderReadOnly", "OthersFile"};
+                                  "SourceMissing",   "FolderReadOnly", "OthersFile",
+                                  "NoNewName",       "FolderChanged",  "Refused"};
     return qstrdup(problem ? names[int(*problem)] : "ok");
 }
 }  // namespace kelmora
@@ -57,7 +58,7 @@ void addRow(FileListModel& list, const QByteArray& folder, const QByteArray& nam
 QByteArray marks(const FileListModel& list) {
     QByteArray out;
     for (int r = 0; r < list.count(); ++r)
-        if (wouldApply(list.row(r))) out += list.row(r).applyProblem.isEmpty() ? '-' : 'x';
+        if (takesPartInApply(list.row(r))) out += list.row(r).applyProblem.isEmpty() ? '-' : 'x';
     return out;
 }
 
@@ -65,7 +66,7 @@ QByteArray marks(const FileListModel& list) {
 QByteArray applied(FileListModel& list) {
     QList<int> rows;
     for (int r = 0; r < list.count(); ++r)
-        if (wouldApply(list.row(r))) rows << r;
+        if (takesPartInApply(list.row(r))) rows << r;
     RecordingUi ui;
     ApplyNewNames(list, ui);
     QByteArray out;
@@ -131,16 +132,16 @@ private Q_SLOTS:
             << Problems{ok, ApplyProblem::DuplicateTarget};
         QTest::newRow("target held by a file outside the list")
             << QList<QByteArray>{"a.txt", "taken.txt"} << QStringList{"taken", ""}
-            << Problems{ApplyProblem::TargetExists, ok};
+            << Problems{ApplyProblem::TargetExists, ApplyProblem::NoNewName};
         QTest::newRow("invalid names")
             << QList<QByteArray>{"a.txt", "b.txt", "c.txt"}
             << QStringList{"x/y", QString(300, 'n'), "."}
             << Problems{ApplyProblem::InvalidName, ApplyProblem::InvalidName, ok};
         QTest::newRow("own name is no conflict")
             << QList<QByteArray>{"a.txt"} << QStringList{"a"} << Problems{ok};
-        QTest::newRow("no preview: not applied, not marked")
+        QTest::newRow("no preview: not renamed, counted as failed")
             << QList<QByteArray>{"a.txt", "b.txt"} << QStringList{"", "a"}
-            << Problems{ok, ApplyProblem::TargetExists};
+            << Problems{ApplyProblem::NoNewName, ApplyProblem::TargetExists};
     }
     void eachKindOfFailure() {
         QFETCH(QList<QByteArray>, files);
@@ -271,9 +272,9 @@ private Q_SLOTS:
         QFETCH(Problems, expected);
         FolderState state;
         state.ignoresCase = ignoresCase;
-        for (const QByteArray& name : files) state.addName(*fromFileName(name));
-        for (const QByteArray& name : othersFiles) state.othersFiles.insert(nameKey(*fromFileName(name), ignoresCase));
-        for (const QByteArray& name : multiLinked) state.multiLinked.insert(nameKey(*fromFileName(name), ignoresCase));
+        for (const QByteArray& name : files) state.addName(name);
+        for (const QByteArray& name : othersFiles) state.othersFiles.insert(nameKey(name, ignoresCase));
+        for (const QByteArray& name : multiLinked) state.multiLinked.insert(nameKey(name, ignoresCase));
         FolderStates folders;
         folders.add(*fromFileName("/nowhere/"), state);
         FileListModel list;
@@ -295,11 +296,11 @@ private Q_SLOTS:
     void caseProbe() {
         QFETCH(QList<QByteArray>, names);
         QFETCH(QByteArray, probe);
-        QHash<Text, bool> listed;
-        for (const QByteArray& name : names) listed.insert(*fromFileName(name), false);
-        const std::optional<Text> chosen = caseProbeName(listed);
+        QHash<QByteArray, bool> listed;
+        for (const QByteArray& name : names) listed.insert(name, false);
+        const std::optional<QByteArray> chosen = caseProbeName(listed);
         QCOMPARE(chosen.has_value(), !probe.isEmpty());
-        if (chosen) QCOMPARE(*chosen, *fromFileName(probe));
+        if (chosen) QCOMPARE(*chosen, probe);
         QCOMPARE(flipAsciiCase("第01集 Ab.mp4"), QByteArray("第01集 aB.MP4"));
     }
 
@@ -436,12 +437,22 @@ private Q_SLOTS:
                 if (linked && rng.bounded(2) == 0) list.row(r).cells[ColFolder] = *fromFileName(link + '/');
             }
             if (rng.bounded(4) == 0) QFile::remove(QFile::decodeName(f.pathOf(files.first())));
+            // In some rounds the loaded folder is moved away and a link to a
+            // folder with the same names put in its place.
+            const QByteArray loaded = f.path().chopped(1), moved = loaded + "-moved";
+            QTemporaryDir impostor;
+            const bool swapped = rng.bounded(6) == 0;
+            if (swapped) {
+                for (const QByteArray& n : files) touch(QFile::encodeName(impostor.path()) + '/' + n);
+                QCOMPARE(::rename(loaded.constData(), moved.constData()), 0);
+                QCOMPARE(symlink(QFile::encodeName(impostor.path()).constData(), loaded.constData()), 0);
+            }
 
             markApplyProblems(list);
             QList<bool> marked, applied;
             for (int r = 0; r < list.count(); ++r) {
                 marked << !list.row(r).applyProblem.isEmpty();
-                applied << wouldApply(list.row(r));
+                applied << takesPartInApply(list.row(r));
             }
             RecordingUi ui;
             ApplyNewNames(list, ui);
@@ -451,6 +462,10 @@ private Q_SLOTS:
                 if (failed != marked[r])
                     QFAIL(qPrintable(QStringLiteral("seed %1 round %2 row %3: marked %4, failed %5")
                                          .arg(seed).arg(round).arg(r).arg(marked[r]).arg(failed)));
+            }
+            if (swapped) {
+                QCOMPARE(unlink(loaded.constData()), 0);
+                QCOMPARE(::rename(moved.constData(), loaded.constData()), 0);
             }
         }
     }

@@ -61,6 +61,15 @@ public:
             std::shuffle(names.begin(), names.end(), std::mt19937(rng_.generate()));
             for (int i = 0; i < 8 + int(rng_.bounded(8)); ++i) addFile(path + names[i].toUtf8());
         }
+        // A folder holding every name of the pool, put in the place of
+        // folder "two" for single batches: no batch may touch it.
+        impostor_ = QFile::encodeName(root_.path()) + "/impostor/";
+        QVERIFY(QDir().mkpath(QFile::decodeName(impostor_)));
+        for (const QString& name : kNamePool) {
+            QFile f(QFile::decodeName(impostor_ + name.toUtf8()));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+            f.write("impostor " + name.toUtf8());
+        }
         CreateTextScript();
     }
 
@@ -79,7 +88,8 @@ public:
         else if (what < 72) apply();
         else if (what < 82) restore();
         else if (what < 88) changeExtension();
-        else if (what < 94) renameBehindOurBack();
+        else if (what < 92) renameBehindOurBack();
+        else if (what < 96) batchInSwappedFolder();
         else deleteBehindOurBack();
         checkNothingLost();
         checkSuccessfulRowsNameTheirFiles();
@@ -276,7 +286,7 @@ private:
         QList<bool> marked;
         clearStatuses();
         for (int r = 0; r < list_.count(); ++r) {
-            if (!wouldApply(list_.row(r))) continue;
+            if (!takesPartInApply(list_.row(r))) continue;
             applied << r;
             marked << !list_.row(r).applyProblem.isEmpty();
         }
@@ -342,6 +352,50 @@ private:
         tampered_.insert(content);
         expected_.remove(content);
         QCOMPARE(unlink(path.constData()), 0);
+    }
+
+    // Folder "two" is moved away and a link to the impostor folder put in
+    // its place for one batch: the batch's rows of folder "two" fail and the
+    // impostor stays as it was.
+    void batchInSwappedFolder() {
+        const QByteArray two = folders_[1].chopped(1), moved = two + "-moved";
+        QHash<QByteArray, QByteArray> impostorBefore;
+        for (const QByteArray& name : entries(impostor_)) impostorBefore.insert(name, read(impostor_ + name));
+        QCOMPARE(::rename(two.constData(), moved.constData()), 0);
+        QCOMPARE(symlink(impostor_.constData(), two.constData()), 0);
+        // The batch's own checks read through the folder texts, which lead
+        // to the impostor now: here only the forecast's agreement is checked.
+        lastCommand_ = "batch with folder two swapped";
+        clearStatuses();
+        const int which = int(rng_.bounded(3));
+        if (which == 0) {
+            markApplyProblems(list_);
+            QList<int> marked;
+            for (int r = 0; r < list_.count(); ++r)
+                if (!list_.row(r).applyProblem.isEmpty()) marked << r;
+            ApplyNewNames(list_, ui_);
+            QList<int> failed;
+            for (int r = 0; r < list_.count(); ++r)
+                if (list_.text(r, ColStatus) == lit("失败")) failed << r;
+            if (failed != marked) QFAIL(qPrintable(where() + ": the forecast does not agree with the apply"));
+        } else if (which == 1) {
+            RestoreLoadedNames(list_, ui_);
+        } else {
+            ChangeExtension(list_, ui_, ".bak");
+        }
+        QHash<QByteArray, QByteArray> impostorAfter;
+        for (const QByteArray& name : entries(impostor_)) impostorAfter.insert(name, read(impostor_ + name));
+        const Text twoText = *fromFileName(folders_[1]);
+        static const Text done = lit("成功"), restored = lit("还原成功");
+        bool renamedThere = false;
+        for (int r = 0; r < list_.count(); ++r) {
+            const Text& status = list_.text(r, ColStatus);
+            renamedThere |= list_.text(r, ColFolder) == twoText && (status == done || status == restored);
+        }
+        QCOMPARE(unlink(two.constData()), 0);
+        QCOMPARE(::rename(moved.constData(), two.constData()), 0);
+        if (impostorAfter != impostorBefore) QFAIL(qPrintable(where() + ": the impostor folder changed"));
+        if (renamedThere) QFAIL(qPrintable(where() + ": a row of the swapped folder reports success"));
     }
 
     // So that a status tells what the batch about to run did. The program
@@ -419,6 +473,7 @@ private:
     QRandomGenerator rng_;
     QTemporaryDir root_;
     QList<QByteArray> folders_;
+    QByteArray impostor_;
     QSet<QByteArray> expected_;  // every file's content; each is unique
     QSet<QByteArray> tampered_;  // contents of files moved or deleted behind our back
     QHash<QByteArray, QByteArray> contentOf_;

@@ -63,7 +63,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("renameat2Error");
         QTest::addColumn<int>("linkError");
         QTest::addColumn<int>("unlinkError");
-        QTest::addColumn<int>("lstatError");
+        QTest::addColumn<int>("openError");  // creating the placeholder
         QTest::addColumn<bool>("targetExists");
         QTest::addColumn<int>("result");
         QTest::addColumn<bool>("moved");
@@ -84,20 +84,22 @@ private Q_SLOTS:
         QTest::newRow("link denied") << EINVAL << EACCES << 0 << 0 << false << EACCES << false << 0;
         for (int linkError : {EPERM, EXDEV, EOPNOTSUPP, EMLINK}) {
             const QByteArray e = QByteArray::number(linkError);
-            QTest::newRow("no hard links " + e + ", checked rename")
+            QTest::newRow("no hard links " + e + ", rename onto a placeholder")
                 << EINVAL << linkError << 0 << 0 << false << 0 << true << 1;
             QTest::newRow("no hard links " + e + ", target there")
                 << EINVAL << linkError << 0 << 0 << true << EEXIST << false << 0;
         }
-        QTest::newRow("no hard links, target cannot be checked")
+        QTest::newRow("no hard links, no placeholder can be made")
             << EINVAL << EPERM << 0 << EACCES << false << EACCES << false << 0;
+        QTest::newRow("no hard links, file system creates no files")
+            << EINVAL << EPERM << 0 << EPERM << false << EPERM << false << 0;
     }
 
     void fallbacks() {
         QFETCH(int, renameat2Error);
         QFETCH(int, linkError);
         QFETCH(int, unlinkError);
-        QFETCH(int, lstatError);
+        QFETCH(int, openError);
         QFETCH(bool, targetExists);
         QFETCH(int, result);
         QFETCH(bool, moved);
@@ -111,7 +113,7 @@ private Q_SLOTS:
         fake.renameat2Error = renameat2Error;
         fake.linkError = linkError;
         fake.unlinkError = unlinkError;
-        fake.lstatError = lstatError;
+        fake.openError = openError;
 
         QCOMPARE(renameNoReplace(f.pathOf("old.txt"), f.pathOf("new.txt"), FakeSystem::calls()), result);
         QCOMPARE(fake.renameCalls, plainRenames);
@@ -124,6 +126,69 @@ private Q_SLOTS:
         } else {
             QCOMPARE(after, before);
         }
+    }
+
+    // Without the flag and without hard links, another program creates the
+    // new name (as careful creators do, with O_CREAT|O_EXCL) just before
+    // our plain rename, or meddles with the placeholder after a failed one.
+    // Its file must never be replaced or removed.
+    void lastResortLeavesOthersFilesAlone_data() {
+        QTest::addColumn<QByteArray>("intruder");  // what the other program does before the rename
+        QTest::addColumn<int>("renameError");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QStringList>("after");  // "name=content", sorted
+        QTest::addColumn<bool>("intruderCreated");
+
+        QTest::newRow("creates the new name") << QByteArray("create") << 0 << 0
+                                              << QStringList{"new.txt=old"} << false;
+        QTest::newRow("rename fails: the placeholder goes")
+            << QByteArray() << EIO << EIO << QStringList{"old.txt=old"} << false;
+        QTest::newRow("rename fails after the placeholder was replaced: theirs stays")
+            << QByteArray("replace") << EIO << EIO << QStringList{"new.txt=theirs", "old.txt=old"} << true;
+        QTest::newRow("rename fails after the placeholder was written to: it stays")
+            << QByteArray("write") << EIO << EIO << QStringList{"new.txt=theirs", "old.txt=old"} << true;
+    }
+
+    void lastResortLeavesOthersFilesAlone() {
+        QFETCH(QByteArray, intruder);
+        QFETCH(int, renameError);
+        QFETCH(int, result);
+        QFETCH(QStringList, after);
+        QFETCH(bool, intruderCreated);
+
+        Folder f;
+        f.write("old.txt", "old");
+        FakeSystem& fake = FakeSystem::now();
+        fake.renameat2Error = EINVAL;
+        fake.linkError = EPERM;
+        fake.renameError = renameError;
+        bool created = false;
+        fake.beforeRename = [&](const QByteArray& to) {
+            if (intruder == "create") {
+                const int fd = ::open(to.constData(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+                created = fd >= 0;
+                if (fd >= 0) {
+                    QCOMPARE(::write(fd, "theirs", 6), ssize_t(6));
+                    ::close(fd);
+                }
+            } else if (intruder == "replace") {
+                created = ::unlink(to.constData()) == 0;
+                f.write("new.txt", "theirs");
+            } else if (intruder == "write") {
+                f.write("new.txt", "theirs");
+                created = true;
+            }
+        };
+
+        QCOMPARE(renameNoReplace(f.pathOf("old.txt"), f.pathOf("new.txt"), FakeSystem::calls()), result);
+        QCOMPARE(fake.renameCalls, 1);
+        QStringList found;
+        const Snapshot now = f.snapshot();
+        for (auto i = now.cbegin(); i != now.cend(); ++i) found << QString::fromUtf8(i.key() + '=' + i.value());
+        // What the other program made is still there.
+        if (created) QVERIFY2(now.values().contains("theirs"), qPrintable(found.join(' ')));
+        QCOMPARE(created, intruderCreated);
+        QCOMPARE(found, after);
     }
 
     // A folder that ignores letter case, played by the fake: "a.txt" to
@@ -168,7 +233,7 @@ private Q_SLOTS:
         QTest::newRow("flag refused: through hard links")
             << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << EINVAL << 0 << none << 0
             << QStringList{"A.txt=a.txt"};
-        QTest::newRow("flag refused, no hard links: checked renames")
+        QTest::newRow("flag refused, no hard links: renames onto placeholders")
             << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << EINVAL << EPERM << none
             << 0 << QStringList{"A.txt=a.txt"};
     }

@@ -142,16 +142,18 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         loadRows(w.list(), f, {"1x.txt", "2x.txt", "a.txt", "3a.txt"});
         // Range mode with both boxes empty removes the first character:
-        // 1x -> x, 2x -> x (the same), a -> "" (not applied), 3a -> a (held by a.txt).
+        // 1x -> x, 2x -> x (the same), a -> "" (not renamed, fails), 3a -> a (held by a.txt).
         click(w, "单选框1");
         click(w, "超级按钮11");
         QAbstractItemModel* m = w.listView()->model();
         auto marked = [m](int row) { return m->index(row, ColNewName).data(FileListModel::ApplyProblemRole).toBool(); };
-        QCOMPARE((QList<bool>{marked(0), marked(1), marked(2), marked(3)}), (QList<bool>{false, true, false, true}));
+        QCOMPARE((QList<bool>{marked(0), marked(1), marked(2), marked(3)}), (QList<bool>{false, true, true, true}));
         QCOMPARE(m->index(1, ColNewName).data(Qt::ToolTipRole).toString(),
                  QString::fromUtf8("与前面的文件改成了同一个名字，执行时会失败"));
         QCOMPARE(m->index(3, ColNewName).data(Qt::ToolTipRole).toString(),
                  QString::fromUtf8("已有文件使用这个名字，执行时会失败"));
+        QCOMPARE(m->index(2, ColNewName).data(Qt::ToolTipRole).toString(),
+                 QString::fromUtf8("没有预览的新文件名，执行时不改名，状态显示失败"));
         QVERIFY(m->index(0, ColNewName).data(Qt::ToolTipRole).isNull());
         QVERIFY(logPanel(w).endsWith(
             QString::fromUtf8("请检测新名称栏内名称是否正确！如正确请点击【开始】按钮执行修改操作\n"

@@ -1,0 +1,210 @@
+#include "apply/RenamePlan.h"
+
+#include <QHash>
+#include <QMultiHash>
+#include <algorithm>
+
+#include "apply/NameCheck.h"
+
+namespace kelmora {
+namespace {
+
+// Builds a plan row by row: finds each row's folder (rows loaded together
+// share one folder text, mostly one copy of it) and turns names into the
+// file system's form, each at most once.
+class PlanMaker {
+public:
+    explicit PlanMaker(const FileListModel& list) : list_(list) { plan_.steps.reserve(size_t(list.count())); }
+
+    PlanStep& add(int row) {
+        PlanStep& step = plan_.steps.emplace_back();
+        step.row = row;
+        step.folder = folderOf(list_.row(row).cells[ColFolder]);
+        return step;
+    }
+
+    // A name of the list (joined from two cells) in the file system's form;
+    // nothing when it cannot be a file's name.
+    std::optional<FileName> name(const Text& base, const Text& extension) {
+        joined_.truncate(0);  // keeps its storage for the next row
+        joined_.append(base).append(extension);
+        NameCheck check = checkFileName(joined_);
+        if (check.problem) return std::nullopt;
+        return FileName(std::move(check.fileName));
+    }
+
+    // The row's present name: as the file system gave it when known.
+    bool present(const FileRow& row, PlanStep& step) {
+        if (!row.diskName.isEmpty()) {
+            step.from = row.diskName;
+            return true;
+        }
+        std::optional<FileName> from = name(row.cells[ColCurrentName], row.cells[ColExtension]);
+        if (from) step.from = std::move(*from);
+        return from.has_value();
+    }
+
+    RenamePlan take() { return std::move(plan_); }
+
+private:
+    int folderOf(const Text& text) {
+        if (last_ >= 0 && (text.constData() == lastText_.constData() || text == lastText_)) return last_;
+        auto known = index_.constFind(text);
+        if (known == index_.cend()) {
+            PlanFolder folder;
+            folder.text = text;
+            if (const LoadedFolder* loaded = list_.loadedFolder(text)) {
+                folder.path = loaded->path;
+                folder.loaded = loaded->id;
+            } else if (text.endsWith('/')) {
+                // A name glued onto a folder without its '/' would address a
+                // file of the parent folder: such a text names no folder.
+                folder.path = FileName::of(text);
+            }
+            known = index_.insert(text, int(plan_.folders.size()));
+            plan_.folders.push_back(std::move(folder));
+        }
+        lastText_ = text;
+        last_ = *known;
+        return last_;
+    }
+
+    const FileListModel& list_;
+    RenamePlan plan_;
+    QHash<Text, int> index_;
+    Text lastText_;
+    int last_ = -1;
+    Text joined_;
+};
+
+}  // namespace
+
+RenamePlan planApply(const FileListModel& list) {
+    PlanMaker maker(list);
+    for (int r = 0; r < list.count(); ++r) {
+        const FileRow& row = list.row(r);
+        if (!takesPartInApply(row)) continue;
+        PlanStep& step = maker.add(r);
+        const auto& cells = row.cells;
+        if (cells[ColNewName].isEmpty()) {
+            step.problem = ApplyProblem::NoNewName;
+            continue;
+        }
+        std::optional<FileName> to = maker.name(cells[ColNewName], cells[ColExtension]);
+        if (!to) {
+            step.problem = ApplyProblem::InvalidName;
+            continue;
+        }
+        step.to = std::move(*to);
+        if (!maker.present(row, step)) step.problem = ApplyProblem::SourceMissing;
+    }
+    return maker.take();
+}
+
+RenamePlan planRestore(const FileListModel& list) {
+    PlanMaker maker(list);
+    static const Text kNone;
+    for (int r = 0; r < list.count(); ++r) {
+        const FileRow& row = list.row(r);
+        PlanStep& step = maker.add(r);
+        if (!row.loadedDiskName.isEmpty()) {
+            step.to = row.loadedDiskName;
+        } else if (std::optional<FileName> to = maker.name(row.cells[ColLoadedName], kNone)) {
+            step.to = std::move(*to);
+        } else {
+            step.problem = ApplyProblem::InvalidName;
+            continue;
+        }
+        if (!maker.present(row, step)) step.problem = ApplyProblem::SourceMissing;
+    }
+    return maker.take();
+}
+
+RenamePlan planExtension(const FileListModel& list, const Text& extension) {
+    PlanMaker maker(list);
+    for (int r = 0; r < list.count(); ++r) {
+        const FileRow& row = list.row(r);
+        if (!row.checked) continue;
+        PlanStep& step = maker.add(r);
+        std::optional<FileName> to = maker.name(row.cells[ColCurrentName], extension);
+        if (!to) {
+            step.problem = ApplyProblem::InvalidName;
+            continue;
+        }
+        step.to = std::move(*to);
+        if (!maker.present(row, step)) step.problem = ApplyProblem::SourceMissing;
+    }
+    return maker.take();
+}
+
+namespace {
+
+// The names earlier steps renamed a file to, by a hash of the folder's
+// identity and the name; a hit is confirmed against that step. A later step
+// that takes a name again holds it now and replaces the entry; names of
+// another folder or spelling that share a hash go aside, exactly kept.
+class PlacedNames {
+public:
+    PlacedNames(const RenamePlan& plan, const std::vector<std::optional<PlanFolderState>>& folders)
+        : plan_(plan), folders_(folders) {
+        byHash_.reserve(qsizetype(plan.steps.size()));
+    }
+
+    bool holds(int identity, const FileName& name) const {
+        const size_t key = qHash(name, size_t(identity));
+        const auto first = byHash_.constFind(key);
+        if (first == byHash_.cend()) return false;
+        if (is(*first, identity, name)) return true;
+        const auto [begin, end] = std::as_const(sameHash_).equal_range(key);
+        return std::any_of(begin, end, [&](size_t s) { return is(s, identity, name); });
+    }
+
+    void add(int identity, size_t step) {
+        const size_t key = qHash(plan_.steps[step].to, size_t(identity));
+        const auto first = byHash_.find(key);
+        if (first == byHash_.end() || is(*first, identity, plan_.steps[step].to)) byHash_.insert(key, step);
+        else sameHash_.insert(key, step);
+    }
+
+private:
+    bool is(size_t step, int identity, const FileName& name) const {
+        const PlanStep& s = plan_.steps[step];
+        return s.to == name && folders_[size_t(s.folder)]->identity == identity;
+    }
+
+    const RenamePlan& plan_;
+    const std::vector<std::optional<PlanFolderState>>& folders_;
+    QHash<size_t, size_t> byHash_;
+    QMultiHash<size_t, size_t> sameHash_;
+};
+
+}  // namespace
+
+void runPlan(const RenamePlan& plan, PlanRunner& runner) {
+    std::vector<std::optional<PlanFolderState>> folders(plan.folders.size());
+    PlacedNames placed(plan, folders);
+    for (size_t s = 0; s < plan.steps.size(); ++s) {
+        const PlanStep& step = plan.steps[s];
+        std::optional<ApplyProblem> problem = step.problem;
+        if (!problem) {
+            std::optional<PlanFolderState>& folder = folders[size_t(step.folder)];
+            if (!folder) folder = runner.folder(step.folder);
+            if (!folder->reachable) {
+                problem = ApplyProblem::SourceMissing;
+            } else if (folder->changed) {
+                problem = ApplyProblem::FolderChanged;
+            } else if (placed.holds(folder->identity, step.from)) {
+                // That is an earlier row's file now; this row's own file was
+                // moved away behind our back.
+                problem = ApplyProblem::SourceMissing;
+            } else {
+                problem = runner.rename(step);
+                // A file left where it was has not taken another row's name.
+                if (!problem && step.from != step.to) placed.add(folder->identity, s);
+            }
+        }
+        if (!runner.done(step, problem)) return;
+    }
+}
+
+}  // namespace kelmora

@@ -1,0 +1,91 @@
+#pragma once
+// What a renaming command does with the rows, decided once: the rows that
+// take part, in list order, each with its folder, its present name and its
+// new name as the file system holds them. The forecast walks a plan against
+// the folders as they are (a dry run that marks the rows that would fail);
+// a batch walks the same plan and renames. Both go through runPlan, so what
+// decides the outcome of a row is written once; they differ only in how a
+// single rename is answered.
+#include <optional>
+#include <vector>
+
+#include "filelist/DiskName.h"
+#include "filelist/FileListModel.h"
+
+namespace kelmora {
+
+// Why a row fails (or would fail).
+enum class ApplyProblem {
+    DuplicateTarget,  // an earlier row takes the same new name
+    TargetExists,     // a file holds the new name and no earlier row moves it away
+    InvalidName,      // the new name cannot be given to a file
+    SourceMissing,    // the file is no longer at its present name
+    FolderReadOnly,   // the folder does not let us rename in it
+    OthersFile,       // a sticky folder keeps us from renaming another user's file
+    NoNewName,        // checked without a previewed name: counted, never renamed
+    FolderChanged,    // the folder's path leads to another folder than it did at the load
+    Refused,          // the file system refused the rename for another reason
+};
+
+// A folder of the plan's rows.
+struct PlanFolder {
+    Text text;  // column 5 of its rows
+    // Its path as the file system takes it, ending in '/'; nothing when the
+    // text names no folder (no closing '/', no file system form).
+    std::optional<FileName> path;
+    // The folder a load met at that path; nothing for rows no load made.
+    std::optional<FolderId> loaded;
+};
+
+struct PlanStep {
+    int row = 0;
+    int folder = 0;  // index in RenamePlan::folders
+    FileName from;   // the file's present name in its folder
+    FileName to;     // the name it is to have
+    // A failure decided from the row alone (no new name, a name that cannot
+    // be a file's): no folder is asked.
+    std::optional<ApplyProblem> problem;
+};
+
+struct RenamePlan {
+    std::vector<PlanFolder> folders;
+    std::vector<PlanStep> steps;
+};
+
+// The rows the apply acts on: every checked row.
+inline bool takesPartInApply(const FileRow& row) { return row.checked; }
+
+// Apply: each checked row from column 0 to column 1 (extension kept). A row
+// without a new name stays as it is and counts as failed.
+RenamePlan planApply(const FileListModel& list);
+// Restore: every row back to its name as loaded (column 4).
+RenamePlan planRestore(const FileListModel& list);
+// Extension change: each checked row to column 0 followed by `extension`.
+RenamePlan planExtension(const FileListModel& list, const Text& extension);
+
+// What a walk knows of one folder of the plan.
+struct PlanFolderState {
+    bool reachable = false;  // false: its rows' files are not there
+    bool changed = false;    // not the folder loaded: its rows fail
+    int identity = -1;       // the same number for every text of one folder
+};
+
+// The part of a walk that differs between the forecast and a batch.
+class PlanRunner {
+public:
+    virtual ~PlanRunner() = default;
+    // Asked once for each folder of the plan, when a step first needs it.
+    virtual PlanFolderState folder(int index) = 0;
+    // Renames (or would rename) one step's file: nothing on success.
+    virtual std::optional<ApplyProblem> rename(const PlanStep& step) = 0;
+    // The outcome of a step; false ends the walk here.
+    virtual bool done(const PlanStep& step, std::optional<ApplyProblem> problem) = 0;
+};
+
+// Walks the plan in order. A step fails without a rename when the plan
+// decided so, when its folder is unreachable or no longer the one loaded,
+// and when its present name is one an earlier step renamed a file to: that
+// is the earlier row's file now, its own was moved away behind our back.
+void runPlan(const RenamePlan& plan, PlanRunner& runner);
+
+}  // namespace kelmora

@@ -1,0 +1,55 @@
+#pragma once
+// Names as the file system holds them, kept apart from the program's texts
+// by their type. The file system takes and gives bytes (UTF-8 here); the
+// list shows, and the rules work on, program texts (GB18030). A row keeps
+// the bytes the file system gave it from the load on, so a name is converted
+// once to a text when it is loaded, and back only when a preview changed it.
+#include <QByteArray>
+#include <QHash>
+#include <optional>
+#include <sys/types.h>
+
+#include "text/Text.h"
+
+namespace kelmora {
+
+class FileName {
+public:
+    FileName() = default;
+    explicit FileName(QByteArray bytes) : bytes_(std::move(bytes)) {}
+    // The form of a program text; nothing when it has none (see toFileName).
+    static std::optional<FileName> of(const Text& text) {
+        std::optional<QByteArray> bytes = toFileName(text);
+        return bytes ? std::optional<FileName>(FileName(std::move(*bytes))) : std::nullopt;
+    }
+
+    const QByteArray& bytes() const { return bytes_; }
+    const char* c_str() const { return bytes_.constData(); }
+    bool isEmpty() const { return bytes_.isEmpty(); }
+    friend bool operator==(const FileName& a, const FileName& b) { return a.bytes_ == b.bytes_; }
+    friend bool operator!=(const FileName& a, const FileName& b) { return a.bytes_ != b.bytes_; }
+
+private:
+    QByteArray bytes_;
+};
+inline size_t qHash(const FileName& name, size_t seed = 0) { return qHash(name.bytes(), seed); }
+
+// Which folder (or file): the same pair for every path that leads to it.
+struct FolderId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    friend bool operator==(const FolderId& a, const FolderId& b) {
+        return a.device == b.device && a.inode == b.inode;
+    }
+    friend bool operator!=(const FolderId& a, const FolderId& b) { return !(a == b); }
+};
+inline size_t qHash(const FolderId& id, size_t seed = 0) { return qHashMulti(seed, id.device, id.inode); }
+
+// A folder as a load met it: the path it was reached by (ending in '/') and
+// which folder that was then. Renames are made only in that folder.
+struct LoadedFolder {
+    FileName path;
+    FolderId id;
+};
+
+}  // namespace kelmora
