@@ -1,5 +1,6 @@
 // The update check without the window: reading fields, the page fetch against
 // a local server, and the hand-over from the update thread.
+#include <QEventLoop>
 #include <QNetworkProxy>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -24,6 +25,29 @@ const char* const kFullPage =
     "下载地址=http://example.org/kelmora.zip[下载地址]";
 
 Text padded(const Text& t) { return t + Text(kUpdatePageBytes - t.size(), ' '); }
+
+// The fetch blocks its thread while the local server answers on this one:
+// it runs on a thread of its own, and this one serves until it is done.
+template <typename Result>
+Result aside(const std::function<Result()>& work) {
+    Result result;
+    QThread* thread = QThread::create([&] { result = work(); });
+    QEventLoop loop;
+    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec();
+    thread->wait();
+    delete thread;
+    return result;
+}
+
+Text fetch(const QByteArray& address, const FetchLimits& limits) {
+    return aside<Text>([&] { return FetchUpdatePage(address, limits); });
+}
+
+std::optional<UpdateOffer> check(const QByteArray& address, const FetchLimits& limits) {
+    return aside<std::optional<UpdateOffer>>([&] { return CheckForUpdate(address, limits); });
+}
 
 FetchLimits quick() {
     FetchLimits l;
@@ -185,7 +209,7 @@ void TestUpdate::fetchTakesTheBody() {
     QVERIFY(server.listen());
     server.status = status;
     server.body = body;
-    QCOMPARE(FetchUpdatePage(server.address(), quick()), expected);
+    QCOMPARE(fetch(server.address(), quick()), expected);
     QCOMPARE(server.requests.size(), 1);
 }
 
@@ -195,7 +219,7 @@ void TestUpdate::fetchAsksTheServerEachTime() {
     server.body = "x";
     const QRegularExpression line(QStringLiteral("^GET /ruanjian/qivantu\\.html\\?([0-9]+) HTTP/1\\.1\r\n"));
     QSet<int> numbers;
-    for (int i = 0; i < 4; ++i) QCOMPARE(FetchUpdatePage(server.address(), quick()), padded("x"));
+    for (int i = 0; i < 4; ++i) QCOMPARE(fetch(server.address(), quick()), padded("x"));
     QCOMPARE(server.requests.size(), 4);
     for (const QByteArray& head : server.requests) {
         const QRegularExpressionMatch m = line.match(QString::fromLatin1(head));
@@ -235,7 +259,7 @@ void TestUpdate::fetchFailsQuietly() {
     server.mode = PageServer::Mode(mode);
     if (address.isEmpty()) address = server.address();
 
-    const Text page = FetchUpdatePage(address, quick());
+    const Text page = fetch(address, quick());
     QCOMPARE(page.size(), kUpdatePageBytes);
     if (server.mode == PageServer::Mode::Trickle) {
         QVERIFY(page.startsWith(expected));  // what trickled in before the limit
@@ -252,7 +276,7 @@ void TestUpdate::fetchStopsAtTheLimitOfAHugeBody() {
     QVERIFY(server.listen());
     server.mode = PageServer::Mode::Endless;
     FetchLimits limits;  // the program's own limits: the body must end the request, not a timeout
-    QCOMPARE(FetchUpdatePage(server.address(), limits), Text(kUpdatePageBytes, 'x'));
+    QCOMPARE(fetch(server.address(), limits), Text(kUpdatePageBytes, 'x'));
     QTRY_COMPARE(server.clientsGone, 1);
     qInfo("body bytes sent before the client stopped: %lld of %lld", server.bodyBytesSent, server.endlessBytes);
     QVERIFY2(server.bodyBytesSent < server.endlessBytes / 4, QByteArray::number(server.bodyBytesSent).constData());
@@ -288,7 +312,7 @@ void TestUpdate::fetchReadsEveryFormOfReply() {
     PageServer server;
     QVERIFY(server.listen());
     server.reply = reply;
-    QCOMPARE(FetchUpdatePage(server.address(), quick()), expected);
+    QCOMPARE(fetch(server.address(), quick()), expected);
     QCOMPARE(server.requests.size(), 1);
 }
 
@@ -301,7 +325,7 @@ void TestUpdate::fetchFollowsRedirects() {
     QVERIFY(first.listen());
     first.reply = "HTTP/1.1 302 Found\r\nLocation: " + target.address("/new/page.html") +
                   "\r\nContent-Length: 5\r\n\r\nmoved";
-    QCOMPARE(FetchUpdatePage(first.address(), quick()), padded("moved here"));
+    QCOMPARE(fetch(first.address(), quick()), padded("moved here"));
     QCOMPARE(first.requests.size(), 1);
     QCOMPARE(target.requests.size(), 1);
     QVERIFY2(target.requests.first().startsWith("GET /new/page.html HTTP/1.1\r\n"),
@@ -311,7 +335,7 @@ void TestUpdate::fetchFollowsRedirects() {
 
     // A server that sends the client back to itself: a few turns, then nothing.
     first.reply = "HTTP/1.1 301 Moved\r\nLocation: /ruanjian/qivantu.html\r\nContent-Length: 0\r\n\r\n";
-    QCOMPARE(FetchUpdatePage(first.address(), quick()), padded(Text()));
+    QCOMPARE(fetch(first.address(), quick()), padded(Text()));
     QVERIFY2(first.requests.size() <= 8, QByteArray::number(first.requests.size()).constData());
 }
 
@@ -324,7 +348,7 @@ void TestUpdate::fetchEndsAtOnceOnEndlessHeaders() {
     server.mode = PageServer::Mode::EndlessHeaders;
     server.body = lit(kFullPage);
     FetchLimits limits;  // the program's own limits: the size must end the request, not a timeout
-    QVERIFY(!CheckForUpdate(server.address(), limits).has_value());
+    QVERIFY(!check(server.address(), limits).has_value());
     QTRY_COMPARE(server.clientsGone, 1);
     qInfo("header bytes sent before the client stopped: %lld", server.headerBytesSent);
     // What the server could hand over before the client closed: the client's
@@ -343,7 +367,7 @@ void TestUpdate::fetchIgnoresProxySettings() {
     qputenv("http_proxy", proxy);
     qputenv("no_proxy", "");
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxyUrl.host(), quint16(proxyUrl.port())));
-    const Text page = FetchUpdatePage(server.address(), quick());
+    const Text page = fetch(server.address(), quick());
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     qunsetenv("http_proxy");
     qunsetenv("no_proxy");
@@ -370,7 +394,7 @@ void TestUpdate::checkForUpdate() {
     QVERIFY(server.listen());
     server.status = status;
     server.body = body;
-    const std::optional<UpdateOffer> offer = CheckForUpdate(server.address(), quick());
+    const std::optional<UpdateOffer> offer = check(server.address(), quick());
     QCOMPARE(server.requests.size(), 1);
     QCOMPARE(offer.has_value(), offered);
     if (offer) QCOMPARE(offer->address, lit("http://example.org/kelmora.zip"));
