@@ -1,11 +1,19 @@
 // The update check without the window: reading fields, the page fetch against
 // a local server, and the hand-over from the update thread.
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkProxy>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QThread>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
 
 #include "PageServer.h"
 #include "text/Text.h"
@@ -86,6 +94,7 @@ private Q_SLOTS:
     void threadReturnsAtOnceAndHandsOverTheOffer();
     void threadDropsTheOfferWhenTheReceiverIsGone();
     void cancelStopsAHangingCheck();
+    void cancelStopsAHangingNameLookup();
 };
 
 void TestUpdate::extractField_data() {
@@ -458,5 +467,62 @@ void TestUpdate::cancelStopsAHangingCheck() {
     QCOMPARE(offers, 0);
 }
 
-QTEST_GUILESS_MAIN(TestUpdate)
+// A fetch from a host whose name lookup hangs for a minute (the preloaded
+// stand-in for the resolver, see slow_lookup.cpp), cancelled once the lookup
+// has begun: the fetch must give up at once, not wait for the lookup. Run in
+// a child process of its own, which prints how long the fetch took to end.
+int runHangingLookup() {
+    const QString started = qEnvironmentVariable("KELMORA_SLOW_LOOKUP_MARK");
+    if (started.isEmpty()) return 2;
+    FetchLimits limits;  // long limits: only the cancel can end it
+    limits.idleTimeoutMs = 600000;
+    limits.totalTimeoutMs = 600000;
+    limits.cancel = std::make_shared<std::atomic<bool>>(false);
+    QElapsedTimer sinceCancel;
+    std::thread canceller([&] {
+        while (!QFile::exists(started)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        sinceCancel.start();
+        limits.cancel->store(true);
+    });
+    const Text page = FetchUpdatePage("http://slow-lookup.kelmora.test/ruanjian/qivantu.html", limits);
+    canceller.join();
+    std::printf("ended after %lld ms\n", sinceCancel.elapsed());
+    return page == Text(kUpdatePageBytes, ' ') ? 0 : 3;
+}
+
+void TestUpdate::cancelStopsAHangingNameLookup() {
+#ifndef KELMORA_SLOW_LOOKUP_LIBRARY
+    QSKIP("built without the resolver stand-in");
+#else
+    QTemporaryDir marks;
+    QVERIFY(marks.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KELMORA_SLOW_LOOKUP_LIBRARY));
+    env.insert(QStringLiteral("KELMORA_SLOW_LOOKUP_MARK"), marks.filePath(QStringLiteral("started")));
+    // A sanitizer build wants its runtime first; the stand-in comes first here.
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hanging-lookup")});
+    QVERIFY2(child.waitForFinished(120000), "the fetch did not end");
+    const QByteArray out = child.readAllStandardOutput().trimmed();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY(QFile::exists(marks.filePath(QStringLiteral("started"))));
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^ended after ([0-9]+) ms$")).match(QString::fromLatin1(out));
+    QVERIFY2(m.hasMatch(), out.constData());
+    qInfo("a cancelled fetch ended %s ms after the cancel; the lookup hangs for 60000 ms", qPrintable(m.captured(1)));
+    QVERIFY2(m.captured(1).toInt() < 10000, out.constData());
+#endif
+}
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--hanging-lookup") == 0) return runHangingLookup();
+    QCoreApplication app(argc, argv);
+    TestUpdate test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_update.moc"
