@@ -19,7 +19,7 @@ struct FetchLimits {
     int idleTimeoutMs = 5000;
     // The whole request never takes longer than this.
     int totalTimeoutMs = 10000;
-    // Set from any thread to end the request early; checked every few tens of ms.
+    // Set from any thread to end the request early; checked at least about once a second.
     std::shared_ptr<std::atomic<bool>> cancel;
 };
 
@@ -31,8 +31,8 @@ struct FetchLimits {
 // which is kUpdatePageBytes spaces when nothing came. An error page is read
 // like any other body.
 //
-// It blocks the calling thread, running an event loop of its own, and uses
-// nothing but its own objects: run it on a thread of its own.
+// It blocks the calling thread and uses nothing but its own objects: run it
+// on a thread of its own.
 Text FetchUpdatePage(const QByteArray& address, const FetchLimits& limits = {});
 
 }  // namespace kelmora

@@ -1,5 +1,5 @@
 #pragma once
-// One HTTP GET whose every byte read is counted: the status line, the header
+// One HTTP GET through libcurl whose every byte read is counted: the header
 // lines and the body together never exceed a fixed number of bytes, so a
 // server that sends header lines without end costs a few kilobytes, not
 // memory without bound. Redirects are followed a few times, within the same
@@ -12,7 +12,7 @@
 namespace kelmora {
 
 struct HttpGetRequest {
-    QUrl url;
+    QUrl url;  // http or https; any other scheme reads nothing
     QByteArray userAgent;
     // The body bytes wanted: the request ends once this many have arrived.
     qsizetype bodyBytes = 0;
@@ -23,8 +23,8 @@ struct HttpGetRequest {
 
 // The first request.bodyBytes bytes of the body (fewer when the body is
 // shorter or the request failed, was cut, timed out or was cancelled). An
-// error status's body is returned like any other. Blocks the calling thread
-// on an event loop of its own.
+// error status's body is returned like any other. Blocks the calling thread;
+// safe to call from any thread.
 QByteArray HttpGet(const HttpGetRequest& request, const FetchLimits& limits);
 
 }  // namespace kelmora

@@ -25,8 +25,8 @@ void StartUpdateCheck(const QByteArray& address, const FetchLimits& limits, QObj
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
 
     // Leaving the event loop stops a check still under way. Stopping takes a
-    // few tens of milliseconds; the short wait lets the thread put its network
-    // objects away before the application object goes.
+    // few tens of milliseconds (a hanging name lookup is left behind, not
+    // waited for); the short wait lets the thread close its connection first.
     if (QCoreApplication* app = QCoreApplication::instance()) {
         QObject::connect(app, &QCoreApplication::aboutToQuit, thread, [thread, cancel = own.cancel] {
             cancel->store(true);

@@ -8,3 +8,5 @@ target_link_options(slow_lookup PRIVATE -fno-sanitize=all)
 add_dependencies(ui_test_update_window slow_lookup)
 target_compile_definitions(ui_test_update_window PRIVATE
   KELMORA_SLOW_LOOKUP_LIBRARY="$<TARGET_FILE:slow_lookup>")
+# The window test's page server is a Qt Network one; the program itself has no use for it.
+target_link_libraries(ui_test_update_window PRIVATE Qt6::Network)

@@ -1,10 +1,19 @@
 // The update check without the window: reading fields, the page fetch against
 // a local server, and the hand-over from the update thread.
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QNetworkProxy>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QThread>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
 
 #include "PageServer.h"
 #include "text/Text.h"
@@ -24,6 +33,29 @@ const char* const kFullPage =
     "下载地址=http://example.org/kelmora.zip[下载地址]";
 
 Text padded(const Text& t) { return t + Text(kUpdatePageBytes - t.size(), ' '); }
+
+// The fetch blocks its thread while the local server answers on this one:
+// it runs on a thread of its own, and this one serves until it is done.
+template <typename Result>
+Result aside(const std::function<Result()>& work) {
+    Result result;
+    QThread* thread = QThread::create([&] { result = work(); });
+    QEventLoop loop;
+    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec();
+    thread->wait();
+    delete thread;
+    return result;
+}
+
+Text fetch(const QByteArray& address, const FetchLimits& limits) {
+    return aside<Text>([&] { return FetchUpdatePage(address, limits); });
+}
+
+std::optional<UpdateOffer> check(const QByteArray& address, const FetchLimits& limits) {
+    return aside<std::optional<UpdateOffer>>([&] { return CheckForUpdate(address, limits); });
+}
 
 FetchLimits quick() {
     FetchLimits l;
@@ -62,6 +94,7 @@ private Q_SLOTS:
     void threadReturnsAtOnceAndHandsOverTheOffer();
     void threadDropsTheOfferWhenTheReceiverIsGone();
     void cancelStopsAHangingCheck();
+    void cancelStopsAHangingNameLookup();
 };
 
 void TestUpdate::extractField_data() {
@@ -185,7 +218,7 @@ void TestUpdate::fetchTakesTheBody() {
     QVERIFY(server.listen());
     server.status = status;
     server.body = body;
-    QCOMPARE(FetchUpdatePage(server.address(), quick()), expected);
+    QCOMPARE(fetch(server.address(), quick()), expected);
     QCOMPARE(server.requests.size(), 1);
 }
 
@@ -195,7 +228,7 @@ void TestUpdate::fetchAsksTheServerEachTime() {
     server.body = "x";
     const QRegularExpression line(QStringLiteral("^GET /ruanjian/qivantu\\.html\\?([0-9]+) HTTP/1\\.1\r\n"));
     QSet<int> numbers;
-    for (int i = 0; i < 4; ++i) QCOMPARE(FetchUpdatePage(server.address(), quick()), padded("x"));
+    for (int i = 0; i < 4; ++i) QCOMPARE(fetch(server.address(), quick()), padded("x"));
     QCOMPARE(server.requests.size(), 4);
     for (const QByteArray& head : server.requests) {
         const QRegularExpressionMatch m = line.match(QString::fromLatin1(head));
@@ -235,7 +268,7 @@ void TestUpdate::fetchFailsQuietly() {
     server.mode = PageServer::Mode(mode);
     if (address.isEmpty()) address = server.address();
 
-    const Text page = FetchUpdatePage(address, quick());
+    const Text page = fetch(address, quick());
     QCOMPARE(page.size(), kUpdatePageBytes);
     if (server.mode == PageServer::Mode::Trickle) {
         QVERIFY(page.startsWith(expected));  // what trickled in before the limit
@@ -252,7 +285,7 @@ void TestUpdate::fetchStopsAtTheLimitOfAHugeBody() {
     QVERIFY(server.listen());
     server.mode = PageServer::Mode::Endless;
     FetchLimits limits;  // the program's own limits: the body must end the request, not a timeout
-    QCOMPARE(FetchUpdatePage(server.address(), limits), Text(kUpdatePageBytes, 'x'));
+    QCOMPARE(fetch(server.address(), limits), Text(kUpdatePageBytes, 'x'));
     QTRY_COMPARE(server.clientsGone, 1);
     qInfo("body bytes sent before the client stopped: %lld of %lld", server.bodyBytesSent, server.endlessBytes);
     QVERIFY2(server.bodyBytesSent < server.endlessBytes / 4, QByteArray::number(server.bodyBytesSent).constData());
@@ -288,7 +321,7 @@ void TestUpdate::fetchReadsEveryFormOfReply() {
     PageServer server;
     QVERIFY(server.listen());
     server.reply = reply;
-    QCOMPARE(FetchUpdatePage(server.address(), quick()), expected);
+    QCOMPARE(fetch(server.address(), quick()), expected);
     QCOMPARE(server.requests.size(), 1);
 }
 
@@ -301,7 +334,7 @@ void TestUpdate::fetchFollowsRedirects() {
     QVERIFY(first.listen());
     first.reply = "HTTP/1.1 302 Found\r\nLocation: " + target.address("/new/page.html") +
                   "\r\nContent-Length: 5\r\n\r\nmoved";
-    QCOMPARE(FetchUpdatePage(first.address(), quick()), padded("moved here"));
+    QCOMPARE(fetch(first.address(), quick()), padded("moved here"));
     QCOMPARE(first.requests.size(), 1);
     QCOMPARE(target.requests.size(), 1);
     QVERIFY2(target.requests.first().startsWith("GET /new/page.html HTTP/1.1\r\n"),
@@ -311,7 +344,7 @@ void TestUpdate::fetchFollowsRedirects() {
 
     // A server that sends the client back to itself: a few turns, then nothing.
     first.reply = "HTTP/1.1 301 Moved\r\nLocation: /ruanjian/qivantu.html\r\nContent-Length: 0\r\n\r\n";
-    QCOMPARE(FetchUpdatePage(first.address(), quick()), padded(Text()));
+    QCOMPARE(fetch(first.address(), quick()), padded(Text()));
     QVERIFY2(first.requests.size() <= 8, QByteArray::number(first.requests.size()).constData());
 }
 
@@ -324,7 +357,7 @@ void TestUpdate::fetchEndsAtOnceOnEndlessHeaders() {
     server.mode = PageServer::Mode::EndlessHeaders;
     server.body = lit(kFullPage);
     FetchLimits limits;  // the program's own limits: the size must end the request, not a timeout
-    QVERIFY(!CheckForUpdate(server.address(), limits).has_value());
+    QVERIFY(!check(server.address(), limits).has_value());
     QTRY_COMPARE(server.clientsGone, 1);
     qInfo("header bytes sent before the client stopped: %lld", server.headerBytesSent);
     // What the server could hand over before the client closed: the client's
@@ -343,7 +376,7 @@ void TestUpdate::fetchIgnoresProxySettings() {
     qputenv("http_proxy", proxy);
     qputenv("no_proxy", "");
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxyUrl.host(), quint16(proxyUrl.port())));
-    const Text page = FetchUpdatePage(server.address(), quick());
+    const Text page = fetch(server.address(), quick());
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     qunsetenv("http_proxy");
     qunsetenv("no_proxy");
@@ -370,7 +403,7 @@ void TestUpdate::checkForUpdate() {
     QVERIFY(server.listen());
     server.status = status;
     server.body = body;
-    const std::optional<UpdateOffer> offer = CheckForUpdate(server.address(), quick());
+    const std::optional<UpdateOffer> offer = check(server.address(), quick());
     QCOMPARE(server.requests.size(), 1);
     QCOMPARE(offer.has_value(), offered);
     if (offer) QCOMPARE(offer->address, lit("http://example.org/kelmora.zip"));
@@ -434,5 +467,62 @@ void TestUpdate::cancelStopsAHangingCheck() {
     QCOMPARE(offers, 0);
 }
 
-QTEST_GUILESS_MAIN(TestUpdate)
+// A fetch from a host whose name lookup hangs for a minute (the preloaded
+// stand-in for the resolver, see slow_lookup.cpp), cancelled once the lookup
+// has begun: the fetch must give up at once, not wait for the lookup. Run in
+// a child process of its own, which prints how long the fetch took to end.
+int runHangingLookup() {
+    const QString started = qEnvironmentVariable("KELMORA_SLOW_LOOKUP_MARK");
+    if (started.isEmpty()) return 2;
+    FetchLimits limits;  // long limits: only the cancel can end it
+    limits.idleTimeoutMs = 600000;
+    limits.totalTimeoutMs = 600000;
+    limits.cancel = std::make_shared<std::atomic<bool>>(false);
+    QElapsedTimer sinceCancel;
+    std::thread canceller([&] {
+        while (!QFile::exists(started)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        sinceCancel.start();
+        limits.cancel->store(true);
+    });
+    const Text page = FetchUpdatePage("http://slow-lookup.kelmora.test/ruanjian/qivantu.html", limits);
+    canceller.join();
+    std::printf("ended after %lld ms\n", sinceCancel.elapsed());
+    return page == Text(kUpdatePageBytes, ' ') ? 0 : 3;
+}
+
+void TestUpdate::cancelStopsAHangingNameLookup() {
+#ifndef KELMORA_SLOW_LOOKUP_LIBRARY
+    QSKIP("built without the resolver stand-in");
+#else
+    QTemporaryDir marks;
+    QVERIFY(marks.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KELMORA_SLOW_LOOKUP_LIBRARY));
+    env.insert(QStringLiteral("KELMORA_SLOW_LOOKUP_MARK"), marks.filePath(QStringLiteral("started")));
+    // A sanitizer build wants its runtime first; the stand-in comes first here.
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hanging-lookup")});
+    QVERIFY2(child.waitForFinished(120000), "the fetch did not end");
+    const QByteArray out = child.readAllStandardOutput().trimmed();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY(QFile::exists(marks.filePath(QStringLiteral("started"))));
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^ended after ([0-9]+) ms$")).match(QString::fromLatin1(out));
+    QVERIFY2(m.hasMatch(), out.constData());
+    qInfo("a cancelled fetch ended %s ms after the cancel; the lookup hangs for 60000 ms", qPrintable(m.captured(1)));
+    QVERIFY2(m.captured(1).toInt() < 10000, out.constData());
+#endif
+}
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--hanging-lookup") == 0) return runHangingLookup();
+    QCoreApplication app(argc, argv);
+    TestUpdate test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_update.moc"
