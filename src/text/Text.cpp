@@ -118,13 +118,19 @@ QString toUnicode(const Text& t) {
 
 Text lit(const char* utf8) { return fromUnicode(QString::fromUtf8(utf8)); }
 
+std::optional<QString> unicodeOfFileName(QByteArrayView bytes) {
+    bool ok = false;
+    QString s = decodeUtf8(bytes, &ok);
+    if (!ok || s.toUtf8() != bytes) return std::nullopt;
+    return s;
+}
+
 std::optional<Text> fromFileName(const char* bytes, qsizetype size) {
     const QByteArrayView raw(bytes, size);
     if (isAscii(raw)) return Text(bytes, size);
-    bool ok = false;
-    const QString s = decodeUtf8(raw, &ok);
-    if (!ok || s.toUtf8() != raw) return std::nullopt;
-    return fromUnicode(s);
+    const std::optional<QString> s = unicodeOfFileName(raw);
+    if (!s) return std::nullopt;
+    return fromUnicode(*s);
 }
 
 std::optional<QByteArray> toFileName(const Text& t) {

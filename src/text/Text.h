@@ -32,6 +32,10 @@ inline std::optional<Text> fromFileName(const QByteArray& bytes) {
     return fromFileName(bytes.constData(), bytes.size());
 }
 
+// A name as the file system holds it (UTF-8 bytes) -> Unicode, a leading
+// U+FEFF kept. Nothing when the bytes are not valid UTF-8.
+std::optional<QString> unicodeOfFileName(QByteArrayView bytes);
+
 // Program text -> the UTF-8 bytes the file system takes. Nothing when the
 // text is not valid GB18030 (it would be mangled) or holds a NUL byte.
 std::optional<QByteArray> toFileName(const Text& t);

@@ -469,6 +469,18 @@ private Q_SLOTS:
             }
         }
     }
+
+    // Where a folder ignores letter case, names are compared by their folded
+    // form; a name that begins with U+FEFF folds like any other.
+    void foldedNameKeys() {
+        const QByteArray bom = "\xEF\xBB\xBF";
+        QCOMPARE(nameKey(bom + "Photo.JPG", true), nameKey(bom + "photo.jpg", true));
+        QVERIFY(nameKey(bom + "photo.jpg", true) != nameKey("photo.jpg", true));
+        QCOMPARE(nameKey("Ärger.txt", true), nameKey("ärger.TXT", true));
+        QCOMPARE(nameKey("Photo.JPG", false), QByteArray("Photo.JPG"));
+        // Bytes that are not UTF-8 match only themselves.
+        QVERIFY(nameKey("\xB2\xE2.txt", true) != nameKey("\xB2\xE2.TXT", true));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestApplyForecast)
