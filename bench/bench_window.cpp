@@ -46,7 +46,7 @@
 #include "app/ApplyForecastView.h"
 #include "app/LoadActions.h"
 #include "app/MainWindow.h"
-#include <QPlainTextEdit>
+#include "app/LogPanel.h"
 #include "app/Program.h"
 #include "text/TextScript.h"
 
@@ -370,17 +370,20 @@ int runCount(const Options& o, int count, const std::string& parent) {
         std::printf("empty window: %.1f MB resident\n", double(emptyKb) / 1024.0);
         std::printf("%-20s %10s %10s %10s  %-18s %6s %9s %12s\n", "command", "returned", "complete", "floor",
                     "(floor of)", "ratio", "max gap", "peak B/file");
+        // Peaks are those of the first round: later rounds start with the
+        // log of the earlier ones.
         double worstPeak = 0;
         for (const std::string& name : order) {
             const Row& r = rows[name];
             const double done = median(r.done), floor = median(r.floor);
-            worstPeak = std::max(worstPeak, *std::max_element(r.peak.begin(), r.peak.end()));
+            worstPeak = std::max(worstPeak, r.peak.front());
             std::printf("%-*s %8.1f ms %7.1f ms %7.1f ms  %-18s %6.2f %6.1f ms %12.0f\n",
                         int(20 + name.size() - QString::fromStdString(name).size()), name.c_str(),
                         median(r.returned), done, floor, r.floorName, done / floor, median(r.gap),
-                        median(r.peak));
+                        r.peak.front());
         }
-        std::printf("peak memory above the empty window, worst command: %.0f bytes per file\n", worstPeak);
+        std::printf("peak memory above the empty window, worst command of the first round: %.0f bytes per file\n",
+                    worstPeak);
 
         // Cycles of preview, apply and restore: what each leaves behind.
         showPage(w, 2);

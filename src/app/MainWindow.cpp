@@ -17,6 +17,7 @@
 
 #include "app/ApplyForecastView.h"
 #include "app/Layout.h"
+#include "app/LogPanel.h"
 #include "app/Wiring.h"
 
 namespace kelmora {
@@ -38,7 +39,7 @@ qint64 nowMs() {
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent), list_(new FileListModel(this)) {
     buildControls(*this);
     listView_ = control<QTableView>("超级列表框1");
-    log_ = control<QPlainTextEdit>("编辑框3");
+    log_ = control<LogPanel>("编辑框3");
     Q_ASSERT(listView_ && log_);
     listView_->setModel(list_);
     for (int c = 0; c < ColumnCount; ++c) listView_->setColumnWidth(c, kInitialColumnWidth[c]);
@@ -82,15 +83,7 @@ void MainWindow::onClick(const char* name, std::function<void()> handler) {
 
 void MainWindow::appendLog(const Text& text) {
     // The panel holds lines; the log's "\r\n" ends a line.
-    QString s = toUnicode(text);
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QTextCursor c = log_->textCursor();
-    c.movePosition(QTextCursor::End);
-    log_->setTextCursor(c);
-    log_->ensureCursorVisible();
-    c.insertText(s);
-    log_->setTextCursor(c);
-    log_->ensureCursorVisible();
+    log_->appendText(toUnicode(text));
 }
 
 int MainWindow::columnWidth(int column) const { return listView_->columnWidth(column); }

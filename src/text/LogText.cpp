@@ -1,0 +1,59 @@
+#include "text/LogText.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kelmora {
+namespace {
+
+// Storage grows by a quarter at a time: appends stay amortised constant and
+// at most a quarter of what is held lies unused.
+qsizetype grown(qsizetype held, qsizetype needed) {
+    return std::max(needed, held + held / 4 + 4096);
+}
+
+}  // namespace
+
+LogText::LogText() : starts_{0} {}
+
+void LogText::append(QByteArrayView utf8) {
+    if (utf8.isEmpty()) return;
+    const qsizetype base = bytes_.size();
+    const qsizetype needed = base + utf8.size();
+    if (needed > bytes_.capacity()) bytes_.reserve(grown(bytes_.capacity(), needed));
+    bytes_.append(utf8.data(), utf8.size());
+
+    const char* begin = utf8.data();
+    const char* end = begin + utf8.size();
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))));) {
+        ++p;
+        if (starts_.size() == starts_.capacity())
+            starts_.reserve(size_t(grown(qsizetype(starts_.capacity()), qsizetype(starts_.size()) + 1)));
+        starts_.push_back(base + (p - begin));
+    }
+}
+
+qsizetype LogText::lineEnd(qsizetype line) const {
+    return size_t(line + 1) < starts_.size() ? starts_[size_t(line + 1)] - 1 : bytes_.size();
+}
+
+QByteArrayView LogText::line(qsizetype line) const {
+    return slice(lineStart(line), lineEnd(line));
+}
+
+qsizetype LogText::lineAt(qsizetype offset) const {
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
+    return std::max<qsizetype>(0, qsizetype(after - starts_.begin()) - 1);
+}
+
+QByteArrayView LogText::slice(qsizetype from, qsizetype to) const {
+    from = std::clamp<qsizetype>(from, 0, bytes_.size());
+    to = std::clamp<qsizetype>(to, from, bytes_.size());
+    return QByteArrayView(bytes_.constData() + from, to - from);
+}
+
+qsizetype LogText::heldBytes() const {
+    return bytes_.capacity() + qsizetype(starts_.capacity() * sizeof(qsizetype));
+}
+
+}  // namespace kelmora
