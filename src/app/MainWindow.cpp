@@ -24,6 +24,10 @@ namespace kelmora {
 namespace {
 
 constexpr QSize kOuterSize(909, 594);
+// A long command lets the window handle its events this often: the longest
+// the window stands still is this plus one step of the command and one
+// repaint, kept under a tenth of a second.
+constexpr qint64 kEventsEveryMs = 50;
 
 qint64 nowMs() {
     static QElapsedTimer clock = [] {
@@ -112,7 +116,7 @@ bool MainWindow::keepResponsive(qint64 done, qint64 total) {
         lastEventsMs_ = now;
         cancelled_ = false;
     }
-    if (now - lastEventsMs_ < 100) return !cancelled_;
+    if (now - lastEventsMs_ < kEventsEveryMs) return !cancelled_;
     lastEventsMs_ = now;
     if (!progress_ && now - longCommandStartMs_ >= 1000) {
         progress_ = new QProgressDialog(this);
