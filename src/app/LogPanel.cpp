@@ -51,7 +51,7 @@ LogPanel::LogPanel(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(1);
     horizontalScrollBar()->setSingleStep(20);
-    changeEvent(nullptr);
+    measureCharacters();
 }
 
 LogPanel::~LogPanel() = default;
@@ -162,6 +162,11 @@ qsizetype LogPanel::offsetAt(QPoint pos) const {
             const int h = lineHeight(line);
             if (pos.y() < y + h) break;
             y += h;
+            // Below the last line shown: the line after it.
+            if (y > viewport()->height()) {
+                ++line;
+                break;
+            }
         }
     }
     const auto layout = layoutLine(line);
@@ -170,7 +175,7 @@ qsizetype LogPanel::offsetAt(QPoint pos) const {
 }
 
 void LogPanel::paintEvent(QPaintEvent* event) {
-    if (updatePending_) timerEvent(nullptr);
+    settle();
     QPainter painter(viewport());
     const QRect viewRect = viewport()->rect();
     QRect er = event->rect();
@@ -261,12 +266,17 @@ void LogPanel::scrollToCaret() {
 }
 
 void LogPanel::timerEvent(QTimerEvent* event) {
-    if (event && event->timerId() == blink_.timerId()) {
+    if (event->timerId() == blink_.timerId()) {
         caretOn_ = !caretOn_;
         viewport()->update();
-        return;
+    } else if (event->timerId() == settle_.timerId()) {
+        settle();
+    } else {
+        QAbstractScrollArea::timerEvent(event);
     }
-    if (event && event->timerId() != settle_.timerId()) return QAbstractScrollArea::timerEvent(event);
+}
+
+void LogPanel::settle() {
     settle_.stop();
     if (!updatePending_) return;
     updatePending_ = false;
@@ -283,19 +293,35 @@ void LogPanel::resizeEvent(QResizeEvent* event) {
 
 void LogPanel::scrollContentsBy(int, int) { viewport()->update(); }
 
-void LogPanel::changeEvent(QEvent* event) {
-    if (event) QAbstractScrollArea::changeEvent(event);
-    if (event && event->type() != QEvent::FontChange) return;
-    // A new font: new advances, new widths.
+void LogPanel::measureCharacters() {
     const QFontMetricsF metrics(font());
     for (int c = 0; c < 128; ++c) asciiAdvance_[c] = metrics.horizontalAdvance(QChar(c));
     advance_.clear();
-    if (!event) return;
+}
+
+void LogPanel::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() != QEvent::FontChange) return;
+    // A new font: new advances, the widths measured again.
+    measureCharacters();
     const QString all = toPlainText();
     widest_ = lineWidth_ = 0;
+    const QFontMetricsF metrics(font());
     for (const QStringView line : QStringView(all).split(u'\n'))
         widest_ = std::max(widest_, lineWidth_ = metrics.horizontalAdvance(line.toString()));
     scheduleUpdate(false);
+}
+
+bool LogPanel::event(QEvent* event) {
+    // The panel's own keys go to it, not to a shortcut of the window.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key == QKeySequence::Copy || key == QKeySequence::SelectAll) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
 }
 
 // ---- caret and selection ----
@@ -349,16 +375,15 @@ void LogPanel::mouseDoubleClickEvent(QMouseEvent* event) {
     const qsizetype at = offsetAt(event->position().toPoint());
     const qsizetype line = text_.lineAt(at);
     const QString s = QString::fromUtf8(text_.line(line));
+    // The word under the pointer: from the boundary after it back to the one before.
     QTextBoundaryFinder words(QTextBoundaryFinder::Word, s);
     words.setPosition(unitsBefore(text_.line(line), at - text_.lineStart(line)));
-    const qsizetype from = words.isAtBoundary() && words.position() == s.size()
-                               ? words.toPreviousBoundary() : words.position();
-    words.setPosition(int(from));
-    if (!words.isAtBoundary()) words.toPreviousBoundary();
-    const int wordStart = int(words.position());
-    const int wordEnd = int(words.toNextBoundary());
-    anchor_ = text_.lineStart(line) + bytesBefore(s, wordStart);
-    caret_ = text_.lineStart(line) + bytesBefore(s, wordEnd < 0 ? int(s.size()) : wordEnd);
+    qsizetype wordEnd = words.toNextBoundary();
+    if (wordEnd < 0) wordEnd = s.size();
+    words.setPosition(wordEnd);
+    const qsizetype wordStart = std::max<qsizetype>(0, words.toPreviousBoundary());
+    anchor_ = text_.lineStart(line) + bytesBefore(s, int(wordStart));
+    caret_ = text_.lineStart(line) + bytesBefore(s, int(wordEnd));
     selecting_ = false;
     clipSelection();
     restartBlink();

@@ -53,13 +53,16 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
 
     // Scroll bars follow the text and the size; on request the caret is
     // scrolled into view.
     void scheduleUpdate(bool toCaret);
+    void settle();
     void updateScrollBars();
+    void measureCharacters();
     void scrollToCaret();
     std::unique_ptr<QTextLayout> layoutLine(qsizetype line) const;
     int lineHeight(qsizetype line) const;

@@ -173,6 +173,10 @@ private Q_SLOTS:
         QTest::keyClick(log, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(clipboard->text(), u("first line\nsecond 中文\nthird"));
 
+        // A double click takes the word under the pointer.
+        QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, pointOf(log, 1, 4 + m.horizontalAdvance(u("sec"))));
+        QCOMPARE(log->selectedText(), u("second"));
+
         // A new line drops the selection and puts the caret at the end.
         s.w.appendLog(lit("\r\nmore"));
         QVERIFY(!log->hasSelection());
