@@ -29,12 +29,19 @@ void LogText::append(QByteArrayView utf8) {
         ++p;
         if (starts_.size() == starts_.capacity())
             starts_.reserve(size_t(grown(qsizetype(starts_.capacity()), qsizetype(starts_.size()) + 1)));
-        starts_.push_back(base + (p - begin));
+        const qsizetype start = base + (p - begin);
+        while ((start >> 32) > qsizetype(wraps_.size())) wraps_.push_back(lineCount());
+        starts_.push_back(quint32(start));
     }
 }
 
+qsizetype LogText::lineStart(qsizetype line) const {
+    const qsizetype high = std::upper_bound(wraps_.begin(), wraps_.end(), line) - wraps_.begin();
+    return (high << 32) | starts_[size_t(line)];
+}
+
 qsizetype LogText::lineEnd(qsizetype line) const {
-    return size_t(line + 1) < starts_.size() ? starts_[size_t(line + 1)] - 1 : bytes_.size();
+    return line + 1 < lineCount() ? lineStart(line + 1) - 1 : bytes_.size();
 }
 
 QByteArrayView LogText::line(qsizetype line) const {
@@ -42,8 +49,14 @@ QByteArrayView LogText::line(qsizetype line) const {
 }
 
 qsizetype LogText::lineAt(qsizetype offset) const {
-    const auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
-    return std::max<qsizetype>(0, qsizetype(after - starts_.begin()) - 1);
+    // The last line that starts at or before offset.
+    qsizetype low = 0, high = lineCount();
+    while (high - low > 1) {
+        const qsizetype mid = low + (high - low) / 2;
+        if (lineStart(mid) <= offset) low = mid;
+        else high = mid;
+    }
+    return low;
 }
 
 QByteArrayView LogText::slice(qsizetype from, qsizetype to) const {
@@ -53,7 +66,8 @@ QByteArrayView LogText::slice(qsizetype from, qsizetype to) const {
 }
 
 qsizetype LogText::heldBytes() const {
-    return bytes_.capacity() + qsizetype(starts_.capacity() * sizeof(qsizetype));
+    return bytes_.capacity() + qsizetype(starts_.capacity() * sizeof(quint32)) +
+           qsizetype(wraps_.capacity() * sizeof(qsizetype));
 }
 
 }  // namespace kelmora

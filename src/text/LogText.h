@@ -2,7 +2,7 @@
 // The log's text, held for a million lines and more: the UTF-8 bytes of the
 // whole text, '\n' between lines, and where each line starts. Appending costs
 // the bytes appended and one index entry per new line; a line, a range or the
-// whole text is read without copying.
+// whole text is read without copying. The index takes four bytes a line.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <vector>
@@ -22,7 +22,7 @@ public:
     // Lines: the text after the last '\n' is a line of its own, so an empty
     // text has one empty line.
     qsizetype lineCount() const { return qsizetype(starts_.size()); }
-    qsizetype lineStart(qsizetype line) const { return starts_[size_t(line)]; }
+    qsizetype lineStart(qsizetype line) const;
     // Where the line ends, before its '\n'.
     qsizetype lineEnd(qsizetype line) const;
     QByteArrayView line(qsizetype line) const;
@@ -35,7 +35,10 @@ public:
 
 private:
     QByteArray bytes_;
-    std::vector<qsizetype> starts_;
+    // Where each line starts, four bytes a line: the offset's low 32 bits;
+    // the high bits grow by one at each line listed in wraps_.
+    std::vector<quint32> starts_;
+    std::vector<qsizetype> wraps_;
 };
 
 }  // namespace kelmora
