@@ -212,6 +212,26 @@ Outcome runCommand(MainWindow& w, const std::function<void()>& click) {
     return o;
 }
 
+// The longest gap of the same 10 ms timer while the window has nothing to
+// do: what the machine's scheduling alone costs, the gaps' baseline.
+double idleGapMs(int forMs) {
+    double gap = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(10);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        gap = std::max(gap, msSince(sinceTick));
+        sinceTick.start();
+    });
+    QEventLoop loop;
+    QTimer::singleShot(forMs, &loop, &QEventLoop::quit);
+    sinceTick.start();
+    ticks.start();
+    loop.exec();
+    return gap;
+}
+
 void clickButton(MainWindow& w, const char* name) {
     auto* b = w.control<QAbstractButton>(name);
     if (!b) {
@@ -319,7 +339,9 @@ int runCount(const Options& o, int count, const std::string& parent) {
             }
         };
 
+        std::vector<double> idleGaps;
         for (int round = 0; round < o.rounds; ++round) {
+            idleGaps.push_back(idleGapMs(1000));
             const double forward = renameFloor(paths, moved);
             const double back = renameFloor(moved, paths);
             const double listing = listingFloor(folder, checksum);
@@ -368,6 +390,8 @@ int runCount(const Options& o, int count, const std::string& parent) {
         std::printf("files: %d in %s (tmpfs), %d rounds, medians (checksum %ld)\n", count, parent.c_str(),
                     o.rounds, checksum);
         std::printf("empty window: %.1f MB resident\n", double(emptyKb) / 1024.0);
+        std::printf("longest gap of the idle event loop over a second (baseline of the gaps): %.1f ms\n",
+                    median(idleGaps));
         std::printf("%-20s %10s %10s %10s  %-18s %6s %9s %12s\n", "command", "returned", "complete", "floor",
                     "(floor of)", "ratio", "max gap", "peak B/file");
         // Peaks are those of the first round: later rounds start with the

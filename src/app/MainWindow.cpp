@@ -112,8 +112,10 @@ bool MainWindow::askYesNo(const Text& text, const Text& title) {
 bool MainWindow::keepResponsive(qint64 done, qint64 total) {
     const qint64 now = nowMs();
     if (longCommandStartMs_ < 0) {
+        // The first call handles the events at once: what the command
+        // changed before it (a list emptied for a load) is drawn now.
         longCommandStartMs_ = now;
-        lastEventsMs_ = now;
+        lastEventsMs_ = now - kEventsEveryMs;
         cancelled_ = false;
     }
     if (now - lastEventsMs_ < kEventsEveryMs) return !cancelled_;
