@@ -67,6 +67,8 @@ public:
         return markApplyProblems(window_.list(), plan, folders_.read(plan, !reread));
     }
 
+    bool pending() const { return timer_.isActive(); }
+
 private:
     void reread() {
         rereadPending_ = true;
@@ -79,6 +81,10 @@ private:
     bool rereadPending_ = true;
 };
 
+Forecaster* forecasterOf(MainWindow& w) {
+    return static_cast<Forecaster*>(w.findChild<QObject*>(QStringLiteral("applyForecaster")));
+}
+
 }  // namespace
 
 void wireApplyForecast(MainWindow& w) {
@@ -87,9 +93,14 @@ void wireApplyForecast(MainWindow& w) {
 }
 
 int markApplyForecast(MainWindow& w) {
-    auto* forecaster = static_cast<Forecaster*>(w.findChild<QObject*>(QStringLiteral("applyForecaster")));
+    Forecaster* forecaster = forecasterOf(w);
     // Right after a preview or a batch: every folder read afresh.
     return forecaster ? forecaster->markNow(false) : 0;
+}
+
+bool applyForecastPending(MainWindow& w) {
+    Forecaster* forecaster = forecasterOf(w);
+    return forecaster && forecaster->pending();
 }
 
 void reportApplyForecast(MainWindow& w) {

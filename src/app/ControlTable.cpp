@@ -15,7 +15,7 @@ const std::vector<ControlSpec>& controlTable() {
         // ---- the window ----
         {"分组框1", K::GroupBox, "", "文件夹选择", 8, 8, 288, 552, CaptionCentred, 0},
         {"超级列表框1", K::ListView, "", "", 297, 14, 591, 466, 0, 0},
-        {"编辑框3", K::MultiLineEdit, "", "", 296, 488, 592, 74, ReadOnly | BothScrollBars, 0},
+        {"编辑框3", K::LogPanel, "", "", 296, 488, 592, 74, ReadOnly | BothScrollBars, 0},
 
         // ---- 分组框1: loading and selection ----
         {"载入目录按钮", K::PushButton, "分组框1", "载入文件目录", 12, 82, 261, 25, 0, 0},

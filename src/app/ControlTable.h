@@ -16,6 +16,7 @@ enum class ControlKind {
     RadioButton,
     Edit,              // single line
     MultiLineEdit,
+    LogPanel,          // the log: read-only, many lines, both scroll bars, no wrap
     Label,
     TransparentLabel,  // drawn without a background of its own
     SpinButton,        // a pair of arrows that changes nothing

@@ -16,6 +16,7 @@
 
 #include "app/ControlTable.h"
 #include "app/InputRules.h"
+#include "app/LogPanel.h"
 #include "app/MainWindow.h"
 #include "app/SpinButton.h"
 #include "app/Style.h"
@@ -110,6 +111,14 @@ QWidget* makeControl(const ControlSpec& s, QWidget* parent) {
             e->setPalette(p);
         }
         return e;
+    }
+    case ControlKind::LogPanel: {
+        auto* log = new LogPanel(parent);
+        const Qt::ScrollBarPolicy bars =
+            (s.flags & BothScrollBars) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        log->setHorizontalScrollBarPolicy(bars);
+        log->setVerticalScrollBarPolicy(bars);
+        return log;
     }
     case ControlKind::Label:
     case ControlKind::TransparentLabel: {

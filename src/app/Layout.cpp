@@ -1,11 +1,11 @@
 #include "app/Layout.h"
 
-#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QGroupBox>
 #include <algorithm>
 
+#include "app/LogPanel.h"
 #include "app/MainWindow.h"
 
 namespace kelmora {
@@ -22,7 +22,7 @@ void setTop(QWidget* c, int top) { c->move(c->x(), top); }
 void layoutForOuterSize(MainWindow& w, QSize outer) {
     auto* box = w.control<QGroupBox>("分组框1");
     auto* list = w.control<QTableView>("超级列表框1");
-    auto* log = w.control<QPlainTextEdit>("编辑框3");
+    auto* log = w.control<LogPanel>("编辑框3");
     auto* tabs = w.control<QTabWidget>("高级选择夹1");
     if (!box || !list || !log || !tabs) return;
     const int W = outer.width();

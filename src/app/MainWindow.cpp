@@ -11,18 +11,22 @@
 #include <QProgressDialog>
 #include <QScreen>
 #include <QTimer>
-#include <QScrollBar>
 #include <QTableView>
 #include <QWindow>
 
 #include "app/ApplyForecastView.h"
 #include "app/Layout.h"
+#include "app/LogPanel.h"
 #include "app/Wiring.h"
 
 namespace kelmora {
 namespace {
 
 constexpr QSize kOuterSize(909, 594);
+// A long command lets the window handle its events this often: the longest
+// the window stands still is this plus one step of the command and one
+// repaint, kept under a tenth of a second.
+constexpr qint64 kEventsEveryMs = 50;
 
 qint64 nowMs() {
     static QElapsedTimer clock = [] {
@@ -68,7 +72,7 @@ bool isEscapePress(const QEvent* event) {
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent), list_(new FileListModel(this)) {
     buildControls(*this);
     listView_ = control<QTableView>("超级列表框1");
-    log_ = control<QPlainTextEdit>("编辑框3");
+    log_ = control<LogPanel>("编辑框3");
     Q_ASSERT(listView_ && log_);
     listView_->setModel(list_);
     for (int c = 0; c < ColumnCount; ++c) listView_->setColumnWidth(c, kInitialColumnWidth[c]);
@@ -112,18 +116,7 @@ void MainWindow::onClick(const char* name, std::function<void()> handler) {
 
 void MainWindow::appendLog(const Text& text) {
     // The panel holds lines; the log's "\r\n" ends a line.
-    QString s = toUnicode(text);
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QTextCursor c = log_->textCursor();
-    c.movePosition(QTextCursor::End);
-    log_->setTextCursor(c);
-    log_->ensureCursorVisible();
-    c.insertText(s);
-    log_->setTextCursor(c);
-    log_->ensureCursorVisible();
-    // With a line height that does not divide the panel's height, the caret
-    // can be in view one line short of the end of the scroll range.
-    log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum());
+    log_->appendText(toUnicode(text));
 }
 
 int MainWindow::columnWidth(int column) const { return listView_->columnWidth(column); }
@@ -148,11 +141,13 @@ bool MainWindow::askYesNo(const Text& text, const Text& title) {
 bool MainWindow::keepResponsive(qint64 done, qint64 total) {
     const qint64 now = nowMs();
     if (longCommandStartMs_ < 0) {
+        // The first call handles the events at once: what the command
+        // changed before it (a list emptied for a load) is drawn now.
         longCommandStartMs_ = now;
-        lastEventsMs_ = now;
+        lastEventsMs_ = now - kEventsEveryMs;
         cancelled_ = closeWhenIdle_;
     }
-    if (now - lastEventsMs_ < 100) return !cancelled_;
+    if (now - lastEventsMs_ < kEventsEveryMs) return !cancelled_;
     lastEventsMs_ = now;
     if (!progress_ && now - longCommandStartMs_ >= 1000) {
         progress_ = new QProgressDialog(this);

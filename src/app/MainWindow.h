@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "app/LogPanel.h"
 #include "filelist/FileListModel.h"
 #include "filelist/UiPort.h"
 
 class QTableView;
-class QPlainTextEdit;
 class QAbstractButton;
 class QLineEdit;
 class QProgressDialog;
@@ -25,7 +25,7 @@ public:
 
     FileListModel& list() { return *list_; }
     QTableView* listView() const { return listView_; }
-    QPlainTextEdit* logPanel() const { return log_; }
+    LogPanel* logPanel() const { return log_; }
 
     // Controls by their names.
     template <class T>
@@ -73,7 +73,7 @@ private:
     FileListModel* list_;
     bool outerSizePending_ = true;
     QTableView* listView_ = nullptr;
-    QPlainTextEdit* log_ = nullptr;
+    LogPanel* log_ = nullptr;
     QProgressDialog* progress_ = nullptr;
     qint64 longCommandStartMs_ = -1;
     qint64 lastEventsMs_ = 0;

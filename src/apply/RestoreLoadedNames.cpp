@@ -5,7 +5,7 @@
 #include "filelist/AutoSize.h"
 #include "filelist/NameSplit.h"
 #include "text/ByteOps.h"
-#include "text/LogText.h"
+#include "text/ControlPictures.h"
 
 namespace kelmora {
 

@@ -1,18 +1,44 @@
 #pragma once
-// Names as log lines show them. A file name may hold CR, LF, TAB and every
-// other control character; written into the log panel as it is, a LF would
-// split one line in two and a crafted name could pass for a line of the
-// program's own. Only log lines are written this way: the list and the file
-// system keep the name's bytes.
-#include "text/Text.h"
+// The log's text, held for a million lines and more: the UTF-8 bytes of the
+// whole text, '\n' between lines, and where each line starts. Appending costs
+// the bytes appended and one index entry per new line; a line, a range or the
+// whole text is read without copying. The index takes four bytes a line.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <vector>
 
 namespace kelmora {
 
-// The text with each control character (the bytes below 0x20 and 0x7F) shown
-// as its symbol of the Control Pictures block: U+2400 plus the code (LF is
-// U+240A), U+2421 for 0x7F, in the program's code page. Such a byte is
-// always a character of its own in the program's text, never part of a
-// double- or four-byte one. A text without them comes back as it is.
-Text ShowControlChars(const Text& text);
+class LogText {
+public:
+    LogText();
+
+    // Appends UTF-8 text at the end; each '\n' ends a line.
+    void append(QByteArrayView utf8);
+
+    // The whole text, lines separated by '\n'.
+    const QByteArray& bytes() const { return bytes_; }
+    qsizetype size() const { return bytes_.size(); }
+    // Lines: the text after the last '\n' is a line of its own, so an empty
+    // text has one empty line.
+    qsizetype lineCount() const { return qsizetype(starts_.size()); }
+    qsizetype lineStart(qsizetype line) const;
+    // Where the line ends, before its '\n'.
+    qsizetype lineEnd(qsizetype line) const;
+    QByteArrayView line(qsizetype line) const;
+    // The line that holds the byte at offset (the last line for the end).
+    qsizetype lineAt(qsizetype offset) const;
+    QByteArrayView slice(qsizetype from, qsizetype to) const;
+
+    // Memory the text takes: the bytes and the line index, as allocated.
+    qsizetype heldBytes() const;
+
+private:
+    QByteArray bytes_;
+    // Where each line starts, four bytes a line: the offset's low 32 bits;
+    // the high bits grow by one at each line listed in wraps_.
+    std::vector<quint32> starts_;
+    std::vector<qsizetype> wraps_;
+};
 
 }  // namespace kelmora

@@ -9,7 +9,7 @@
 #include "apply/ApplyNewNames.h"
 #include "apply/RestoreLoadedNames.h"
 #include "filelist/Load.h"
-#include "text/LogText.h"
+#include "text/ControlPictures.h"
 
 using namespace kelmora;
 using namespace kelmora::test;

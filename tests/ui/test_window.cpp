@@ -50,7 +50,7 @@ struct Expected {
 const Expected kControls[] = {
         {"分组框1", "QGroupBox", "", "文件夹选择", 8, 8, 288, 576, -1},  // height after the first pass (552 before)
         {"超级列表框1", "QTableView", "", "", 297, 14, 591, 457, -1},  // 466 high before the first pass
-        {"编辑框3", "QPlainTextEdit", "", "", 296, 477, 591, 74, -1},  // 296, 488, 592 x 74 before the first pass
+        {"编辑框3", "kelmora::LogPanel", "", "", 296, 477, 591, 74, -1},  // 296, 488, 592 x 74 before the first pass
         {"载入目录按钮", "QPushButton", "分组框1", "载入文件目录", 12, 82, 261, 25, -1},
         {"全选超级按钮", "QPushButton", "分组框1", "全 选", 12, 112, 69, 25, -1},
         {"反选超级按钮", "QPushButton", "分组框1", "反 选", 109, 112, 69, 25, -1},
@@ -706,9 +706,7 @@ private Q_SLOTS:
 
     void logPanelAppendsAndScrolls() {
         Shown s;
-        QPlainTextEdit* log = s.w.logPanel();
-        QVERIFY(log->isReadOnly());
-        QCOMPARE(log->lineWrapMode(), QPlainTextEdit::NoWrap);
+        LogPanel* log = s.w.logPanel();
         QCOMPARE(log->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(log->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         for (int i = 0; i < 40; ++i) s.w.appendLog(lit("载入文件  ") + QByteArray::number(i) + lit("条\r\n"));

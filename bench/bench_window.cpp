@@ -1,0 +1,477 @@
+// What a user waits on, timed through the real main window (offscreen
+// platform) over a folder in memory (tmpfs): the load through the folder
+// picker's path, a preview on each rule page after typing its rule into the
+// page's edit boxes, 开 始, the one-click restore and the extension change.
+// Each command is timed until it and the list's failure marks are complete,
+// beside the bare system calls it cannot do without, measured in the same
+// run: readdir + statx of the folder, a renameat2 loop over every file one
+// way and back. The clicks are posted to the event loop as a user's are, and
+// a 10 ms timer notes the longest gap between two of its ticks: how long the
+// window stood still. Memory is read from /proc/self/status: the peak during
+// each command above the empty window, per file. Last, preview/apply/restore
+// cycles print what each adds to the process beside what it adds to the log.
+//
+//   bench_window [--files 100000,300000] [--rounds 3] [--cycles 5] [--dir PATH]
+//
+// Each file count runs in a process of its own, so that one count's memory
+// does not hide in the next count's figures.
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/ApplyForecastView.h"
+#include "app/LoadActions.h"
+#include "app/MainWindow.h"
+#include "app/LogPanel.h"
+#include "app/Program.h"
+#include "text/TextScript.h"
+
+using namespace kelmora;
+
+namespace {
+
+struct Options {
+    std::vector<int> counts{100000, 300000};
+    int rounds = 3;
+    int cycles = 5;
+    std::string dir;
+};
+
+Options parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string key = argv[i];
+        const std::string value = argv[i + 1];
+        if (key == "--files") {
+            o.counts.clear();
+            for (const QByteArray& n : QByteArray::fromStdString(value).split(','))
+                if (n.toInt() > 0) o.counts.push_back(n.toInt());
+        } else if (key == "--rounds") {
+            o.rounds = std::max(1, std::atoi(value.c_str()));
+        } else if (key == "--cycles") {
+            o.cycles = std::max(0, std::atoi(value.c_str()));
+        } else if (key == "--dir") {
+            o.dir = value;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", key.c_str());
+            std::exit(2);
+        }
+    }
+    return o;
+}
+
+bool isTmpfs(const std::string& path) {
+    struct statfs fs {};
+    return statfs(path.c_str(), &fs) == 0 && fs.f_type == TMPFS_MAGIC && access(path.c_str(), W_OK) == 0;
+}
+
+// A writable tmpfs: /dev/shm, the user's runtime folder, /tmp, or any other
+// tmpfs mount.
+std::string findTmpfs() {
+    std::vector<std::string> candidates{"/dev/shm"};
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR")) candidates.emplace_back(run);
+    candidates.push_back("/run/user/" + std::to_string(getuid()));
+    candidates.emplace_back("/tmp");
+    std::ifstream mounts("/proc/mounts");
+    std::string dev, where, type, rest;
+    while (mounts >> dev >> where >> type && std::getline(mounts, rest))
+        if (type == "tmpfs") candidates.push_back(where);
+    for (const std::string& c : candidates)
+        if (isTmpfs(c)) return c;
+    return {};
+}
+
+double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+long statusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(key);
+    while (std::getline(in, line))
+        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':')
+            return std::atol(line.c_str() + n + 1);
+    return -1;
+}
+
+// Makes the peak (VmHWM) start again from the present size.
+void resetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+// Memory freed to the allocator but kept by it is not the program's: give it
+// back before reading what the process holds.
+long settledRssKb() {
+    malloc_trim(0);
+    return statusKb("VmRSS");
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// ---- the floors: what the system calls cost on their own ----
+
+double listingFloor(const std::string& folder, long& checksum) {
+    QElapsedTimer t;
+    t.start();
+    DIR* d = opendir(folder.c_str());
+    if (!d) return -1;
+    const int fd = dirfd(d);
+    while (const dirent* e = readdir(d)) {
+        struct statx st {};
+        if (statx(fd, e->d_name, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_BTIME | STATX_MTIME, &st) == 0 &&
+            !S_ISDIR(st.stx_mode))
+            checksum += long(st.stx_btime.tv_sec & 1) + 1;
+    }
+    closedir(d);
+    return msSince(t);
+}
+
+double renameFloor(const std::vector<std::string>& from, const std::vector<std::string>& to) {
+    QElapsedTimer t;
+    t.start();
+    for (size_t i = 0; i < from.size(); ++i)
+        if (renameat2(AT_FDCWD, from[i].c_str(), AT_FDCWD, to[i].c_str(), RENAME_NOREPLACE) != 0) {
+            std::perror("renameat2");
+            std::exit(1);
+        }
+    return msSince(t);
+}
+
+// ---- driving the window ----
+
+struct Outcome {
+    double returnedMs = 0;  // the click handler gave the window back
+    double doneMs = 0;      // the command and its marks are complete
+    double maxGapMs = 0;    // longest stand-still of the event loop
+    double peakKb = 0;      // peak memory during the command
+};
+
+// Posts a click to the event loop and runs the loop until the command and
+// the marks it causes are done, noting the longest interval between two
+// ticks of a 10 ms timer.
+Outcome runCommand(MainWindow& w, const std::function<void()>& click) {
+    Outcome o;
+    resetPeak();
+    QElapsedTimer clock, sinceTick;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(10);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        o.maxGapMs = std::max(o.maxGapMs, msSince(sinceTick));
+        sinceTick.start();
+    });
+    bool returned = false;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (returned && !applyForecastPending(w) && !w.list().isBusy()) loop.quit();
+    });
+    clock.start();
+    sinceTick.start();
+    ticks.start();
+    QTimer::singleShot(0, [&] {
+        click();
+        returned = true;
+        o.returnedMs = msSince(clock);
+    });
+    poll.start();
+    loop.exec();
+    o.doneMs = msSince(clock);
+    o.maxGapMs = std::max(o.maxGapMs, msSince(sinceTick));
+    ticks.stop();
+    o.peakKb = double(statusKb("VmHWM"));
+    return o;
+}
+
+// The longest gap of the same 10 ms timer while the window has nothing to
+// do: what the machine's scheduling alone costs, the gaps' baseline.
+double idleGapMs(int forMs) {
+    double gap = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(10);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        gap = std::max(gap, msSince(sinceTick));
+        sinceTick.start();
+    });
+    QEventLoop loop;
+    QTimer::singleShot(forMs, &loop, &QEventLoop::quit);
+    sinceTick.start();
+    ticks.start();
+    loop.exec();
+    return gap;
+}
+
+void clickButton(MainWindow& w, const char* name) {
+    auto* b = w.control<QAbstractButton>(name);
+    if (!b) {
+        std::fprintf(stderr, "no button %s\n", name);
+        std::exit(1);
+    }
+    b->click();
+}
+
+// Types a text into an edit box as a user does: select what is there, type.
+void typeInto(MainWindow& w, const char* name, const char* text) {
+    auto* e = w.control<QLineEdit>(name);
+    if (!e) {
+        std::fprintf(stderr, "no edit box %s\n", name);
+        std::exit(1);
+    }
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, QString::fromUtf8(text));
+}
+
+void showPage(MainWindow& w, int page) {
+    if (auto* tabs = w.control<QTabWidget>("高级选择夹1")) tabs->setCurrentIndex(page);
+    QCoreApplication::processEvents();
+}
+
+// Answers every question box with Yes while alive.
+class YesSayer {
+public:
+    YesSayer() {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+                    timer_.stop();
+                    yes->click();
+                }
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
+
+qint64 logBytes(MainWindow& w) { return w.logPanel()->toPlainText().toUtf8().size(); }
+
+struct Row {
+    std::vector<double> returned, done, gap, peak, floor;
+    const char* floorName = "";
+};
+
+int runCount(const Options& o, int count, const std::string& parent) {
+    std::string folder = parent + "/kelmora-window-XXXXXX";
+    if (!mkdtemp(folder.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    // Mostly plain names, one in ten Chinese.
+    std::vector<std::string> paths, moved;
+    paths.reserve(size_t(count));
+    moved.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        char name[64];
+        if (i % 10 == 0)
+            std::snprintf(name, sizeof name, "照片 %06d.final.jpg", i);
+        else
+            std::snprintf(name, sizeof name, "document_%06d.txt", i);
+        paths.push_back(folder + '/' + name);
+        moved.push_back(folder + "/x_" + name);
+        const int fd = ::open(paths.back().c_str(), O_CREAT | O_WRONLY | O_EXCL, 0644);
+        if (fd < 0) {
+            std::perror("open");
+            return 1;
+        }
+        ::close(fd);
+    }
+
+    CreateTextScript();
+    const QString folderText = QFile::decodeName(QByteArray::fromStdString(folder));
+    setFolderPicker([folderText](QWidget*, const QString&) { return folderText; });
+    long checksum = 0;
+    {
+        MainWindow w;
+        w.show();
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        const long emptyKb = settledRssKb();
+
+        std::vector<std::string> order;
+        std::map<std::string, Row> rows;
+        auto record = [&](const std::string& name, const Outcome& out, double floor, const char* floorName) {
+            if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+            Row& r = rows[name];
+            r.returned.push_back(out.returnedMs);
+            r.done.push_back(out.doneMs);
+            r.gap.push_back(out.maxGapMs);
+            r.peak.push_back((out.peakKb - double(emptyKb)) * 1024.0 / count);
+            r.floor.push_back(floor);
+            r.floorName = floorName;
+        };
+        auto expectRows = [&](const char* after) {
+            if (w.list().count() != count) {
+                std::fprintf(stderr, "after %s: %d rows of %d\n", after, w.list().count(), count);
+                std::exit(1);
+            }
+        };
+
+        std::vector<double> idleGaps;
+        for (int round = 0; round < o.rounds; ++round) {
+            idleGaps.push_back(idleGapMs(1000));
+            const double forward = renameFloor(paths, moved);
+            const double back = renameFloor(moved, paths);
+            const double listing = listingFloor(folder, checksum);
+
+            record("load", runCommand(w, [&] { clickButton(w, "载入目录按钮"); }), listing, "readdir+statx");
+            expectRows("the load");
+
+            showPage(w, 0);
+            typeInto(w, "替换文本编辑框", "document");
+            typeInto(w, "替换文本编辑框2", "doc");
+            record("preview 替换", runCommand(w, [&] { clickButton(w, "替换预览按钮8"); }), listing,
+                   "readdir+statx");
+            showPage(w, 1);
+            typeInto(w, "编辑框4", "_");
+            record("preview 删除", runCommand(w, [&] { clickButton(w, "超级按钮11"); }), listing,
+                   "readdir+statx");
+            showPage(w, 3);
+            typeInto(w, "编辑框13", "1");
+            record("preview 排序", runCommand(w, [&] { clickButton(w, "超级按钮17"); }), listing,
+                   "readdir+statx");
+            showPage(w, 2);
+            typeInto(w, "编辑框7", "p_");
+            record("preview 添加", runCommand(w, [&] { clickButton(w, "超级按钮14"); }), listing,
+                   "readdir+statx");
+
+            record("开 始", runCommand(w, [&] { clickButton(w, "超级按钮15"); }), forward, "renameat2 one way");
+            record("restore", runCommand(w, [&] { clickButton(w, "超级按钮1"); }), back, "renameat2 back");
+
+            showPage(w, 4);
+            typeInto(w, "编辑框15", ".bak");
+            {
+                YesSayer yes;
+                record("extension change", runCommand(w, [&] { clickButton(w, "替换预览按钮1"); }), forward,
+                       "renameat2 one way");
+            }
+            record("restore (extension)", runCommand(w, [&] { clickButton(w, "超级按钮1"); }), back,
+                   "renameat2 back");
+            expectRows("the restore");
+            for (const std::string& p : paths)
+                if (access(p.c_str(), F_OK) != 0) {
+                    std::fprintf(stderr, "not restored: %s\n", p.c_str());
+                    return 1;
+                }
+        }
+
+        std::printf("files: %d in %s (tmpfs), %d rounds, medians (checksum %ld)\n", count, parent.c_str(),
+                    o.rounds, checksum);
+        std::printf("empty window: %.1f MB resident\n", double(emptyKb) / 1024.0);
+        std::printf("longest gap of the idle event loop over a second (baseline of the gaps): %.1f ms\n",
+                    median(idleGaps));
+        std::printf("%-20s %10s %10s %10s  %-18s %6s %9s %12s\n", "command", "returned", "complete", "floor",
+                    "(floor of)", "ratio", "max gap", "peak B/file");
+        // Peaks are those of the first round: later rounds start with the
+        // log of the earlier ones.
+        double worstPeak = 0;
+        for (const std::string& name : order) {
+            const Row& r = rows[name];
+            const double done = median(r.done), floor = median(r.floor);
+            worstPeak = std::max(worstPeak, r.peak.front());
+            std::printf("%-*s %8.1f ms %7.1f ms %7.1f ms  %-18s %6.2f %6.1f ms %12.0f\n",
+                        int(20 + name.size() - QString::fromStdString(name).size()), name.c_str(),
+                        median(r.returned), done, floor, r.floorName, done / floor, median(r.gap),
+                        r.peak.front());
+        }
+        std::printf("peak memory above the empty window, worst command of the first round: %.0f bytes per file\n",
+                    worstPeak);
+
+        // Cycles of preview, apply and restore: what each leaves behind.
+        showPage(w, 2);
+        for (int c = 1; c <= o.cycles; ++c) {
+            const long before = settledRssKb();
+            const qint64 logBefore = logBytes(w);
+            runCommand(w, [&] { clickButton(w, "超级按钮14"); });
+            runCommand(w, [&] { clickButton(w, "超级按钮15"); });
+            runCommand(w, [&] { clickButton(w, "超级按钮1"); });
+            const long after = settledRssKb();
+            const qint64 logAdded = logBytes(w) - logBefore;
+            settledRssKb();
+            std::printf("cycle %d: resident %.1f -> %.1f MB, added %.1f MB; the log's text added %.1f MB "
+                        "(ratio %.2f)\n",
+                        c, double(before) / 1024.0, double(after) / 1024.0, double(after - before) / 1024.0,
+                        double(logAdded) / 1048576.0, double(after - before) * 1024.0 / double(logAdded));
+        }
+    }
+    ReleaseTextScript();
+    for (const std::string& p : paths) ::unlink(p.c_str());
+    ::rmdir(folder.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options o = parse(argc, argv);
+    const std::string parent = o.dir.empty() ? findTmpfs() : o.dir;
+    if (parent.empty()) {
+        std::fprintf(stderr, "no writable tmpfs found; name a folder with --dir\n");
+        return 1;
+    }
+    if (!isTmpfs(parent)) std::printf("note: %s is not a tmpfs\n", parent.c_str());
+
+    // Several counts: one child process each.
+    if (o.counts.size() > 1) {
+        int rc = 0;
+        for (int count : o.counts) {
+            std::fflush(stdout);
+            const pid_t child = fork();
+            if (child == 0) {
+                const std::string n = std::to_string(count), r = std::to_string(o.rounds),
+                                  c = std::to_string(o.cycles);
+                execl("/proc/self/exe", argv[0], "--files", n.c_str(), "--rounds", r.c_str(), "--cycles",
+                      c.c_str(), "--dir", parent.c_str(), static_cast<char*>(nullptr));
+                std::perror("exec");
+                std::_Exit(127);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) rc = 1;
+            std::printf("\n");
+        }
+        return rc;
+    }
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        QByteArray run = QByteArray("/tmp/runtime-") + QByteArray::number(getuid());
+        ::mkdir(run.constData(), 0700);
+        qputenv("XDG_RUNTIME_DIR", run);
+    }
+    QApplication app(argc, argv);
+    SetUpApplication(app);
+    return o.counts.empty() ? 2 : runCount(o, o.counts.front(), parent);
+}

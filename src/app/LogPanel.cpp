@@ -1,0 +1,464 @@
+#include "app/LogPanel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace kelmora {
+namespace {
+
+// The blank around the text: left and right of every line, above the first
+// and below the last (the margin a plain text box keeps).
+constexpr qreal kMargin = 4;
+// Tab stops are this far apart (the text layout's default).
+constexpr qreal kTabStop = 80;
+
+bool isContinuationByte(char c) { return (uchar(c) & 0xC0) == 0x80; }
+
+// UTF-16 position in a line's text of a byte position in its UTF-8.
+int unitsBefore(QByteArrayView line, qsizetype bytes) {
+    return int(QString::fromUtf8(line.first(std::clamp<qsizetype>(bytes, 0, line.size()))).size());
+}
+
+// Byte position in a line's UTF-8 of a UTF-16 position in its text.
+qsizetype bytesBefore(const QString& line, int units) {
+    return QStringView(line).first(std::clamp<int>(units, 0, int(line.size()))).toUtf8().size();
+}
+
+QString normalisedLines(const QString& text) {
+    QString s = text;
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (QChar& c : s)
+        if (c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) c = u'\n';
+    return s;
+}
+
+}  // namespace
+
+LogPanel::LogPanel(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFocusPolicy(Qt::WheelFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    verticalScrollBar()->setSingleStep(1);
+    horizontalScrollBar()->setSingleStep(20);
+    measureCharacters();
+}
+
+LogPanel::~LogPanel() = default;
+
+// ---- text ----
+
+void LogPanel::appendText(const QString& text) {
+    const QByteArray utf8 = normalisedLines(text).toUtf8();
+    // The widest line decides the horizontal scroll range; measured once, as
+    // the text comes.
+    const char* p = utf8.constData();
+    const char* end = p + utf8.size();
+    while (p < end) {
+        const uchar c = uchar(*p);
+        if (c == '\n') {
+            widest_ = std::max(widest_, lineWidth_);
+            lineWidth_ = 0;
+            ++p;
+        } else if (c == '\t') {
+            // To the next tab stop.
+            lineWidth_ = (std::floor(lineWidth_ / kTabStop) + 1) * kTabStop;
+            ++p;
+        } else if (c < 0x80) {
+            lineWidth_ += asciiAdvance_[c];
+            ++p;
+        } else {
+            const char* next = p + 1;
+            while (next < end && isContinuationByte(*next)) ++next;
+            const QString ch = QString::fromUtf8(p, next - p);
+            const char32_t code = ch.isEmpty() ? 0 : ch.toUcs4().value(0);
+            auto it = advance_.constFind(code);
+            if (it == advance_.constEnd())
+                it = advance_.insert(code, QFontMetricsF(font()).horizontalAdvance(ch));
+            lineWidth_ += *it;
+            p = next;
+        }
+    }
+    widest_ = std::max(widest_, lineWidth_);
+    text_.append(utf8);
+    anchor_ = caret_ = text_.size();
+    scheduleUpdate(true);
+}
+
+QString LogPanel::toPlainText() const { return QString::fromUtf8(text_.bytes()); }
+
+QString LogPanel::selectedText() const {
+    return QString::fromUtf8(text_.slice(std::min(anchor_, caret_), std::max(anchor_, caret_)));
+}
+
+void LogPanel::selectAll() {
+    anchor_ = 0;
+    caret_ = text_.size();
+    clipSelection();
+    viewport()->update();
+}
+
+void LogPanel::copy() const {
+    if (hasSelection()) QGuiApplication::clipboard()->setText(selectedText());
+}
+
+void LogPanel::clipSelection() const {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (hasSelection() && clipboard->supportsSelection())
+        clipboard->setText(selectedText(), QClipboard::Selection);
+}
+
+// ---- lines on screen ----
+
+std::unique_ptr<QTextLayout> LogPanel::layoutLine(qsizetype line) const {
+    auto layout = std::make_unique<QTextLayout>(QString::fromUtf8(text_.line(line)), font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine l = layout->createLine();
+    l.setLeadingIncluded(true);
+    l.setLineWidth(qreal(INT_MAX) - 2 * kMargin);
+    l.setPosition(QPointF(kMargin, 0));
+    layout->endLayout();
+    return layout;
+}
+
+int LogPanel::lineHeight(qsizetype line) const {
+    return int(layoutLine(line)->lineAt(0).height());
+}
+
+qsizetype LogPanel::topLine() const { return std::min<qsizetype>(verticalScrollBar()->value(), text_.lineCount() - 1); }
+
+// The first line starts below the top margin; once scrolled, the top line
+// starts at the top edge.
+qreal LogPanel::topOffset() const { return topLine() == 0 ? kMargin : 0; }
+
+qreal LogPanel::caretX(qsizetype offset) const {
+    const qsizetype line = text_.lineAt(offset);
+    const auto layout = layoutLine(line);
+    return layout->lineAt(0).cursorToX(unitsBefore(text_.line(line), offset - text_.lineStart(line)));
+}
+
+qsizetype LogPanel::offsetAt(QPoint pos) const {
+    qsizetype line = topLine();
+    qreal y = topOffset();
+    const qsizetype last = text_.lineCount() - 1;
+    if (pos.y() < 0) {
+        line = std::max<qsizetype>(0, line - 1);
+    } else {
+        for (; line < last; ++line) {
+            const int h = lineHeight(line);
+            if (pos.y() < y + h) break;
+            y += h;
+            // Below the last line shown: the line after it.
+            if (y > viewport()->height()) {
+                ++line;
+                break;
+            }
+        }
+    }
+    const auto layout = layoutLine(line);
+    const int units = layout->lineAt(0).xToCursor(pos.x() + horizontalScrollBar()->value());
+    return text_.lineStart(line) + bytesBefore(layout->text(), units);
+}
+
+void LogPanel::paintEvent(QPaintEvent* event) {
+    settle();
+    QPainter painter(viewport());
+    const QRect viewRect = viewport()->rect();
+    QRect er = event->rect();
+    const qreal left = -horizontalScrollBar()->value();
+    // Keep the right margin clear of selections, as the text box does.
+    const qreal docWidth = widest_ + 2 * kMargin;
+    er.setRight(std::min(er.right(), int(left + std::max<qreal>(viewRect.width(), docWidth) - kMargin)));
+    painter.setClipRect(er);
+    painter.setPen(palette().text().color());
+
+    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    QTextCharFormat selected;
+    selected.setBackground(palette().brush(group, QPalette::Highlight));
+    selected.setForeground(palette().brush(group, QPalette::HighlightedText));
+    const qsizetype selFrom = std::min(anchor_, caret_), selTo = std::max(anchor_, caret_);
+
+    qreal y = topOffset();
+    for (qsizetype line = topLine(); line < text_.lineCount() && y <= viewRect.height(); ++line) {
+        const auto layout = layoutLine(line);
+        const qreal h = layout->lineAt(0).height();
+        if (y + h >= er.top() && y <= er.bottom()) {
+            const qsizetype start = text_.lineStart(line);
+            const QByteArrayView bytes = text_.line(line);
+            // The line's length counts its line end, which a selection
+            // running on to the next line takes in.
+            const qsizetype length = bytes.size() + 1;
+            QList<QTextLayout::FormatRange> selections;
+            if (selFrom < start + length && selTo > start && selTo > selFrom) {
+                const int from = unitsBefore(bytes, selFrom - start);
+                const int to = selTo - start >= length ? int(layout->text().size()) + 1
+                                                       : unitsBefore(bytes, selTo - start);
+                selections.append({from, to - from, selected});
+            }
+            layout->draw(&painter, QPointF(left, y), selections, er);
+            if (caretOn_ && caret_ >= start && caret_ < start + length)
+                layout->drawCursor(&painter, QPointF(left, y), unitsBefore(bytes, caret_ - start), 1);
+        }
+        y += h;
+    }
+}
+
+// ---- scroll bars ----
+
+void LogPanel::scheduleUpdate(bool toCaret) {
+    updatePending_ = true;
+    toCaretPending_ = toCaretPending_ || toCaret;
+    if (!settle_.isActive()) settle_.start(0, this);
+    viewport()->update();
+}
+
+void LogPanel::updateScrollBars() {
+    const int vh = viewport()->height();
+    const int vw = viewport()->width();
+    const qsizetype lines = text_.lineCount();
+    qsizetype fit = 0;
+    qsizetype vmax;
+    if (isVisible()) {
+        // As many whole lines from the end as fit above the bottom margin.
+        const qreal room = vh - kMargin - 1;
+        qreal y = kMargin;
+        for (qsizetype line = lines - 1; line >= 0; --line) {
+            y += lineHeight(line);
+            if (y > room) break;
+            ++fit;
+        }
+        vmax = lines - fit;
+    } else {
+        const int spacing = fontMetrics().lineSpacing();
+        fit = spacing ? vh / spacing : 0;
+        vmax = lines - 1;
+    }
+    verticalScrollBar()->setRange(0, int(std::clamp<qsizetype>(vmax, 0, INT_MAX)));
+    verticalScrollBar()->setPageStep(int(fit));
+    horizontalScrollBar()->setRange(0, std::max(0, int(widest_ + 2 * kMargin) - vw));
+    horizontalScrollBar()->setPageStep(vw);
+}
+
+void LogPanel::scrollToCaret() {
+    QScrollBar* v = verticalScrollBar();
+    const qsizetype line = text_.lineAt(caret_);
+    if (line < v->value()) v->setValue(int(line));
+    else if (line >= v->value() + std::max(1, v->pageStep())) v->setValue(int(line) - std::max(1, v->pageStep()) + 1);
+    QScrollBar* h = horizontalScrollBar();
+    const int x = int(caretX(caret_));
+    const int vw = viewport()->width();
+    if (x - 5 < h->value()) h->setValue(x - 5);
+    else if (x + 5 > h->value() + vw) h->setValue(x + 5 - vw);
+}
+
+void LogPanel::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == blink_.timerId()) {
+        caretOn_ = !caretOn_;
+        viewport()->update();
+    } else if (event->timerId() == settle_.timerId()) {
+        settle();
+    } else {
+        QAbstractScrollArea::timerEvent(event);
+    }
+}
+
+void LogPanel::settle() {
+    settle_.stop();
+    if (!updatePending_) return;
+    updatePending_ = false;
+    updateScrollBars();
+    if (toCaretPending_) scrollToCaret();
+    toCaretPending_ = false;
+    viewport()->update();
+}
+
+void LogPanel::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void LogPanel::scrollContentsBy(int, int) { viewport()->update(); }
+
+void LogPanel::measureCharacters() {
+    const QFontMetricsF metrics(font());
+    for (int c = 0; c < 128; ++c) asciiAdvance_[c] = metrics.horizontalAdvance(QChar(c));
+    advance_.clear();
+}
+
+void LogPanel::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() != QEvent::FontChange) return;
+    // A new font: new advances, the widths measured again.
+    measureCharacters();
+    const QString all = toPlainText();
+    widest_ = lineWidth_ = 0;
+    const QFontMetricsF metrics(font());
+    for (const QStringView line : QStringView(all).split(u'\n'))
+        widest_ = std::max(widest_, lineWidth_ = metrics.horizontalAdvance(line.toString()));
+    scheduleUpdate(false);
+}
+
+bool LogPanel::event(QEvent* event) {
+    // The panel's own keys go to it, not to a shortcut of the window.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key == QKeySequence::Copy || key == QKeySequence::SelectAll) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+// ---- caret and selection ----
+
+void LogPanel::setCaret(qsizetype offset, bool keepAnchor) {
+    caret_ = std::clamp<qsizetype>(offset, 0, text_.size());
+    if (!keepAnchor) anchor_ = caret_;
+    restartBlink();
+    scheduleUpdate(true);
+}
+
+void LogPanel::restartBlink() {
+    caretOn_ = hasFocus();
+    const int flash = QApplication::cursorFlashTime();
+    if (hasFocus() && flash > 0) blink_.start(flash / 2, this);
+    else blink_.stop();
+}
+
+void LogPanel::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    restartBlink();
+    viewport()->update();
+}
+
+void LogPanel::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    blink_.stop();
+    caretOn_ = false;
+    viewport()->update();
+}
+
+void LogPanel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    selecting_ = true;
+    setCaret(offsetAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+}
+
+void LogPanel::mouseMoveEvent(QMouseEvent* event) {
+    if (!selecting_ || !(event->buttons() & Qt::LeftButton)) return;
+    setCaret(offsetAt(event->position().toPoint()), true);
+}
+
+void LogPanel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    selecting_ = false;
+    clipSelection();
+}
+
+void LogPanel::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const qsizetype at = offsetAt(event->position().toPoint());
+    const qsizetype line = text_.lineAt(at);
+    const QString s = QString::fromUtf8(text_.line(line));
+    // The word under the pointer: from the boundary after it back to the one before.
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, s);
+    words.setPosition(unitsBefore(text_.line(line), at - text_.lineStart(line)));
+    qsizetype wordEnd = words.toNextBoundary();
+    if (wordEnd < 0) wordEnd = s.size();
+    words.setPosition(wordEnd);
+    const qsizetype wordStart = std::max<qsizetype>(0, words.toPreviousBoundary());
+    anchor_ = text_.lineStart(line) + bytesBefore(s, int(wordStart));
+    caret_ = text_.lineStart(line) + bytesBefore(s, int(wordEnd));
+    selecting_ = false;
+    clipSelection();
+    restartBlink();
+    viewport()->update();
+}
+
+void LogPanel::keyPressEvent(QKeyEvent* event) {
+    if (event == QKeySequence::Copy) return copy();
+    if (event == QKeySequence::SelectAll) return selectAll();
+
+    const QByteArray& b = text_.bytes();
+    const qsizetype size = text_.size();
+    const qsizetype line = text_.lineAt(caret_);
+    auto nextChar = [&](qsizetype o) {
+        if (o >= size) return size;
+        for (++o; o < size && isContinuationByte(b[o]);) ++o;
+        return o;
+    };
+    auto prevChar = [&](qsizetype o) {
+        if (o <= 0) return qsizetype(0);
+        for (--o; o > 0 && isContinuationByte(b[o]);) --o;
+        return o;
+    };
+    // The same place on another line, as near to the caret's x as its text allows.
+    auto onLine = [&](qsizetype target) {
+        target = std::clamp<qsizetype>(target, 0, text_.lineCount() - 1);
+        const auto layout = layoutLine(target);
+        const int units = layout->lineAt(0).xToCursor(caretX(caret_));
+        return text_.lineStart(target) + bytesBefore(layout->text(), units);
+    };
+    const qsizetype page = std::max(1, verticalScrollBar()->pageStep());
+    struct Move {
+        QKeySequence::StandardKey move, select;
+        std::function<qsizetype()> to;
+    };
+    const Move moves[] = {
+            {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, [&] { return nextChar(caret_); }},
+            {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, [&] { return prevChar(caret_); }},
+            {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, [&] { return onLine(line + 1); }},
+            {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, [&] { return onLine(line - 1); }},
+            {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, [&] { return text_.lineStart(line); }},
+            {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, [&] { return text_.lineEnd(line); }},
+            {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, [&] { return qsizetype(0); }},
+            {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, [&] { return size; }},
+            {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, [&] { return onLine(line + page); }},
+            {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, [&] { return onLine(line - page); }},
+    };
+    for (const Move& m : moves) {
+        const bool select = event->matches(m.select);
+        if (select || event->matches(m.move)) {
+            setCaret(m.to(), select);
+            if (select) clipSelection();
+            return;
+        }
+    }
+    // Everything else is not the panel's: nothing is typed into it.
+    event->ignore();
+}
+
+void LogPanel::contextMenuEvent(QContextMenuEvent* event) {
+    // The menu of a read-only text box, in Qt's own words.
+    const auto tr = [](const char* s) { return QCoreApplication::translate("QWidgetTextControl", s); };
+    const auto accel = [](QKeySequence::StandardKey k) {
+        const QKeySequence seq(k);
+        return seq.isEmpty() ? QString() : QLatin1Char('\t') + seq.toString(QKeySequence::NativeText);
+    };
+    QMenu menu(this);
+    QAction* copyAction = menu.addAction(tr("&Copy") + accel(QKeySequence::Copy), this, &LogPanel::copy);
+    copyAction->setObjectName(QStringLiteral("edit-copy"));
+    copyAction->setEnabled(hasSelection());
+    menu.addSeparator();
+    QAction* all = menu.addAction(tr("Select All") + accel(QKeySequence::SelectAll), this, &LogPanel::selectAll);
+    all->setObjectName(QStringLiteral("select-all"));
+    all->setEnabled(text_.size() > 0);
+    menu.exec(event->globalPos());
+}
+
+}  // namespace kelmora
