@@ -23,7 +23,9 @@ struct Shown {
 };
 
 // A read-only plain text box set up as the log panel was, appended to in
-// the log's three steps: caret to the end, scrolled into view, text inserted.
+// the log's steps: caret to the end, scrolled into view, text inserted, and
+// the scroll bar at the end of its range (with a line height that does not
+// divide the box's height, the caret is in view one line short of it).
 QPlainTextEdit* referenceBox(MainWindow& w) {
     auto* e = new QPlainTextEdit(&w);
     e->setReadOnly(true);
@@ -32,6 +34,7 @@ QPlainTextEdit* referenceBox(MainWindow& w) {
     e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     e->setGeometry(w.logPanel()->geometry());
+    e->setFont(w.logPanel()->font());
     e->show();
     return e;
 }
@@ -44,6 +47,7 @@ void appendTo(QPlainTextEdit* e, const QString& text) {
     c.insertText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     e->setTextCursor(c);
     e->ensureCursorVisible();
+    e->verticalScrollBar()->setValue(e->verticalScrollBar()->maximum());
 }
 
 QImage grabOf(QWidget* c) { return c->grab().toImage().convertToFormat(QImage::Format_RGB32); }
