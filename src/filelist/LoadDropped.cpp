@@ -55,7 +55,7 @@ LoadOutcome LoadDropped(FileListModel& list, UiPort& ui, const QList<QByteArray>
                 lastFolder = folder;
                 lastFolderText = fromFileName(folder);
             }
-            const std::optional<Text> nameText = load::nameText(name.constData(), name.size());
+            const std::optional<Text> nameText = fromFileName(name.constData(), name.size());
             if (!nameText || !lastFolderText) {
                 ++outcome.leftOut;
                 outcome.leftOutByFolder += !lastFolderText;

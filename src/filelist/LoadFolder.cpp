@@ -78,7 +78,7 @@ LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folder
             continue;
         }
 
-        const std::optional<Text> nameText = load::nameText(name, qsizetype(std::strlen(name)));
+        const std::optional<Text> nameText = fromFileName(name, qsizetype(std::strlen(name)));
         if (!nameText || !folderText) {
             ++outcome.leftOut;
             outcome.leftOutByFolder += !folderText;
