@@ -6,13 +6,14 @@
 
 #include "app/MainWindow.h"
 #include "app/Style.h"
+#include "app/Version.h"
 #include "text/TextScript.h"
 
 namespace kelmora {
 
 void SetUpApplication(QApplication& app) {
     app.setApplicationName(QStringLiteral("Kelmora"));
-    app.setApplicationVersion(QStringLiteral("1.0.0.1"));
+    app.setApplicationVersion(QStringLiteral(KELMORA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("kelmora"));
     QApplication::setFont(programFont());
     // Closing the main window ends the program, even while a window of its
