@@ -16,18 +16,18 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 echo "== Sanitizer build"
 cmake -S "$here" -B "$here/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DKELMORA_SANITIZE=ON -DKELMORA_BUILD_BENCHMARKS=OFF >/dev/null
+  -DKELMORA_SANITIZE=ON -DKELMORA_BUILD_BENCHMARKS=OFF -DKELMORA_WERROR=ON >/dev/null
 cmake --build "$here/build-asan" -j "$jobs"
 ctest --test-dir "$here/build-asan" --output-on-failure -j "$jobs"
 
 echo "== Fuzz targets"
 CXX=clang++ cmake -S "$here" -B "$here/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKELMORA_FUZZ=ON -DKELMORA_FUZZ_SECONDS="${KELMORA_FUZZ_SECONDS:-20}" >/dev/null
+  -DKELMORA_FUZZ=ON -DKELMORA_FUZZ_SECONDS="${KELMORA_FUZZ_SECONDS:-20}" -DKELMORA_WERROR=ON >/dev/null
 cmake --build "$here/build-fuzz" -j "$jobs"
 ctest --test-dir "$here/build-fuzz" --output-on-failure -j "$jobs"
 
 echo "== Plain build"
-cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMORA_WERROR=ON >/dev/null
 cmake --build "$here/build" -j "$jobs"
 bash "$here/tools/package-check.sh" "$here/build"
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
