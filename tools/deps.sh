@@ -11,6 +11,7 @@ packages=(
   fonts-wqy-zenhei fonts-arphic-uming   # Chinese captions; a Song-style face for the tabs
   xvfb xauth xdotool imagemagick  # headless window tests and screenshots
   clang libclang-rt-14-dev        # fuzzing and the sanitizer build
+  clang-tidy                      # tools/tidy.sh, run by test.sh
   nodejs                          # tests only: a second JavaScript engine
   qt6-translations-l10n           # Qt's own Chinese texts for the standard dialogs
   dpkg-dev fakeroot file          # the Debian package: dpkg-shlibdeps, building, checks

@@ -2,9 +2,11 @@
 # Builds Kelmora and runs every test, three ways:
 #   1. with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/),
 #   2. the fuzz targets with clang and libFuzzer, a short run each (build-fuzz/),
-#   3. the plain optimised build (build/), whose Debian package is built and
+#   3. the plain optimised build (build/), whose sources are checked with
+#      clang-tidy (tools/tidy.sh) and whose Debian package is built and
 #      checked (tools/package-check.sh) before its tests run, so that the
 #      tests' summary closes the output.
+# All three builds treat compiler warnings as errors (KELMORA_WERROR).
 # KELMORA_FUZZ_SECONDS sets how long each fuzz target runs (default 20).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,5 +31,7 @@ ctest --test-dir "$here/build-fuzz" --output-on-failure -j "$jobs"
 echo "== Plain build"
 cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMORA_WERROR=ON >/dev/null
 cmake --build "$here/build" -j "$jobs"
+echo "== clang-tidy"
+bash "$here/tools/tidy.sh" "$here/build"
 bash "$here/tools/package-check.sh" "$here/build"
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
