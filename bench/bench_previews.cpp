@@ -127,57 +127,65 @@ int main(int argc, char** argv) {
 
     auto deletePage = [](auto set) {
         DeletePage p;
-        p.removeText = false;
         set(p);
         return p;
     };
     const DeletePage range = deletePage([](DeletePage& p) {
-        p.range = true;
+        p.mode = DeleteMode::Range;
         p.rangeFirst = "3";
         p.rangeLast = "6";
     });
     report("delete, range 3-6", 5, [&] { DeletePreview(list, ui, range); });
     const DeletePage removeText = deletePage([](DeletePage& p) {
-        p.removeText = true;
+        p.mode = DeleteMode::RemoveText;
         p.textToRemove = lit("照片");
     });
     report("delete, text", 5, [&] { DeletePreview(list, ui, removeText); });
     const DeletePage after = deletePage([](DeletePage& p) {
-        p.afterMarker = true;
+        p.mode = DeleteMode::AfterMarker;
         p.afterMarkerText = "_";
     });
     report("delete, after marker", 5, [&] { DeletePreview(list, ui, after); });
     const DeletePage before = deletePage([](DeletePage& p) {
-        p.beforeMarker = true;
+        p.mode = DeleteMode::BeforeMarker;
         p.beforeMarkerText = "_";
     });
     report("delete, before marker", 5, [&] { DeletePreview(list, ui, before); });
-    const DeletePage letters = deletePage([](DeletePage& p) { p.drop.letters = true; });
+    const DeletePage letters = deletePage([](DeletePage& p) {
+        p.mode = DeleteMode::Class;
+        p.drop.letters = true;
+    });
     report("delete, letters", 5, [&] { DeletePreview(list, ui, letters); });
-    const DeletePage hanzi = deletePage([](DeletePage& p) { p.drop.hanzi = true; });
+    const DeletePage hanzi = deletePage([](DeletePage& p) {
+        p.mode = DeleteMode::Class;
+        p.drop.hanzi = true;
+    });
     report("delete, hanzi", 5, [&] { DeletePreview(list, ui, hanzi); });
-    const DeletePage digits = deletePage([](DeletePage& p) { p.drop.digits = true; });
+    const DeletePage digits = deletePage([](DeletePage& p) {
+        p.mode = DeleteMode::Class;
+        p.drop.digits = true;
+    });
     report("delete, digits", 5, [&] { DeletePreview(list, ui, digits); });
-    const DeletePage symbols = deletePage([](DeletePage& p) { p.drop.symbols = true; });
+    const DeletePage symbols = deletePage([](DeletePage& p) {
+        p.mode = DeleteMode::Class;
+        p.drop.symbols = true;
+    });
     report("delete, symbols", 5, [&] { DeletePreview(list, ui, symbols); });
 
     AddPage prefix;
     prefix.prefixText = lit("新_");
     report("add, prefix", 5, [&] { AddPreview(list, ui, prefix); });
     AddPage suffix;
-    suffix.prefix = false;
-    suffix.suffix = true;
+    suffix.mode = AddMode::Suffix;
     suffix.suffixText = "_x";
     report("add, suffix", 5, [&] { AddPreview(list, ui, suffix); });
     AddPage addAfter;
-    addAfter.prefix = false;
-    addAfter.afterMarker = true;
+    addAfter.mode = AddMode::AfterMarker;
     addAfter.afterMarkerText = "_";
     addAfter.afterAddition = lit("新");
     report("add, after marker", 5, [&] { AddPreview(list, ui, addAfter); });
     AddPage addBefore;
-    addBefore.prefix = false;
-    addBefore.beforeMarker = true;
+    addBefore.mode = AddMode::BeforeMarker;
     addBefore.beforeMarkerText = lit("照片");
     addBefore.beforeAddition = "x";
     report("add, before marker", 5, [&] { AddPreview(list, ui, addBefore); });

@@ -145,7 +145,6 @@ int main(int argc, char** argv) {
     double applyAlone = 1e300, restoreAlone = 1e300;
     for (int round = 0; round < 3; ++round) {
         fillList(list, folder, n);
-        QElapsedTimer t;
         t.start();
         ApplyNewNames(list, ui, kNoSystem);
         applyAlone = std::min(applyAlone, msSince(t));

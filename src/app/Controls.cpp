@@ -19,6 +19,7 @@
 #include "app/LogPanel.h"
 #include "app/MainWindow.h"
 #include "app/SpinButton.h"
+#include "app/Version.h"
 #include "app/Style.h"
 #include "app/TabPages.h"
 #include "app/Wiring.h"
@@ -177,7 +178,7 @@ void setUpFileList(QTableView* view) {
 }  // namespace
 
 void buildControls(MainWindow& w) {
-    w.setWindowTitle(QStringLiteral("Kelmora  1.0.0.1"));
+    w.setWindowTitle(QStringLiteral("Kelmora  " KELMORA_VERSION));
     w.setWindowIcon(QIcon(QStringLiteral(":/kelmora/kelmora.png")));
     w.setFont(programFont());
     w.setStyleSheet(windowStyleSheet());

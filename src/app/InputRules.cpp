@@ -5,7 +5,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <limits>
+
+#include "text/ByteOps.h"
 
 namespace kelmora {
 namespace {
@@ -65,29 +66,15 @@ private:
     bool wholeNumber_;
 };
 
-bool isBlank(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
-}
-
 }  // namespace
 
 void acceptOnlyDigits(QLineEdit* edit) { new DigitFilter(edit, false); }
 void acceptWholeNumber(QLineEdit* edit) { new DigitFilter(edit, true); }
 
 QString normalisedWholeNumber(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && isBlank(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-    // Accumulate with saturation: a limit once passed stays the result.
-    const qint64 limit = negative ? -qint64(std::numeric_limits<qint32>::min())
-                                  : qint64(std::numeric_limits<qint32>::max());
-    qint64 magnitude = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        magnitude = magnitude * 10 + (text[i].unicode() - u'0');
-        if (magnitude > limit) magnitude = limit;
-    }
-    const qint64 value = negative ? -magnitude : magnitude;
+    // The number is read from ASCII characters only; Latin-1 turns every
+    // character beyond it into a byte that ends the number, as it should.
+    const qint32 value = ClampToInt32(ReadWholeNumber(text.toLatin1()));
     return value == 0 ? QString() : QString::number(value);
 }
 

@@ -8,13 +8,14 @@
 #include "app/MainWindow.h"
 #include "app/ProgramTexts.h"
 #include "app/Style.h"
+#include "app/Version.h"
 #include "text/TextScript.h"
 
 namespace kelmora {
 
 void SetUpApplication(QApplication& app) {
     app.setApplicationName(QStringLiteral("Kelmora"));
-    app.setApplicationVersion(QStringLiteral("1.0.0.1"));
+    app.setApplicationVersion(QStringLiteral(KELMORA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.kelmora.Kelmora"));
     // The program speaks Chinese whatever the system's language, and so do
     // Qt's own dialogs: the message boxes' buttons, the folder picker, the

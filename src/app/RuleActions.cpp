@@ -1,5 +1,8 @@
 // The 预 览 buttons of the four rule pages: each reads its page's controls
 // at the moment of the click and runs its preview on the file list.
+#include <initializer_list>
+#include <utility>
+
 #include "app/ApplyForecastView.h"
 #include "app/MainWindow.h"
 #include "app/Wiring.h"
@@ -10,6 +13,15 @@
 
 namespace kelmora {
 namespace {
+
+// The mode of the first checked radio button of a group, the buttons given in
+// the order the rule tests them; none when no button is checked.
+template <class Mode>
+Mode checkedMode(const MainWindow& w, std::initializer_list<std::pair<const char*, Mode>> buttons, Mode none) {
+    for (const auto& [button, mode] : buttons)
+        if (w.isChecked(button)) return mode;
+    return none;
+}
 
 ReplacePage readReplacePage(const MainWindow& w) {
     ReplacePage p;
@@ -26,14 +38,20 @@ ReplacePage readReplacePage(const MainWindow& w) {
 
 DeletePage readDeletePage(const MainWindow& w) {
     DeletePage p;
-    p.range = w.isChecked("单选框1");
+    p.mode = checkedMode(w,
+                         {{"单选框1", DeleteMode::Range},
+                          {"单选框3", DeleteMode::RemoveText},
+                          {"单选框4", DeleteMode::AfterMarker},
+                          {"单选框12", DeleteMode::BeforeMarker},
+                          {"单选框8", DeleteMode::Class},
+                          {"单选框9", DeleteMode::Class},
+                          {"单选框10", DeleteMode::Class},
+                          {"单选框11", DeleteMode::Class}},
+                         DeleteMode::None);
     p.rangeFirst = w.editText("编辑框1");
     p.rangeLast = w.editText("编辑框2");
-    p.removeText = w.isChecked("单选框3");
     p.textToRemove = w.editText("编辑框4");
-    p.afterMarker = w.isChecked("单选框4");
     p.afterMarkerText = w.editText("编辑框5");
-    p.beforeMarker = w.isChecked("单选框12");
     p.beforeMarkerText = w.editText("编辑框6");
     p.drop.letters = w.isChecked("单选框8");
     p.drop.hanzi = w.isChecked("单选框9");
@@ -44,14 +62,16 @@ DeletePage readDeletePage(const MainWindow& w) {
 
 AddPage readAddPage(const MainWindow& w) {
     AddPage p;
-    p.prefix = w.isChecked("单选框15");
+    p.mode = checkedMode(w,
+                         {{"单选框15", AddMode::Prefix},
+                          {"单选框16", AddMode::Suffix},
+                          {"单选框17", AddMode::AfterMarker},
+                          {"单选框18", AddMode::BeforeMarker}},
+                         AddMode::None);
     p.prefixText = w.editText("编辑框7");
-    p.suffix = w.isChecked("单选框16");
     p.suffixText = w.editText("编辑框8");
-    p.afterMarker = w.isChecked("单选框17");
     p.afterMarkerText = w.editText("编辑框9");
     p.afterAddition = w.editText("编辑框10");
-    p.beforeMarker = w.isChecked("单选框18");
     p.beforeMarkerText = w.editText("编辑框11");
     p.beforeAddition = w.editText("编辑框12");
     return p;
@@ -60,8 +80,8 @@ AddPage readAddPage(const MainWindow& w) {
 NumberingPage readNumberingPage(const MainWindow& w) {
     NumberingPage p;
     p.start = w.editText("编辑框13");
-    p.front = w.isChecked("单选框2");
-    p.back = w.isChecked("单选框5");
+    p.place = checkedMode(w, {{"单选框2", NumberPlace::Front}, {"单选框5", NumberPlace::Back}},
+                          NumberPlace::None);
     p.separator = w.isChecked("选择框1");
     p.pad = w.isChecked("选择框8");
     return p;

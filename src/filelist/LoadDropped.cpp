@@ -58,7 +58,7 @@ LoadOutcome LoadDropped(FileListModel& list, UiPort& ui, const QList<QByteArray>
                 if (lastFolderText && !list.loadedFolder(*lastFolderText))
                     recordLoadedFolder(list, *lastFolderText, folder);
             }
-            const std::optional<Text> nameText = load::nameText(name.constData(), name.size());
+            const std::optional<Text> nameText = fromFileName(name.constData(), name.size());
             if (!nameText || !lastFolderText) {
                 ++outcome.leftOut;
                 outcome.leftOutByFolder += !lastFolderText;

@@ -89,7 +89,7 @@ LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folder
         }
 
         const qsizetype nameSize = qsizetype(std::strlen(name));
-        const std::optional<Text> nameText = load::nameText(name, nameSize);
+        const std::optional<Text> nameText = fromFileName(name, nameSize);
         if (!nameText || !folderText) {
             ++outcome.leftOut;
             outcome.leftOutByFolder += !folderText;

@@ -7,16 +7,6 @@
 
 namespace kelmora::load {
 
-std::optional<Text> nameText(const char* bytes, qsizetype size) {
-    // ASCII bytes are the same in UTF-8 and GB18030.
-    uchar high = 0;
-    for (qsizetype i = 0; i < size; ++i) high |= uchar(bytes[i]);
-    if (high < 0x80) {
-        return Text(bytes, size);
-    }
-    return fromFileName(bytes, size);
-}
-
 void RowMaker::fill(FileRow& row, const Text& folder, const Text& name, QByteArrayView diskName, qint64 age) {
     // Split as splitName splits, with the extension taken from the ones met
     // last before it is copied.

@@ -12,10 +12,6 @@
 
 namespace kelmora::load {
 
-// A file name (file system bytes) as a program text; nothing when the bytes
-// are not valid UTF-8. Plain ASCII, the common case, needs no conversion.
-std::optional<Text> nameText(const char* bytes, qsizetype size);
-
 // Fills the cells of loaded rows: base name, extension, whole name, folder
 // (a program text ending in '/') and age as decimal text, and keeps the name
 // as the file system gave it (diskName, the bytes of `name`). The name is

@@ -18,9 +18,14 @@ namespace {
 void mapPages(const void* start, size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
     static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t first = (uintptr_t(start) + page - 1) & ~(page - 1);
-    const uintptr_t end = (uintptr_t(start) + bytes) & ~(page - 1);
-    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(start);
+    const uintptr_t first = (at + page - 1) & ~(page - 1);
+    const uintptr_t end = (at + bytes) & ~(page - 1);
+    if (end > first) {
+        // The first whole page is reached from start itself, not made from a number.
+        char* const firstPage = static_cast<char*>(const_cast<void*>(start)) + (first - at);
+        madvise(firstPage, end - first, MADV_POPULATE_WRITE);
+    }
 #else
     (void)start;
     (void)bytes;

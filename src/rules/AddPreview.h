@@ -7,18 +7,24 @@
 
 namespace kelmora {
 
+// The mode chosen by the page's radio buttons; None when none is checked.
+enum class AddMode {
+    None,
+    Prefix,        // 单选框15 文件名前加：
+    Suffix,        // 单选框16 文件名后加：
+    AfterMarker,   // 单选框17 在字符：… 后添加
+    BeforeMarker,  // 单选框18 在字符：… 前添加
+};
+
 // The page's controls as they stand when 预 览 is clicked.
 struct AddPage {
-    bool prefix = true;         // 单选框15 文件名前加：
-    Text prefixText;            // 编辑框7
-    bool suffix = false;        // 单选框16 文件名后加：
-    Text suffixText;            // 编辑框8
-    bool afterMarker = false;   // 单选框17 在字符：… 后添加
-    Text afterMarkerText;       // 编辑框9
-    Text afterAddition;         // 编辑框10
-    bool beforeMarker = false;  // 单选框18 在字符：… 前添加
-    Text beforeMarkerText;      // 编辑框11
-    Text beforeAddition;        // 编辑框12
+    AddMode mode = AddMode::Prefix;
+    Text prefixText;        // 编辑框7
+    Text suffixText;        // 编辑框8
+    Text afterMarkerText;   // 编辑框9
+    Text afterAddition;     // 编辑框10
+    Text beforeMarkerText;  // 编辑框11
+    Text beforeAddition;    // 编辑框12
 };
 
 void AddPreview(FileListModel& list, UiPort& ui, const AddPage& page);

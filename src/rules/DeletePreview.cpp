@@ -17,71 +17,43 @@ Text checkTail() {
     return lit(" 条\r\n请检测新名称栏内名称是否正确！如正确请点击【开始】按钮执行修改操作\r\n");
 }
 
-// Writes make(name) into every checked row; gives the number of rows written.
-template <class Make>
-qint64 writeCheckedRows(FileListModel& list, Make make) {
-    qint64 count = 0;
-    for (int r = 0; r < list.count(); ++r) {
-        FileRow& row = list.row(r);
-        if (!row.checked) continue;
-        row.cells[ColNewName] = make(row.cells[ColCurrentName]);
-        ++count;
-    }
-    return count;
-}
-
-// Rows for which cut(name) gives a text get it; the others (their name lacks
-// the marker) keep their empty new name and are not counted.
-template <class Cut>
-qint64 writeMarkedRows(FileListModel& list, Cut cut) {
-    qint64 count = 0;
-    for (int r = 0; r < list.count(); ++r) {
-        FileRow& row = list.row(r);
-        if (!row.checked) continue;
-        std::optional<Text> result = cut(row.cells[ColCurrentName]);
-        if (!result) continue;
-        row.cells[ColNewName] = std::move(*result);
-        ++count;
-    }
-    return count;
-}
-
 // Removes characters first to last, both included.
 void rangeMode(FileListModel& list, UiPort& ui, qint64 first, qint64 last) {
     // The count is worked out in 64 bits: from -2147483648 to 2147483647 is
     // more characters than any name has, not a wrapped-round 0.
     const int count = int(std::min<qint64>(last - first + 1, std::numeric_limits<int>::max()));
     const int pos = int(first);
-    const qint64 n = writeCheckedRows(
+    const qint64 n = writeNewNames(
         list, [&](const Text& name) { return FastReplaceChars(name, pos, count, Text()); });
     ui.appendLog(lit("【浏览】  定位删除操作结束： 本次共执行操作 ") + ToText(n) + checkTail());
 }
 
 void removeTextMode(FileListModel& list, UiPort& ui, const Text& text) {
     // A name in which the text's bytes occur nowhere is left as it is.
-    const qint64 n = writeCheckedRows(list, [&](const Text& name) {
+    const qint64 n = writeNewNames(list, [&](const Text& name) {
         return name.contains(text) ? ReplaceText(name, text, Text()) : name;
     });
     ui.appendLog(lit("【浏览】 删除文件名中指定字符操作结束： 本次共执行操作 ") + ToText(n) +
                  checkTail());
 }
 
-// Removes the marker and everything after it.
+// Removes the marker and everything after it. Rows whose name lacks the
+// marker keep their empty new name and are not counted.
 void afterMarkerMode(FileListModel& list, UiPort& ui, const Text& marker) {
     const qint64 n =
-        writeMarkedRows(list, [&](const Text& name) { return TextBeforeMarker(name, marker); });
+        writeNewNames(list, [&](const Text& name) { return TextBeforeMarker(name, marker); });
     ui.appendLog(lit("【浏览】 删除后面字符操作结束： 本次共执行操作 ") + ToText(n) + checkTail());
 }
 
-// Removes the marker and everything before it.
+// Removes the marker and everything before it, as afterMarkerMode.
 void beforeMarkerMode(FileListModel& list, UiPort& ui, const Text& marker) {
     const qint64 n =
-        writeMarkedRows(list, [&](const Text& name) { return TextAfterMarker(name, marker); });
+        writeNewNames(list, [&](const Text& name) { return TextAfterMarker(name, marker); });
     ui.appendLog(lit("【浏览】 删除前面字符操作结束： 本次共执行操作 ") + ToText(n) + checkTail());
 }
 
 void classMode(FileListModel& list, UiPort& ui, const DropOptions& drop) {
-    const qint64 n = writeCheckedRows(list, [&](const Text& name) { return DropFilter(name, drop); });
+    const qint64 n = writeNewNames(list, [&](const Text& name) { return DropFilter(name, drop); });
     ui.appendLog(lit("【浏览】 删除名称中的指定类型字符结束： 本次共执行操作 ") + ToText(n) +
                  lit(" 条\r\n请检查文件名是否符合要求，如符合请点击【开始】按钮 ，执行修改工作 。\r\n"));
 }
@@ -93,8 +65,8 @@ void DeletePreview(FileListModel& list, UiPort& ui, const DeletePage& page) {
     clearNewNames(list);
     AutoSizeColumn(list, ui, ColNewName);
 
-    const DropOptions& d = page.drop;
-    if (page.range) {
+    switch (page.mode) {
+    case DeleteMode::Range: {
         const qint64 first = ToInteger(page.rangeFirst);
         const qint64 last = ToInteger(page.rangeLast);
         if (first > last) {
@@ -105,15 +77,13 @@ void DeletePreview(FileListModel& list, UiPort& ui, const DeletePage& page) {
             return;
         }
         rangeMode(list, ui, first, last);
-    } else if (page.removeText) {
-        removeTextMode(list, ui, page.textToRemove);
-    } else if (page.afterMarker) {
-        afterMarkerMode(list, ui, page.afterMarkerText);
-    } else if (page.beforeMarker) {
-        beforeMarkerMode(list, ui, page.beforeMarkerText);
-    } else if (d.letters || d.hanzi || d.digits || d.symbols) {
-        classMode(list, ui, d);
-    } else {
+        break;
+    }
+    case DeleteMode::RemoveText: removeTextMode(list, ui, page.textToRemove); break;
+    case DeleteMode::AfterMarker: afterMarkerMode(list, ui, page.afterMarkerText); break;
+    case DeleteMode::BeforeMarker: beforeMarkerMode(list, ui, page.beforeMarkerText); break;
+    case DeleteMode::Class: classMode(list, ui, page.drop); break;
+    case DeleteMode::None:
         list.cellsChanged(ColNewName, ColNewName);
         return;  // no mode chosen: nothing more happens
     }

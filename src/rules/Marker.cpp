@@ -1,13 +1,12 @@
 #include "rules/Marker.h"
 
 #include "rules/SimpleText.h"
+#include "text/ByteChars.h"
 #include "text/ByteOps.h"
 #include "text/TextScript.h"
 
 namespace kelmora {
 namespace {
-
-inline uchar foldAscii(uchar c) { return (c >= 'A' && c <= 'Z') ? uchar(c + ('a' - 'A')) : c; }
 
 // Does the marker lie at a? Single-byte characters of the marker compare
 // without case, its double-byte characters byte for byte, as CharFind does
@@ -15,7 +14,7 @@ inline uchar foldAscii(uchar c) { return (c >= 'A' && c <= 'Z') ? uchar(c + ('a'
 bool matchesAt(const uchar* a, const uchar* b, qsizetype m) {
     for (qsizetype k = 0; k < m;) {
         if (b[k] < 0x80) {
-            if (foldAscii(a[k]) != foldAscii(b[k])) return false;
+            if (FoldAscii(a[k]) != FoldAscii(b[k])) return false;
             ++k;
         } else {
             if (a[k] != b[k] || a[k + 1] != b[k + 1]) return false;
@@ -39,7 +38,7 @@ std::optional<qsizetype> findFast(const Text& name, const Text& marker) {
     if (n == 0) return -1;
     const uchar* a = reinterpret_cast<const uchar*>(name.constData());
     const uchar* b = reinterpret_cast<const uchar*>(marker.constData());
-    for (qsizetype i = 0; n - i >= m; i += a[i] < 0x80 ? 1 : 2)
+    for (qsizetype i = 0; n - i >= m; i += CharWidthAt(a + i, n - i))
         if (matchesAt(a + i, b, m)) return i;
     return -1;
 }

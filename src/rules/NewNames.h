@@ -1,6 +1,9 @@
 #pragma once
 // Small pieces shared by the previews, which write the new-name column.
 // They announce nothing: each preview announces its changes once.
+#include <optional>
+#include <type_traits>
+
 #include "filelist/FileListModel.h"
 
 namespace kelmora {
@@ -10,20 +13,32 @@ inline void clearNewNames(FileListModel& list) {
     for (int r = 0; r < list.count(); ++r) list.row(r).cells[ColNewName].clear();
 }
 
-// Empties the new-name column of every row and writes make(current name)
-// into that of every checked row, in one pass from the first row to the
-// last. Gives the number of checked rows.
-template <class Make>
-qint64 rewriteNewNames(FileListModel& list, Make make) {
+// What writeNewNames does with the rows that are not checked.
+enum class UncheckedRows { Keep, Clear };
+
+// Writes make(current name) into the new-name column of every checked row,
+// in one pass from the first row to the last, and gives the number of rows
+// written. When make gives an optional text, a row for which it gives
+// nothing keeps its new name and is not counted. With UncheckedRows::Clear
+// the rows that are not checked have their new name emptied in the same pass.
+template <UncheckedRows unchecked = UncheckedRows::Keep, class Make>
+qint64 writeNewNames(FileListModel& list, Make make) {
+    using Result = std::invoke_result_t<Make&, const Text&>;
     qint64 count = 0;
     for (int r = 0; r < list.count(); ++r) {
         FileRow& row = list.row(r);
-        if (row.checked) {
-            ++count;
-            row.cells[ColNewName] = make(row.cells[ColCurrentName]);
-        } else {
-            row.cells[ColNewName].clear();
+        if (!row.checked) {
+            if constexpr (unchecked == UncheckedRows::Clear) row.cells[ColNewName].clear();
+            continue;
         }
+        if constexpr (std::is_same_v<Result, std::optional<Text>>) {
+            std::optional<Text> result = make(row.cells[ColCurrentName]);
+            if (!result) continue;
+            row.cells[ColNewName] = std::move(*result);
+        } else {
+            row.cells[ColNewName] = make(row.cells[ColCurrentName]);
+        }
+        ++count;
     }
     return count;
 }

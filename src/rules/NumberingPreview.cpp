@@ -18,11 +18,11 @@ void NumberingPreview(FileListModel& list, UiPort& ui, const NumberingPage& page
     // Padding fills up to the width of the row count, checked rows or not.
     const int width = page.pad ? CharLength(ToText(qint64(list.count()))) : 0;
     const bool separator = page.separator;
-    const bool front = page.front;
-    const bool back = page.back;
+    const NumberPlace place = page.place;
+    const bool front = place == NumberPlace::Front;
     qint64 k = start;
-    const qint64 n = rewriteNewNames(list, [&](const Text& name) {
-        if (!front && !back) {  // neither place chosen: the row only uses up its number
+    const qint64 n = writeNewNames<UncheckedRows::Clear>(list, [&](const Text& name) {
+        if (place == NumberPlace::None) {  // neither place chosen: the row only uses up its number
             ++k;
             return Text();
         }
@@ -35,9 +35,9 @@ void NumberingPreview(FileListModel& list, UiPort& ui, const NumberingPage& page
         // Written in place into one allocation of the final size.
         Text out(name.size() + (separator ? 1 : 0) + zeros + len, Qt::Uninitialized);
         char* w = out.data();
-        auto put = [&w](const char* from, qsizetype n) {
-            std::memcpy(w, from, size_t(n));
-            w += n;
+        auto put = [&w](const char* from, qsizetype size) {
+            std::memcpy(w, from, size_t(size));
+            w += size;
         };
         if (!front) put(name.constData(), name.size());
         if (!front && separator) *w++ = '-';

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/ByteChars.h"
 #include "text/TextScript.h"
 
 namespace kelmora {
@@ -42,8 +43,8 @@ qsizetype SimpleByteOffset(const Text& t, qint64 chars) {
     const char* p = t.constData();
     const qsizetype n = t.size();
     qsizetype i = 0;
-    for (qint64 c = 0; c < chars && i < n; ++c) i += uchar(p[i]) < 0x80 ? 1 : 2;
-    return std::min(i, n);
+    for (qint64 c = 0; c < chars && i < n; ++c) i += CharWidthAt(p + i, n - i);
+    return i;
 }
 
 Text FastReplaceChars(const Text& t, int pos, int count, const Text& replacement) {

@@ -7,18 +7,14 @@
 #include <cstring>
 #include <limits>
 
+#include "text/ByteChars.h"
+
 namespace kelmora {
 namespace {
 
 inline uchar at(const Text& t, qsizetype i) { return uchar(t.constData()[i]); }
 
-// Bytes in the character that begins at i: two for a byte of 0x80 or above
-// with a byte after it, else one.
-inline qsizetype charWidth(const Text& t, qsizetype i) {
-    return (at(t, i) >= 0x80 && i + 1 < t.size()) ? 2 : 1;
-}
-
-inline uchar foldAscii(uchar c) { return (c >= 'A' && c <= 'Z') ? uchar(c + ('a' - 'A')) : c; }
+inline qsizetype charWidth(const Text& t, qsizetype i) { return CharWidthAt(t.constData() + i, t.size() - i); }
 
 // Does pattern lie in t at byte i? The caller makes sure it fits.
 inline bool matchesAt(const Text& t, qsizetype i, const Text& pattern, bool ignoreCase) {
@@ -27,7 +23,7 @@ inline bool matchesAt(const Text& t, qsizetype i, const Text& pattern, bool igno
     const qsizetype m = pattern.size();
     if (!ignoreCase) return std::memcmp(a, b, size_t(m)) == 0;
     for (qsizetype k = 0; k < m; ++k)
-        if (foldAscii(uchar(a[k])) != foldAscii(uchar(b[k]))) return false;
+        if (FoldAscii(uchar(a[k])) != FoldAscii(uchar(b[k]))) return false;
     return true;
 }
 
@@ -48,7 +44,7 @@ Text changeAsciiCase(const Text& t, char from, char to) {
 // single-byte characters only (the numbers the program writes) is handed
 // back itself, shared.
 Text narrow(const Text& t) {
-    if (std::all_of(t.cbegin(), t.cend(), [](char c) { return uchar(c) < 0x80; })) return t;
+    if (IsAscii(t)) return t;
     Text out;
     out.reserve(t.size());
     for (qsizetype i = 0; i < t.size();) {
@@ -167,8 +163,7 @@ QList<Text> SplitText(const Text& t, const Text& delimiter) {
 Text ToUpperAscii(const Text& t) { return changeAsciiCase(t, 'a', 'A'); }
 Text ToLowerAscii(const Text& t) { return changeAsciiCase(t, 'A', 'a'); }
 
-qint64 ToInteger64(const Text& t) {
-    const Text s = narrow(t);
+qint64 ReadWholeNumber(QByteArrayView s) {
     qsizetype i = 0;
     while (i < s.size() && isBlank(s.at(i))) ++i;
     bool negative = false;
@@ -189,11 +184,13 @@ qint64 ToInteger64(const Text& t) {
     return v == lowest ? std::numeric_limits<qint64>::max() : -v;
 }
 
-qint32 ToInteger(const Text& t) {
-    const qint64 v = ToInteger64(t);
+qint32 ClampToInt32(qint64 v) {
     return qint32(std::clamp<qint64>(v, std::numeric_limits<qint32>::min(),
                                      std::numeric_limits<qint32>::max()));
 }
+
+qint64 ToInteger64(const Text& t) { return ReadWholeNumber(narrow(t)); }
+qint32 ToInteger(const Text& t) { return ClampToInt32(ToInteger64(t)); }
 
 Text ToText(qint64 value) { return Text::number(value); }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "text/ByteChars.h"
 #include "text/PinyinTable.h"
 
 namespace kelmora {
@@ -24,20 +25,18 @@ constexpr CharClass classify(const uchar* p, qsizetype len) {
     return CharClass::Symbol;
 }
 
-// Byte length of the character at p (n bytes remain, n >= 1). A byte of 0x80
-// or above goes with the byte after it (so does a NUL byte, whose signed value
-// is not above 0); a lone one at the end stands alone.
-// A four-byte character (outside the two-byte code page: emoji and the like)
-// is taken whole: read as two pairs it would be two symbols anyway, and
-// taking it whole keeps a filter from ever separating its halves.
+// Byte length of the character at p (n bytes remain, n >= 1): CharWidthAt,
+// except that a NUL byte, whose signed value is not above 0, goes with the
+// byte after it too, and that a four-byte character (outside the two-byte
+// code page: emoji and the like) is taken whole: read as two pairs it would
+// be two symbols anyway, and taking it whole keeps a filter from ever
+// separating its halves.
 qsizetype charSize(const uchar* p, qsizetype n) {
-    if (p[0] >= 0x80 || p[0] == 0) {
-        if (n >= 4 && p[0] >= 0x81 && p[0] <= 0xFE && p[1] >= 0x30 && p[1] <= 0x39 && p[2] >= 0x81 &&
-            p[2] <= 0xFE && p[3] >= 0x30 && p[3] <= 0x39)
-            return 4;
-        return n >= 2 ? 2 : 1;
-    }
-    return 1;
+    if (p[0] == 0) return n >= 2 ? 2 : 1;
+    if (n >= 4 && p[0] >= 0x81 && p[0] <= 0xFE && p[1] >= 0x30 && p[1] <= 0x39 && p[2] >= 0x81 &&
+        p[2] <= 0xFE && p[3] >= 0x30 && p[3] <= 0x39)
+        return 4;
+    return CharWidthAt(p, n);
 }
 
 // Writes the capitalised reading (or its first letter) at w; returns the end.

@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include "text/ByteChars.h"
+
 namespace kelmora {
 namespace {
 
@@ -87,14 +89,8 @@ QString withoutLoneSurrogates(QStringView s) {
     return out;
 }
 
-// ASCII is the same bytes in UTF-8 and in GB18030: most names need no
-// converter at all.
-bool isAscii(QByteArrayView bytes) {
-    unsigned char any = 0;
-    for (const char c : bytes) any |= static_cast<unsigned char>(c);
-    return any < 0x80;
-}
-
+// ASCII is the same bytes in UTF-8 and in GB18030 (IsAscii for bytes): most
+// names need no converter at all.
 bool isAscii(QStringView s) {
     char16_t any = 0;
     for (const QChar c : s) any |= c.unicode();
@@ -112,7 +108,7 @@ Text fromUnicode(QStringView s) {
 
 QString toUnicode(const Text& t) {
     if (t.isEmpty()) return QString();
-    if (isAscii(t)) return QString::fromLatin1(t);
+    if (IsAscii(t)) return QString::fromLatin1(t);
     return decodeGb(t);
 }
 
@@ -127,7 +123,7 @@ std::optional<QString> unicodeOfFileName(QByteArrayView bytes) {
 
 std::optional<Text> fromFileName(const char* bytes, qsizetype size) {
     const QByteArrayView raw(bytes, size);
-    if (isAscii(raw)) return Text(bytes, size);
+    if (IsAscii(raw)) return Text(bytes, size);
     const std::optional<QString> s = unicodeOfFileName(raw);
     if (!s) return std::nullopt;
     return fromUnicode(*s);
@@ -135,7 +131,7 @@ std::optional<Text> fromFileName(const char* bytes, qsizetype size) {
 
 std::optional<QByteArray> toFileName(const Text& t) {
     if (t.contains('\0')) return std::nullopt;
-    if (isAscii(t)) return t;
+    if (IsAscii(t)) return t;
     bool ok = false;
     const QString s = decodeGb(t, &ok);
     if (!ok || fromUnicode(s) != t) return std::nullopt;

@@ -65,13 +65,13 @@ public:
     bool keepResponsive(qint64 done, qint64 total) override {
         RecordingUi inner;
         AddPage add;
-        add.prefix = true;
+        add.mode = AddMode::Prefix;
         add.prefixText = "X_";
         AddPreview(*list, inner, add);
         ReplacePage replace;
         ReplacePreview(*list, inner, replace);
         DeletePage del;
-        del.removeText = true;
+        del.mode = DeleteMode::RemoveText;
         DeletePreview(*list, inner, del);
         NumberingPreview(*list, inner, NumberingPage{});
         InvertChecks(*list);

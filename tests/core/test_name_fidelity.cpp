@@ -133,7 +133,7 @@ private Q_SLOTS:
         dir.add("bad\xff.txt");
         dir.folder("sub\xfe");
         const QByteArray badFolder = dir.path() + "sub\xfe/";
-        for (const QByteArray n : {QByteArray("a.txt"), kBom + "b.txt"}) {
+        for (const QByteArray& n : {QByteArray("a.txt"), kBom + "b.txt"}) {
             const int fd = ::open((badFolder + n).constData(), O_CREAT | O_WRONLY | O_EXCL, 0644);
             QVERIFY(fd >= 0);
             ::close(fd);

@@ -228,17 +228,16 @@ private:
     void deletePreview() {
         lastCommand_ = "delete preview";
         DeletePage p;
-        p.removeText = false;
         switch (rng_.bounded(9)) {  // one radio button of the page, or none
-        case 0: p.range = true; break;
-        case 1: p.removeText = true; break;
-        case 2: p.afterMarker = true; break;
-        case 3: p.beforeMarker = true; break;
-        case 4: p.drop.letters = true; break;
-        case 5: p.drop.hanzi = true; break;
-        case 6: p.drop.digits = true; break;
-        case 7: p.drop.symbols = true; break;
-        default: break;
+        case 0: p.mode = DeleteMode::Range; break;
+        case 1: p.mode = DeleteMode::RemoveText; break;
+        case 2: p.mode = DeleteMode::AfterMarker; break;
+        case 3: p.mode = DeleteMode::BeforeMarker; break;
+        case 4: p.mode = DeleteMode::Class; p.drop.letters = true; break;
+        case 5: p.mode = DeleteMode::Class; p.drop.hanzi = true; break;
+        case 6: p.mode = DeleteMode::Class; p.drop.digits = true; break;
+        case 7: p.mode = DeleteMode::Class; p.drop.symbols = true; break;
+        default: p.mode = DeleteMode::None; break;
         }
         p.rangeFirst = QByteArray::number(int(rng_.bounded(7)) - 1);
         p.rangeLast = QByteArray::number(int(rng_.bounded(9)) - 1);
@@ -251,12 +250,11 @@ private:
     void addPreview() {
         lastCommand_ = "add preview";
         AddPage p;
-        p.prefix = false;
         switch (rng_.bounded(4)) {
-        case 0: p.prefix = true; break;
-        case 1: p.suffix = true; break;
-        case 2: p.afterMarker = true; break;
-        default: p.beforeMarker = true; break;
+        case 0: p.mode = AddMode::Prefix; break;
+        case 1: p.mode = AddMode::Suffix; break;
+        case 2: p.mode = AddMode::AfterMarker; break;
+        default: p.mode = AddMode::BeforeMarker; break;
         }
         p.prefixText = randomText();
         p.suffixText = randomText();
@@ -271,8 +269,7 @@ private:
         lastCommand_ = "numbering preview";
         NumberingPage p;
         p.start = randomText();
-        p.front = coin();
-        p.back = !p.front;
+        p.place = coin() ? NumberPlace::Front : NumberPlace::Back;
         p.separator = coin();
         p.pad = coin();
         NumberingPreview(list_, ui_, p);

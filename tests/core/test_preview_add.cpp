@@ -10,16 +10,18 @@
 using namespace kelmora;
 using namespace kelmora::test;
 
+Q_DECLARE_METATYPE(kelmora::AddMode)
+
 namespace {
 
 enum Mode { Prefix, Suffix, AfterMarker, BeforeMarker };
 
 AddPage page(Mode mode, const Text& marker, const Text& addition) {
     AddPage p;
-    p.prefix = mode == Prefix;
-    p.suffix = mode == Suffix;
-    p.afterMarker = mode == AfterMarker;
-    p.beforeMarker = mode == BeforeMarker;
+    p.mode = mode == Prefix        ? AddMode::Prefix
+             : mode == Suffix      ? AddMode::Suffix
+             : mode == AfterMarker ? AddMode::AfterMarker
+                                   : AddMode::BeforeMarker;
     // Every box holds something, so a mode reading the wrong box shows.
     p.prefixText = mode == Prefix ? addition : Text("P");
     p.suffixText = mode == Suffix ? addition : Text("S");
@@ -126,22 +128,22 @@ private Q_SLOTS:
         QCOMPARE(ui.widthCalls, (QList<QPair<int, int>>{{1, 6 * 5 + 30}}));
     }
 
-    void modesAreTestedInOrder_data() {
-        QTest::addColumn<bool>("prefix");
-        QTest::addColumn<bool>("suffix");
-        QTest::addColumn<bool>("after");
+    // Every box of the page filled, so that a mode reading another mode's
+    // box shows. Which radio button wins when several are checked is the
+    // window's reading of the page (ui test_rule_pages).
+    void eachModeReadsItsOwnBoxes_data() {
+        QTest::addColumn<AddMode>("mode");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("prefix first") << true << true << true << "Pa-b";
-        QTest::newRow("then suffix") << false << true << true << "a-bS";
-        QTest::newRow("then after marker") << false << false << true << "a-Ab";
-        QTest::newRow("then before marker") << false << false << false << "aB-b";
+        QTest::newRow("prefix") << AddMode::Prefix << "Pa-b";
+        QTest::newRow("suffix") << AddMode::Suffix << "a-bS";
+        QTest::newRow("after marker") << AddMode::AfterMarker << "a-Ab";
+        QTest::newRow("before marker") << AddMode::BeforeMarker << "aB-b";
+        QTest::newRow("none") << AddMode::None << "";
     }
-    void modesAreTestedInOrder() {
-        QFETCH(bool, prefix);
-        QFETCH(bool, suffix);
-        QFETCH(bool, after);
+    void eachModeReadsItsOwnBoxes() {
+        QFETCH(AddMode, mode);
         QFETCH(QString, expected);
-        AddPage p{prefix, "P", suffix, "S", after, "-", "A", true, "-", "B"};
+        AddPage p{mode, "P", "S", "-", "A", "-", "B"};
         FileListModel list;
         fillList(list, {{"a-b"}});
         RecordingUi ui;

@@ -10,6 +10,8 @@
 using namespace kelmora;
 using namespace kelmora::test;
 
+Q_DECLARE_METATYPE(kelmora::DeleteMode)
+
 namespace {
 
 enum Mode { Range, RemoveText, AfterMarker, BeforeMarker, Letters, Hanzi, Digits, Symbols, None };
@@ -18,17 +20,16 @@ enum Mode { Range, RemoveText, AfterMarker, BeforeMarker, Letters, Hanzi, Digits
 // (range: 编辑框1 and 编辑框2; the others: their one box).
 DeletePage page(Mode mode, const QString& a = {}, const QString& b = {}) {
     DeletePage p;
-    p.removeText = false;
     switch (mode) {
-    case Range: p.range = true; p.rangeFirst = fromUnicode(a); p.rangeLast = fromUnicode(b); break;
-    case RemoveText: p.removeText = true; p.textToRemove = fromUnicode(a); break;
-    case AfterMarker: p.afterMarker = true; p.afterMarkerText = fromUnicode(a); break;
-    case BeforeMarker: p.beforeMarker = true; p.beforeMarkerText = fromUnicode(a); break;
-    case Letters: p.drop.letters = true; break;
-    case Hanzi: p.drop.hanzi = true; break;
-    case Digits: p.drop.digits = true; break;
-    case Symbols: p.drop.symbols = true; break;
-    case None: break;
+    case Range: p.mode = DeleteMode::Range; p.rangeFirst = fromUnicode(a); p.rangeLast = fromUnicode(b); break;
+    case RemoveText: p.mode = DeleteMode::RemoveText; p.textToRemove = fromUnicode(a); break;
+    case AfterMarker: p.mode = DeleteMode::AfterMarker; p.afterMarkerText = fromUnicode(a); break;
+    case BeforeMarker: p.mode = DeleteMode::BeforeMarker; p.beforeMarkerText = fromUnicode(a); break;
+    case Letters: p.mode = DeleteMode::Class; p.drop.letters = true; break;
+    case Hanzi: p.mode = DeleteMode::Class; p.drop.hanzi = true; break;
+    case Digits: p.mode = DeleteMode::Class; p.drop.digits = true; break;
+    case Symbols: p.mode = DeleteMode::Class; p.drop.symbols = true; break;
+    case None: p.mode = DeleteMode::None; break;
     }
     return p;
 }
@@ -193,33 +194,27 @@ private Q_SLOTS:
         QCOMPARE(ui.widthCalls, (QList<QPair<int, int>>{{1, 30}, {1, 30}}));
     }
 
-    void modesAreTestedInOrder_data() {
-        QTest::addColumn<bool>("range");
-        QTest::addColumn<bool>("removeText");
-        QTest::addColumn<bool>("afterMarker");
-        QTest::addColumn<bool>("beforeMarker");
+    // Every box of the page filled, so that a mode reading another mode's
+    // box shows. Which radio button wins when several are checked is the
+    // window's reading of the page (ui test_rule_pages).
+    void eachModeReadsItsOwnBoxes_data() {
+        QTest::addColumn<DeleteMode>("mode");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("range first") << true << true << true << true << "b-c";
-        QTest::newRow("then remove text") << false << true << true << true << "abc";
-        QTest::newRow("then after marker") << false << false << true << true << "ab";
-        QTest::newRow("then before marker") << false << false << false << true << "c";
-        QTest::newRow("the class last") << false << false << false << false << "-";
+        QTest::newRow("range") << DeleteMode::Range << "b-c";
+        QTest::newRow("remove text") << DeleteMode::RemoveText << "abc";
+        QTest::newRow("after marker") << DeleteMode::AfterMarker << "ab";
+        QTest::newRow("before marker") << DeleteMode::BeforeMarker << "c";
+        QTest::newRow("class") << DeleteMode::Class << "-";
     }
-    void modesAreTestedInOrder() {
-        QFETCH(bool, range);
-        QFETCH(bool, removeText);
-        QFETCH(bool, afterMarker);
-        QFETCH(bool, beforeMarker);
+    void eachModeReadsItsOwnBoxes() {
+        QFETCH(DeleteMode, mode);
         QFETCH(QString, expected);
         DeletePage p;
-        p.range = range;
+        p.mode = mode;
         p.rangeFirst = "1";
         p.rangeLast = "1";
-        p.removeText = removeText;
         p.textToRemove = "-";
-        p.afterMarker = afterMarker;
         p.afterMarkerText = "-";
-        p.beforeMarker = beforeMarker;
         p.beforeMarkerText = "-";
         p.drop.letters = true;
         FileListModel list;

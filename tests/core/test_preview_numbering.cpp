@@ -65,8 +65,7 @@ private Q_SLOTS:
         NumberingPage p;
         p.start = fromUnicode(start);
         p.pad = pad;
-        p.front = front;
-        p.back = !front;
+        p.place = front ? NumberPlace::Front : NumberPlace::Back;
         p.separator = separator;
         RecordingUi ui;
         NumberingPreview(list, ui, p);
@@ -86,17 +85,6 @@ private Q_SLOTS:
         QCOMPARE(changes.count(), 1);
         QCOMPARE(ui.widthCalls, (QList<QPair<int, int>>{{1, 6 * 2 + 30}}));
         QCOMPARE(ui.log, QList<Text>{logLine(2)});
-    }
-
-    void frontIsTestedFirst() {
-        FileListModel list;
-        fillList(list, {{"名"}});
-        NumberingPage p;
-        p.start = "3";
-        p.front = p.back = true;
-        RecordingUi ui;
-        NumberingPreview(list, ui, p);
-        QCOMPARE(newNames(list), u({"3名"}));
     }
 
     void noCheckedRowLeavesEveryColumnEmpty() {

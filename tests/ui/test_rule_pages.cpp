@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTableView>
@@ -75,6 +76,16 @@ struct Window {
         auto* model = w.listView()->model();
         for (int r = 0; r < model->rowCount(); ++r) out << model->index(r, ColNewName).data().toString();
         return out;
+    }
+    // Sets the check of each radio button, their group's exclusiveness
+    // lifted, so that several can be checked at once.
+    void checkRadios(const QStringList& all, const QStringList& checked) {
+        for (const QString& name : all) {
+            auto* b = w.control<QRadioButton>(name.toUtf8().constData());
+            QVERIFY2(b, qPrintable(name));
+            b->setAutoExclusive(false);
+            b->setChecked(checked.contains(name));
+        }
     }
     QString log() const { return w.logPanel()->toPlainText(); }
     int newNameWidth() const { return w.listView()->columnWidth(ColNewName); }
@@ -147,6 +158,37 @@ private Q_SLOTS:
         QCOMPARE(win.log(), logBefore);
     }
 
+    // With several radio buttons checked the page reads them in order:
+    // 单选框1, 单选框3, 单选框4, 单选框12, then the class buttons.
+    void deletePageReadsItsRadioButtonsInOrder_data() {
+        QTest::addColumn<QStringList>("checked");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("range first") << QStringList{s("单选框1"), s("单选框3"), s("单选框4"), s("单选框12"), s("单选框8")}
+                                     << "b-c";
+        QTest::newRow("then remove text") << QStringList{s("单选框3"), s("单选框4"), s("单选框12"), s("单选框8")}
+                                          << "abc";
+        QTest::newRow("then after marker") << QStringList{s("单选框4"), s("单选框12"), s("单选框8")} << "ab";
+        QTest::newRow("then before marker") << QStringList{s("单选框12"), s("单选框8")} << "c";
+        QTest::newRow("the class last") << QStringList{s("单选框8")} << "-";
+        QTest::newRow("any class button") << QStringList{s("单选框11")} << "abc";
+        QTest::newRow("none") << QStringList{} << "";
+    }
+    void deletePageReadsItsRadioButtonsInOrder() {
+        QFETCH(QStringList, checked);
+        QFETCH(QString, expected);
+        Window win({{"ab-c", true}});
+        win.type("编辑框1", "1");
+        win.type("编辑框2", "1");
+        win.type("编辑框4", "-");
+        win.type("编辑框5", "-");
+        win.type("编辑框6", "-");
+        win.checkRadios({s("单选框1"), s("单选框3"), s("单选框4"), s("单选框12"), s("单选框8"), s("单选框9"),
+                         s("单选框10"), s("单选框11")},
+                        checked);
+        win.click("超级按钮11");
+        QCOMPARE(win.newNames(), QStringList{expected});
+    }
+
     void addPageAfterAMarker() {
         Window win({{"report_v1", true}, {"plain", true}, {"other_v1", false}});
         win.showPageOf("超级按钮14");
@@ -157,6 +199,43 @@ private Q_SLOTS:
         QCOMPARE(win.newNames(), (QStringList{"report_V20231", "old", "old"}));
         QCOMPARE(win.newNameWidth(), 6 * 13 + 30);
         QCOMPARE(win.log(), QString());
+    }
+
+    // With several radio buttons checked the page reads them in order:
+    // 单选框15, 单选框16, 单选框17, 单选框18.
+    void addPageReadsItsRadioButtonsInOrder_data() {
+        QTest::addColumn<QStringList>("checked");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("prefix first") << QStringList{s("单选框15"), s("单选框16"), s("单选框17"), s("单选框18")}
+                                      << "Pa-b";
+        QTest::newRow("then suffix") << QStringList{s("单选框16"), s("单选框17"), s("单选框18")} << "a-bS";
+        QTest::newRow("then after marker") << QStringList{s("单选框17"), s("单选框18")} << "a-Ab";
+        QTest::newRow("then before marker") << QStringList{s("单选框18")} << "aB-b";
+        QTest::newRow("none") << QStringList{} << "old";
+    }
+    void addPageReadsItsRadioButtonsInOrder() {
+        QFETCH(QStringList, checked);
+        QFETCH(QString, expected);
+        Window win({{"a-b", true}});
+        win.showPageOf("超级按钮14");
+        win.type("编辑框7", "P");
+        win.type("编辑框8", "S");
+        win.type("编辑框9", "-");
+        win.type("编辑框10", "A");
+        win.type("编辑框11", "-");
+        win.type("编辑框12", "B");
+        win.checkRadios({s("单选框15"), s("单选框16"), s("单选框17"), s("单选框18")}, checked);
+        win.click("超级按钮14");
+        QCOMPARE(win.newNames(), QStringList{expected});
+    }
+
+    void numberingPageReadsFrontFirst() {
+        Window win({{"名", true}});
+        win.showPageOf("超级按钮17");
+        win.type("编辑框13", "3");
+        win.checkRadios({s("单选框2"), s("单选框5")}, {s("单选框2"), s("单选框5")});
+        win.click("超级按钮17");
+        QCOMPARE(win.newNames(), QStringList{s("3名")});
     }
 
     void numberingPage() {
