@@ -29,8 +29,10 @@ QFont captionFont(const QString& caption, int width) {
     QFont f = programFont();
     const int over = QFontMetrics(f).horizontalAdvance(caption) - width;
     if (over > 0) {
+        // Whole pixels a character, rounded up, so that the caption fits.
         const int n = int(caption.size());
-        f.setLetterSpacing(QFont::AbsoluteSpacing, -qreal((over + n - 1) / n));
+        const int closer = (over + n - 1) / n;
+        f.setLetterSpacing(QFont::AbsoluteSpacing, -qreal(closer));
     }
     return f;
 }

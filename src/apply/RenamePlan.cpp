@@ -189,13 +189,12 @@ void runPlan(const RenamePlan& plan, PlanRunner& runner) {
         if (!problem) {
             std::optional<PlanFolderState>& folder = folders[size_t(step.folder)];
             if (!folder) folder = runner.folder(step.folder);
-            if (!folder->reachable) {
-                problem = ApplyProblem::SourceMissing;
-            } else if (folder->changed) {
+            if (folder->reachable && folder->changed) {
                 problem = ApplyProblem::FolderChanged;
-            } else if (placed.holds(folder->identity, step.from)) {
-                // That is an earlier row's file now; this row's own file was
-                // moved away behind our back.
+            } else if (!folder->reachable || placed.holds(folder->identity, step.from)) {
+                // The file is not there: its folder cannot be reached, or its
+                // name is an earlier row's file now (this row's own file was
+                // moved away behind our back).
                 problem = ApplyProblem::SourceMissing;
             } else {
                 problem = runner.rename(step);
