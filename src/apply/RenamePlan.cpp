@@ -44,6 +44,17 @@ public:
         return from.has_value();
     }
 
+    // Completes a step whose file is to take the name `to`: nothing there
+    // (no file system form) fails it, and so does a present name without one.
+    void aim(const FileRow& row, PlanStep& step, std::optional<FileName> to) {
+        if (!to) {
+            step.problem = ApplyProblem::InvalidName;
+            return;
+        }
+        step.to = std::move(*to);
+        if (!present(row, step)) step.problem = ApplyProblem::SourceMissing;
+    }
+
     RenamePlan take() { return std::move(plan_); }
 
 private:
@@ -90,13 +101,7 @@ RenamePlan planApply(const FileListModel& list) {
             step.problem = ApplyProblem::NoNewName;
             continue;
         }
-        std::optional<FileName> to = maker.name(cells[ColNewName], cells[ColExtension]);
-        if (!to) {
-            step.problem = ApplyProblem::InvalidName;
-            continue;
-        }
-        step.to = std::move(*to);
-        if (!maker.present(row, step)) step.problem = ApplyProblem::SourceMissing;
+        maker.aim(row, step, maker.name(cells[ColNewName], cells[ColExtension]));
     }
     return maker.take();
 }
@@ -107,15 +112,10 @@ RenamePlan planRestore(const FileListModel& list) {
     for (int r = 0; r < list.count(); ++r) {
         const FileRow& row = list.row(r);
         PlanStep& step = maker.add(r);
-        if (!row.loadedDiskName.isEmpty()) {
-            step.to = row.loadedDiskName;
-        } else if (std::optional<FileName> to = maker.name(row.cells[ColLoadedName], kNone)) {
-            step.to = std::move(*to);
-        } else {
-            step.problem = ApplyProblem::InvalidName;
-            continue;
-        }
-        if (!maker.present(row, step)) step.problem = ApplyProblem::SourceMissing;
+        // The loaded name as the file system gave it, when known.
+        maker.aim(row, step,
+                  row.loadedDiskName.isEmpty() ? maker.name(row.cells[ColLoadedName], kNone)
+                                               : std::optional<FileName>(row.loadedDiskName));
     }
     return maker.take();
 }
@@ -126,13 +126,7 @@ RenamePlan planExtension(const FileListModel& list, const Text& extension) {
         const FileRow& row = list.row(r);
         if (!row.checked) continue;
         PlanStep& step = maker.add(r);
-        std::optional<FileName> to = maker.name(row.cells[ColCurrentName], extension);
-        if (!to) {
-            step.problem = ApplyProblem::InvalidName;
-            continue;
-        }
-        step.to = std::move(*to);
-        if (!maker.present(row, step)) step.problem = ApplyProblem::SourceMissing;
+        maker.aim(row, step, maker.name(row.cells[ColCurrentName], extension));
     }
     return maker.take();
 }
