@@ -15,11 +15,13 @@
 #include <qpa/qwindowsysteminterface.h>
 #include <unistd.h>
 
+#include "ControlByName.h"
 #include "app/MainWindow.h"
 #include "apply/ApplyNewNames.h"
 #include "filelist/Load.h"
 
 using namespace kelmora;
+using namespace kelmora::test;
 
 namespace {
 
@@ -97,7 +99,7 @@ private Q_SLOTS:
         MainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        auto* button = w.control<QAbstractButton>("全选超级按钮");
+        auto* button = control<QAbstractButton>(w, "全选超级按钮");
         QVERIFY(button);
         QSignalSpy clicks(button, &QAbstractButton::clicked);
         const QPointF at = button->mapTo(&w, QPointF(button->rect().center()));

@@ -13,10 +13,12 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "ControlByName.h"
 #include "app/MainWindow.h"
 #include "text/TextScript.h"
 
 using namespace kelmora;
+using namespace kelmora::test;
 
 namespace {
 
@@ -44,10 +46,10 @@ struct Window {
     }
 
     // Makes the page that holds the control current.
-    void showPageOf(const char* control) {
-        auto* tabs = w.control<QTabWidget>("高级选择夹1");
-        auto* c = w.control<QWidget>(control);
-        QVERIFY2(c, control);
+    void showPageOf(const char* name) {
+        auto* tabs = control<QTabWidget>(w, "高级选择夹1");
+        auto* c = control<QWidget>(w, name);
+        QVERIFY2(c, name);
         for (int p = 0; p < tabs->count(); ++p)
             if (tabs->widget(p)->isAncestorOf(c)) tabs->setCurrentIndex(p);
         QVERIFY(c->isVisible());
@@ -55,7 +57,7 @@ struct Window {
     // Types text into an edit box key by key; characters outside Latin-1
     // come as keys that carry only their text, as from an input method.
     void type(const char* box, const char* text) {
-        auto* e = w.control<QLineEdit>(box);
+        auto* e = control<QLineEdit>(w, box);
         QVERIFY2(e, box);
         e->setFocus();
         for (const QChar c : s(text)) {
@@ -67,7 +69,7 @@ struct Window {
         }
     }
     void click(const char* name) {
-        auto* b = w.control<QAbstractButton>(name);
+        auto* b = control<QAbstractButton>(w, name);
         QVERIFY2(b && b->isVisible(), name);
         QTest::mouseClick(b, Qt::LeftButton);
     }
@@ -81,7 +83,7 @@ struct Window {
     // lifted, so that several can be checked at once.
     void checkRadios(const QStringList& all, const QStringList& checked) {
         for (const QString& name : all) {
-            auto* b = w.control<QRadioButton>(name.toUtf8().constData());
+            auto* b = control<QRadioButton>(w, name.toUtf8().constData());
             QVERIFY2(b, qPrintable(name));
             b->setAutoExclusive(false);
             b->setChecked(checked.contains(name));
@@ -141,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(win.newNames(), QStringList{"aef"});
         const QString logBefore = win.log();
 
-        win.w.control<QLineEdit>("编辑框2")->clear();
+        control<QLineEdit>(win.w, "编辑框2")->clear();
         win.type("编辑框2", "1");
         QString shownText, shownTitle;
         QTimer::singleShot(0, [&] {
@@ -243,7 +245,7 @@ private Q_SLOTS:
                     {"g", true}, {"h", true}, {"i", true}, {"j", true}, {"k", true}});
         win.showPageOf("超级按钮17");
         win.type("编辑框13", "x9");  // the box takes digits only
-        QCOMPARE(win.w.editText("编辑框13"), Text("9"));
+        QCOMPARE(editText(control<QLineEdit>(win.w, "编辑框13")), Text("9"));
         win.click("单选框5");
         win.click("选择框1");
         win.click("选择框8");
