@@ -47,15 +47,14 @@ QProgressDialog* runUntilProgress(MainWindow& w, qint64 total, qint64& done, qin
 
 // The C library's renames, each a millisecond late: a batch of a few thousand
 // real files then runs for seconds, long enough to be interrupted.
-RenameSystem slowRenames() {
-    RenameSystem sys = realRenameSystem();
-    sys.renameat2 = [](int oldDirFd, const char* oldPath, int newDirFd, const char* newPath,
-                       unsigned int flags) {
+class SlowRenames : public RenameSystem {
+public:
+    int renameat2(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath,
+                  unsigned int flags) override {
         QThread::msleep(1);
-        return ::renameat2(oldDirFd, oldPath, newDirFd, newPath, flags);
-    };
-    return sys;
-}
+        return RenameSystem::renameat2(oldDirFd, oldPath, newDirFd, newPath, flags);
+    }
+};
 
 bool exists(const QString& path) { return ::access(QFile::encodeName(path).constData(), F_OK) == 0; }
 
@@ -197,7 +196,8 @@ private Q_SLOTS:
             }
         });
         poll.start();
-        ApplyNewNames(w.list(), w, slowRenames());
+        SlowRenames slow;
+        ApplyNewNames(w.list(), w, slow);
         poll.stop();
         QVERIFY(sent);
 
