@@ -11,7 +11,7 @@ namespace kelmora {
 void wireApply(MainWindow& w) {
     const WindowControls& c = w.controls();
     // The "开 始" button of each rule page applies whatever column 1 holds.
-    for (QAbstractButton* start : {c.replace.start, c.remove.start, c.add.start, c.numbering.startNumbering})
+    for (QAbstractButton* start : {c.replace.start, c.remove.start, c.add.start, c.numbering.start})
         w.onClick(start, [&w] { ApplyNewNames(w.list(), w); });
     // 杯具了一键还原文件名
     w.onClick(c.list.restoreNames, [&w] { RestoreLoadedNames(w.list(), w); });

@@ -22,9 +22,9 @@ void wirePrep(MainWindow& w) {
         FilterByExtension(w.list(), w, editText(c.extension), rule);
     });
     w.onClick(c.sort, [&w, &c] {
-        if (c.oldestFirst->isChecked()) {
+        if (c.newestFirst->isChecked()) {
             SortByAge(w.list(), ColAge, AgeOrder::Ascending);
-        } else if (c.newestFirst->isChecked()) {
+        } else if (c.oldestFirst->isChecked()) {
             SortByAge(w.list(), ColAge, AgeOrder::Descending);
         }
     });

@@ -80,7 +80,7 @@ AddPage readAddPage(const AddControls& c) {
 
 NumberingPage readNumberingPage(const NumberingControls& c) {
     NumberingPage p;
-    p.start = editText(c.start);
+    p.start = editText(c.firstNumber);
     p.place = checkedMode<NumberPlace>({{c.front, NumberPlace::Front}, {c.back, NumberPlace::Back}},
                                        NumberPlace::None);
     p.separator = c.separator->isChecked();

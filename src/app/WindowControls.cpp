@@ -49,8 +49,8 @@ WindowControls bindWindowControls(const QHash<QString, QWidget*>& byName) {
     bind(p.keepExtension, "过滤保留单选框2");
     bind(p.removeExtension, "过滤删去单选框1");
     bind(p.filter, "开始过滤按钮");
-    bind(p.oldestFirst, "排序单选框1");
-    bind(p.newestFirst, "排序单选框2");
+    bind(p.newestFirst, "排序单选框1");
+    bind(p.oldestFirst, "排序单选框2");
     bind(p.sort, "开始过滤按钮1");
 
     ReplaceControls& r = c.replace;
@@ -97,13 +97,13 @@ WindowControls bindWindowControls(const QHash<QString, QWidget*>& byName) {
     bind(a.start, "超级按钮15");
 
     NumberingControls& n = c.numbering;
-    bind(n.start, "编辑框13");
+    bind(n.firstNumber, "编辑框13");
     bind(n.front, "单选框2");
     bind(n.back, "单选框5");
     bind(n.separator, "选择框1");
     bind(n.pad, "选择框8");
     bind(n.preview, "超级按钮17");
-    bind(n.startNumbering, "超级按钮18");
+    bind(n.start, "超级按钮18");
 
     ExtensionControls& e = c.extension;
     bind(e.newExtension, "编辑框15");

@@ -36,8 +36,8 @@ struct PrepControls {
     QRadioButton* keepExtension = nullptr;
     QRadioButton* removeExtension = nullptr;
     QPushButton* filter = nullptr;
-    QRadioButton* oldestFirst = nullptr;
     QRadioButton* newestFirst = nullptr;
+    QRadioButton* oldestFirst = nullptr;
     QPushButton* sort = nullptr;
 };
 
@@ -92,13 +92,13 @@ struct AddControls {
 
 // Page 排序.
 struct NumberingControls {
-    QLineEdit* start = nullptr;
+    QLineEdit* firstNumber = nullptr;
     QRadioButton* front = nullptr;
     QRadioButton* back = nullptr;
     QCheckBox* separator = nullptr;
     QCheckBox* pad = nullptr;
     QPushButton* preview = nullptr;
-    QPushButton* startNumbering = nullptr;
+    QPushButton* start = nullptr;
 };
 
 // Page 属性更改.

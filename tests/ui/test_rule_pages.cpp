@@ -119,6 +119,59 @@ private Q_SLOTS:
         QCOMPARE(win.newNames(), (QStringList{"a-b1", "ZhongWen", ""}));
     }
 
+    // Each box of 附选框 changes its own part of the name.
+    void replacePageReadsEachKeepBox_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none clicked") << QString() << s("a1-中文");
+        QTest::newRow("原字母保留 off") << s("选择框3") << s("1-中文");
+        QTest::newRow("原数字保留 off") << s("选择框5") << s("a-中文");
+        QTest::newRow("原符号保留 off") << s("选择框4") << s("a1中文");
+        QTest::newRow("汉字变字母 on") << s("选择框6") << s("a1-ZhongWen");
+        QTest::newRow("取汉字首字母 on") << s("选择框7") << s("a1-ZW");
+    }
+    void replacePageReadsEachKeepBox() {
+        QFETCH(QString, box);
+        QFETCH(QString, expected);
+        Window win({{"a1-中文", true}});
+        win.showPageOf("替换预览按钮8");
+        if (!box.isEmpty()) win.click(box.toUtf8().constData());
+        win.click("替换预览按钮8");
+        QCOMPARE(win.newNames(), QStringList{expected});
+    }
+
+    // Each class button of page 删除 drops its own class of characters.
+    void deletePageReadsEachClassButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("letters") << s("单选框8") << s("1-中文");
+        QTest::newRow("hanzi") << s("单选框9") << s("a1-");
+        QTest::newRow("digits") << s("单选框10") << s("a-中文");
+        QTest::newRow("symbols") << s("单选框11") << s("a1中文");
+    }
+    void deletePageReadsEachClassButton() {
+        QFETCH(QString, button);
+        QFETCH(QString, expected);
+        Window win({{"a1-中文", true}});
+        win.click(button.toUtf8().constData());
+        win.click("超级按钮11");
+        QCOMPARE(win.newNames(), QStringList{expected});
+    }
+
+    // The texts around a marker come from their own boxes: 编辑框5 for
+    // 以后的所有字符, 编辑框6 for 以前的所有字符.
+    void deletePageReadsEachMarkerBox() {
+        Window win({{"ab-cd_ef", true}});
+        win.type("编辑框5", "-");
+        win.type("编辑框6", "_");
+        win.click("单选框4");
+        win.click("超级按钮11");
+        QCOMPARE(win.newNames(), QStringList{"ab"});
+        win.click("单选框12");
+        win.click("超级按钮11");
+        QCOMPARE(win.newNames(), QStringList{"ef"});
+    }
+
     void deletePageRemovesATextAndAfterAMarker() {
         Window win({{"第01集-abc", true}, {"x", false}});
         // The page the window opens with; 删除文件名中的： is checked.
