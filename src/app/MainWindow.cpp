@@ -68,8 +68,10 @@ bool isEscapePress(const QEvent* event) {
 }  // namespace
 
 MainWindow::MainWindow(WindowServices services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), list_(new FileListModel(this)) {
-    controls_ = buildControls(*this);
+    : QWidget(parent),
+      services_(std::move(services)),
+      list_(new FileListModel(this)),
+      controls_(buildControls(*this)) {
     QTableView* view = controls_.fileList;
     view->setModel(list_);
     for (int c = 0; c < ColumnCount; ++c) view->setColumnWidth(c, kInitialColumnWidth[c]);

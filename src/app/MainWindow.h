@@ -67,7 +67,7 @@ private:
 
     const WindowServices services_;
     FileListModel* list_;
-    WindowControls controls_;
+    const WindowControls controls_;
     bool outerSizePending_ = true;
     QProgressDialog* progress_ = nullptr;
     qint64 longCommandStartMs_ = -1;
