@@ -75,13 +75,15 @@ bool allStatus(const FileListModel& list, const char* status) {
 
 // System calls that succeed at once without touching anything: what the
 // commands cost on their own.
-int noRenameat2(int, const char*, int, const char*, unsigned int) { return 0; }
-int noLinkat(int, const char*, int, const char*, int) { return 0; }
-int noUnlinkat(int, const char*, int) { return 0; }
-int noFstatat(int, const char*, struct stat*, int) { return 0; }
-int noRenameat(int, const char*, int, const char*) { return 0; }
-int noOpenat(int, const char*, int, mode_t) { return errno = EPERM, -1; }
-const RenameSystem kNoSystem{noRenameat2, noLinkat, noUnlinkat, noFstatat, noRenameat, noOpenat};
+class NoSystem : public RenameSystem {
+public:
+    int renameat2(int, const char*, int, const char*, unsigned int) override { return 0; }
+    int linkat(int, const char*, int, const char*, int) override { return 0; }
+    int unlinkat(int, const char*, int) override { return 0; }
+    int fstatat(int, const char*, struct stat*, int) override { return 0; }
+    int renameat(int, const char*, int, const char*) override { return 0; }
+    int openat(int, const char*, int, mode_t) override { return errno = EPERM, -1; }
+};
 
 }  // namespace
 
@@ -143,13 +145,14 @@ int main(int argc, char** argv) {
         }
     }
     double applyAlone = 1e300, restoreAlone = 1e300;
+    NoSystem noSystem;
     for (int round = 0; round < 3; ++round) {
         fillList(list, folder, n);
         t.start();
-        ApplyNewNames(list, ui, kNoSystem);
+        ApplyNewNames(list, ui, noSystem);
         applyAlone = std::min(applyAlone, msSince(t));
         t.start();
-        RestoreLoadedNames(list, ui, kNoSystem);
+        RestoreLoadedNames(list, ui, noSystem);
         restoreAlone = std::min(restoreAlone, msSince(t));
     }
 

@@ -233,7 +233,7 @@ double idleGapMs(int forMs) {
 }
 
 void clickButton(MainWindow& w, const char* name) {
-    auto* b = w.control<QAbstractButton>(name);
+    auto* b = w.findChild<QAbstractButton*>(QString::fromUtf8(name));
     if (!b) {
         std::fprintf(stderr, "no button %s\n", name);
         std::exit(1);
@@ -243,7 +243,7 @@ void clickButton(MainWindow& w, const char* name) {
 
 // Types a text into an edit box as a user does: select what is there, type.
 void typeInto(MainWindow& w, const char* name, const char* text) {
-    auto* e = w.control<QLineEdit>(name);
+    auto* e = w.findChild<QLineEdit*>(QString::fromUtf8(name));
     if (!e) {
         std::fprintf(stderr, "no edit box %s\n", name);
         std::exit(1);
@@ -254,7 +254,7 @@ void typeInto(MainWindow& w, const char* name, const char* text) {
 }
 
 void showPage(MainWindow& w, int page) {
-    if (auto* tabs = w.control<QTabWidget>("高级选择夹1")) tabs->setCurrentIndex(page);
+    if (auto* tabs = w.findChild<QTabWidget*>(QString::fromUtf8("高级选择夹1"))) tabs->setCurrentIndex(page);
     QCoreApplication::processEvents();
 }
 
@@ -312,10 +312,11 @@ int runCount(const Options& o, int count, const std::string& parent) {
 
     CreateTextScript();
     const QString folderText = QFile::decodeName(QByteArray::fromStdString(folder));
-    setFolderPicker([folderText](QWidget*, const QString&) { return folderText; });
+    WindowServices services;
+    services.pickFolder = [folderText](QWidget*, const QString&) { return folderText; };
     long checksum = 0;
     {
-        MainWindow w;
+        MainWindow w(services);
         w.show();
         for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
         const long emptyKb = settledRssKb();

@@ -22,6 +22,7 @@
 #include "app/Version.h"
 #include "app/Style.h"
 #include "app/TabPages.h"
+#include "app/WindowControls.h"
 #include "app/Wiring.h"
 
 namespace kelmora {
@@ -177,22 +178,26 @@ void setUpFileList(QTableView* view) {
 
 }  // namespace
 
-void buildControls(MainWindow& w) {
+WindowControls buildControls(MainWindow& w) {
     w.setWindowTitle(QStringLiteral("Kelmora  " KELMORA_VERSION));
     w.setWindowIcon(QIcon(QStringLiteral(":/kelmora/kelmora.png")));
     w.setFont(programFont());
     w.setStyleSheet(windowStyleSheet());
 
-    QHash<QString, QWidget*> containers;
-    containers.insert(QString(), &w);
+    QHash<QString, QWidget*> built;
+    QHash<QString, CanvasPages*> pagesOf;  // by the tab control's name
+    built.insert(QString(), &w);
     for (const ControlSpec& s : controlTable()) {
         const QString name = QString::fromUtf8(s.name);
-        QWidget* parent = containers.value(QString::fromUtf8(s.container));
+        const QString container = QString::fromUtf8(s.container);
+        QWidget* parent = built.value(container);
         Q_ASSERT_X(parent, "buildControls", s.name);
         if (!parent) continue;
         QWidget* c;
         if (s.kind == ControlKind::Page) {
-            c = addCanvasPage(static_cast<QTabWidget*>(parent), s.name, s.caption);
+            CanvasPages*& pages = pagesOf[container];
+            if (!pages) pages = new CanvasPages(static_cast<QTabWidget*>(parent));
+            c = pages->add(s.name, s.caption);
         } else {
             c = makeControl(s, parent);
             c->setObjectName(name);
@@ -200,13 +205,14 @@ void buildControls(MainWindow& w) {
             if (auto* label = qobject_cast<QLabel*>(c)) fitWrappedCaption(label);
             if (s.kind != ControlKind::GroupBox) setTextColour(c, s.textColour);
         }
-        containers.insert(name, c);
+        built.insert(name, c);
     }
 
+    WindowControls controls = bindWindowControls(built);
     // The window opens on page "删除".
-    if (auto* tabs = w.control<QTabWidget>("高级选择夹1")) tabs->setCurrentIndex(1);
-
-    setUpFileList(w.control<QTableView>("超级列表框1"));
+    controls.pages->setCurrentIndex(1);
+    setUpFileList(controls.fileList);
+    return controls;
 }
 
 }  // namespace kelmora

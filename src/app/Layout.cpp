@@ -20,11 +20,11 @@ void setTop(QWidget* c, int top) { c->move(c->x(), top); }
 }  // namespace
 
 void layoutForOuterSize(MainWindow& w, QSize outer) {
-    auto* box = w.control<QGroupBox>("分组框1");
-    auto* list = w.control<QTableView>("超级列表框1");
-    auto* log = w.control<LogPanel>("编辑框3");
-    auto* tabs = w.control<QTabWidget>("高级选择夹1");
-    if (!box || !list || !log || !tabs) return;
+    const WindowControls& c = w.controls();
+    QWidget* box = c.commands;
+    QWidget* list = c.fileList;
+    QWidget* log = c.log;
+    QWidget* tabs = c.pages;
     const int W = outer.width();
     const int H = outer.height();
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMimeData>
+#include <QPushButton>
 #include <QPointer>
 #include <QSysInfo>
 #include <QTimer>
@@ -21,11 +22,6 @@
 
 namespace kelmora {
 namespace {
-
-FolderPicker& folderPicker() {
-    static FolderPicker picker;
-    return picker;
-}
 
 // The action the window takes: a copy (or a link) of the file list, never a
 // move, which would let the source delete what it dragged.
@@ -121,14 +117,10 @@ QString BrowseForFolder(QWidget* owner, const QString& title) {
                                              QFileDialog::ShowDirsOnly);
 }
 
-void setFolderPicker(FolderPicker picker) { folderPicker() = std::move(picker); }
-
 void wireLoading(MainWindow& w) {
-    w.onClick("载入目录按钮", [&w] {
+    w.onClick(w.controls().list.loadFolder, [&w] {
         if (w.list().isBusy()) return;
-        const QString title = QString::fromUtf8("请选择文件所在目录：");
-        const QString folder =
-            folderPicker() ? folderPicker()(&w, title) : BrowseForFolder(&w, title);
+        const QString folder = w.services().pickFolder(&w, QString::fromUtf8("请选择文件所在目录："));
         // Cancelled: the list stays as it was and nothing is logged.
         if (folder.isEmpty()) return;
         LoadFolderCommand(w.list(), w, QFile::encodeName(folder));

@@ -1,6 +1,6 @@
 #pragma once
-// The load button's folder picker can be replaced (tests answer it without
-// showing a dialog).
+// The load button's folder picker: Qt's dialog in the program; tests give the
+// window one that answers without showing a dialog.
 #include <QString>
 #include <functional>
 
@@ -14,8 +14,5 @@ using FolderPicker = std::function<QString(QWidget* owner, const QString& title)
 
 // Qt's folder dialog.
 QString BrowseForFolder(QWidget* owner, const QString& title);
-
-// Replaces the picker used by 载入文件目录; an empty function restores Qt's dialog.
-void setFolderPicker(FolderPicker picker);
 
 }  // namespace kelmora

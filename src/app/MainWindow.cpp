@@ -5,9 +5,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QTimer>
@@ -69,14 +67,15 @@ bool isEscapePress(const QEvent* event) {
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent), list_(new FileListModel(this)) {
-    buildControls(*this);
-    listView_ = control<QTableView>("超级列表框1");
-    log_ = control<LogPanel>("编辑框3");
-    Q_ASSERT(listView_ && log_);
-    listView_->setModel(list_);
-    for (int c = 0; c < ColumnCount; ++c) listView_->setColumnWidth(c, kInitialColumnWidth[c]);
-    for (int c = ColLoadedName; c < ColumnCount; ++c) listView_->setColumnHidden(c, true);
+MainWindow::MainWindow(WindowServices services, QWidget* parent)
+    : QWidget(parent),
+      services_(std::move(services)),
+      list_(new FileListModel(this)),
+      controls_(buildControls(*this)) {
+    QTableView* view = controls_.fileList;
+    view->setModel(list_);
+    for (int c = 0; c < ColumnCount; ++c) view->setColumnWidth(c, kInitialColumnWidth[c]);
+    for (int c = ColLoadedName; c < ColumnCount; ++c) view->setColumnHidden(c, true);
 
     // 909 x 594 outside, centred on the primary screen (taskbar not counted).
     resize(kOuterSize);
@@ -97,34 +96,21 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), list_(new FileListMod
 
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
-bool MainWindow::isChecked(const char* name) const {
-    auto* b = control<QAbstractButton>(name);
-    return b && b->isChecked();
-}
-
-Text MainWindow::editText(const char* name) const {
-    if (auto* e = control<QLineEdit>(name)) return fromUnicode(e->text());
-    if (auto* p = control<QPlainTextEdit>(name)) return fromUnicode(p->toPlainText());
-    return Text();
-}
-
-void MainWindow::onClick(const char* name, std::function<void()> handler) {
-    auto* b = control<QAbstractButton>(name);
-    Q_ASSERT_X(b, "onClick", name);
-    if (b) connect(b, &QAbstractButton::clicked, this, [h = std::move(handler)] { h(); });
+void MainWindow::onClick(QAbstractButton* button, std::function<void()> handler) {
+    connect(button, &QAbstractButton::clicked, this, [h = std::move(handler)] { h(); });
 }
 
 void MainWindow::appendLog(const Text& text) {
     // The panel holds lines; the log's "\r\n" ends a line.
-    log_->appendText(toUnicode(text));
+    controls_.log->appendText(toUnicode(text));
 }
 
-int MainWindow::columnWidth(int column) const { return listView_->columnWidth(column); }
+int MainWindow::columnWidth(int column) const { return controls_.fileList->columnWidth(column); }
 
 void MainWindow::setColumnWidth(int column, int pixels) {
     // The working columns stay out of sight whatever is asked of them.
     if (isWorkingColumn(column)) return;
-    listView_->setColumnWidth(column, pixels);
+    controls_.fileList->setColumnWidth(column, pixels);
 }
 
 void MainWindow::inform(const Text& text, const Text& title) {

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "app/LogPanel.h"
+#include "app/WindowControls.h"
+#include "app/WindowServices.h"
 #include "filelist/FileListModel.h"
 #include "filelist/UiPort.h"
 
 class QTableView;
 class QAbstractButton;
-class QLineEdit;
 class QProgressDialog;
 
 namespace kelmora {
@@ -20,24 +21,18 @@ namespace kelmora {
 class MainWindow : public QWidget, public UiPort {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(WindowServices services = WindowServices(), QWidget* parent = nullptr);
     ~MainWindow() override;
 
     FileListModel& list() { return *list_; }
-    QTableView* listView() const { return listView_; }
-    LogPanel* logPanel() const { return log_; }
+    QTableView* listView() const { return controls_.fileList; }
+    LogPanel* logPanel() const { return controls_.log; }
+    // The controls the handlers read and the layout moves.
+    const WindowControls& controls() const { return controls_; }
+    const WindowServices& services() const { return services_; }
 
-    // Controls by their names.
-    template <class T>
-    T* control(const char* name) const {
-        return findChild<T*>(QString::fromUtf8(name));
-    }
-    // The check state of a check box or radio button, read now.
-    bool isChecked(const char* name) const;
-    // The text of an edit box, read now, as a program text.
-    Text editText(const char* name) const;
     // Connects a push button's click to a handler.
-    void onClick(const char* name, std::function<void()> handler);
+    void onClick(QAbstractButton* button, std::function<void()> handler);
 
     // UiPort
     void appendLog(const Text& text) override;
@@ -70,10 +65,10 @@ private:
     // request. True when the event was taken.
     bool holdInput(QObject* watched, QEvent* event);
 
+    const WindowServices services_;
     FileListModel* list_;
+    const WindowControls controls_;
     bool outerSizePending_ = true;
-    QTableView* listView_ = nullptr;
-    LogPanel* log_ = nullptr;
     QProgressDialog* progress_ = nullptr;
     qint64 longCommandStartMs_ = -1;
     qint64 lastEventsMs_ = 0;

@@ -1,4 +1,7 @@
 // 开始过滤 (extension filter) and 开始排序 (sort by age).
+#include <QPushButton>
+#include <QRadioButton>
+
 #include "app/MainWindow.h"
 #include "app/Wiring.h"
 #include "filelist/Columns.h"
@@ -8,19 +11,20 @@
 namespace kelmora {
 
 void wirePrep(MainWindow& w) {
-    w.onClick("开始过滤按钮", [&w] {
+    const PrepControls& c = w.controls().prep;
+    w.onClick(c.filter, [&w, &c] {
         FilterRule rule = FilterRule::None;
-        if (w.isChecked("过滤保留单选框2")) {
+        if (c.keepExtension->isChecked()) {
             rule = FilterRule::Keep;
-        } else if (w.isChecked("过滤删去单选框1")) {
+        } else if (c.removeExtension->isChecked()) {
             rule = FilterRule::Remove;
         }
-        FilterByExtension(w.list(), w, w.editText("过滤编辑框"), rule);
+        FilterByExtension(w.list(), w, editText(c.extension), rule);
     });
-    w.onClick("开始过滤按钮1", [&w] {
-        if (w.isChecked("排序单选框1")) {
+    w.onClick(c.sort, [&w, &c] {
+        if (c.newestFirst->isChecked()) {
             SortByAge(w.list(), ColAge, AgeOrder::Ascending);
-        } else if (w.isChecked("排序单选框2")) {
+        } else if (c.oldestFirst->isChecked()) {
             SortByAge(w.list(), ColAge, AgeOrder::Descending);
         }
     });

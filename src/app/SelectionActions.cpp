@@ -1,3 +1,5 @@
+#include <QPushButton>
+
 #include "app/MainWindow.h"
 #include "app/Wiring.h"
 #include "filelist/Selection.h"
@@ -5,9 +7,10 @@
 namespace kelmora {
 
 void wireSelection(MainWindow& w) {
-    w.onClick("全选超级按钮", [&w] { SelectAll(w.list()); });
-    w.onClick("反选超级按钮", [&w] { InvertChecks(w.list()); });
-    w.onClick("超级按钮4", [&w] { ClearList(w.list()); });
+    const ListControls& c = w.controls().list;
+    w.onClick(c.selectAll, [&w] { SelectAll(w.list()); });
+    w.onClick(c.invertChecks, [&w] { InvertChecks(w.list()); });
+    w.onClick(c.clearList, [&w] { ClearList(w.list()); });
 }
 
 }  // namespace kelmora

@@ -12,11 +12,9 @@
 
 namespace kelmora {
 
-UpdateCheckHooks& updateCheckHooks() {
-    static UpdateCheckHooks hooks{kUpdateCheckEnabled, updatePageAddress(), FetchLimits{},
-                                  askUpdateQuestionInBox,
-                                  [](const QUrl& url) { QDesktopServices::openUrl(url); }};
-    return hooks;
+UpdateCheckHooks realUpdateCheckHooks() {
+    return {kUpdateCheckEnabled, updatePageAddress(), FetchLimits{}, askUpdateQuestionInBox,
+            [](const QUrl& url) { QDesktopServices::openUrl(url); }};
 }
 
 void askUpdateQuestionInBox(QWidget* context, const Text& question, const Text& caption,
@@ -37,14 +35,14 @@ void askUpdateQuestionInBox(QWidget* context, const Text& question, const Text& 
 }
 
 void startUpdateCheck(MainWindow& w) {
-    const UpdateCheckHooks& hooks = updateCheckHooks();
+    const UpdateCheckHooks& hooks = w.services().updateCheck;
     if (!hooks.enabled) return;
-    StartUpdateCheck(hooks.address, hooks.limits, &w, [&w](const UpdateOffer& offer) {
-        updateCheckHooks().ask(&w, offer.question, UpdateQuestionCaption(),
-                               [address = offer.address](bool yes) {
-                                   if (!yes) return;
-                                   if (auto url = OpenableDownloadAddress(address)) updateCheckHooks().open(*url);
-                               });
+    StartUpdateCheck(hooks.address, hooks.limits, &w, [&hooks, &w](const UpdateOffer& offer) {
+        hooks.ask(&w, offer.question, UpdateQuestionCaption(),
+                  [open = hooks.open, address = offer.address](bool yes) {
+                      if (!yes) return;
+                      if (auto url = OpenableDownloadAddress(address)) open(*url);
+                  });
     });
 }
 

@@ -2,8 +2,8 @@
 // The update check as the window starts it: the page is fetched on a thread
 // of its own, and an offer comes back to the GUI thread, where the question
 // is put in a box without owner and a Yes hands the download address to the
-// desktop. Every piece can be replaced, so that tests can point the check at
-// a server of their own and answer the question themselves.
+// desktop. The window takes the pieces with its services, so that tests can
+// point the check at a server of their own and answer the question themselves.
 #include <QByteArray>
 #include <QUrl>
 #include <functional>
@@ -32,8 +32,9 @@ struct UpdateCheckHooks {
     AddressOpener open;    // QDesktopServices::openUrl unless replaced
 };
 
-// The hooks startUpdateCheck reads; GUI thread only.
-UpdateCheckHooks& updateCheckHooks();
+// The program's own: the build option, the update page, Qt's message box and
+// the desktop's handler.
+UpdateCheckHooks realUpdateCheckHooks();
 
 // The question as the program asks it: a box with Yes and No and no icon,
 // owned by no window and modal to nothing, so the main window stays usable.

@@ -4,8 +4,9 @@
 namespace kelmora {
 
 class MainWindow;
+struct WindowControls;
 
-void buildControls(MainWindow& w);   // every control of the window and its pages
+WindowControls buildControls(MainWindow& w);  // every control of the window and its pages
 void wireSelection(MainWindow& w);   // 全 选, 反 选, 清空列表
 void wireLoading(MainWindow& w);     // 载入文件目录 and drops
 void wirePrep(MainWindow& w);        // extension filter, sort by age

@@ -7,7 +7,7 @@
 
 namespace kelmora {
 
-void ApplyNewNames(FileListModel& list, UiPort& ui, const RenameSystem& sys) {
+void ApplyNewNames(FileListModel& list, UiPort& ui, RenameSystem& sys) {
     if (list.isBusy()) return;
     static const Text kDone = lit("成功");
     static const Text kFailed = lit("失败");

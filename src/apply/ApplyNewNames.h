@@ -13,6 +13,6 @@ namespace kelmora {
 // longer the one loaded fail. Logs the count of checked rows and fits
 // column 0.
 // Does nothing while the list is busy with another command.
-void ApplyNewNames(FileListModel& list, UiPort& ui, const RenameSystem& sys = realRenameSystem());
+void ApplyNewNames(FileListModel& list, UiPort& ui, RenameSystem& sys = realRenameSystem());
 
 }  // namespace kelmora

@@ -15,7 +15,7 @@ constexpr qint64 kFlushMs = 100;
 // The plan's folders open as descriptors, and the renames made in them.
 class FolderRenames : public PlanRunner {
 public:
-    FolderRenames(const RenamePlan& plan, const RenameSystem& sys, Batch& batch,
+    FolderRenames(const RenamePlan& plan, RenameSystem& sys, Batch& batch,
                   const std::function<void(const PlanStep&, bool)>& outcome)
         : plan_(plan), sys_(sys), batch_(batch), outcome_(outcome), fds_(plan.folders.size(), -1) {}
     ~FolderRenames() override {
@@ -64,7 +64,7 @@ public:
 
 private:
     const RenamePlan& plan_;
-    const RenameSystem& sys_;
+    RenameSystem& sys_;
     Batch& batch_;
     const std::function<void(const PlanStep&, bool)>& outcome_;
     std::vector<int> fds_;
@@ -93,7 +93,7 @@ void Batch::flush() {
     sinceFlush_.restart();
 }
 
-void Batch::carryOut(const RenamePlan& plan, const RenameSystem& sys,
+void Batch::carryOut(const RenamePlan& plan, RenameSystem& sys,
                      const std::function<void(const PlanStep&, bool)>& outcome) {
     FolderRenames renames(plan, sys, *this, outcome);
     runPlan(plan, renames);

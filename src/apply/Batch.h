@@ -38,7 +38,7 @@ public:
     // the batch cannot lead a rename elsewhere. Tells `outcome` of every step
     // (true when renamed); the caller then sets the row's cells and status.
     // Stops early when the user cancels.
-    void carryOut(const RenamePlan& plan, const RenameSystem& sys,
+    void carryOut(const RenamePlan& plan, RenameSystem& sys,
                   const std::function<void(const PlanStep& step, bool renamed)>& outcome);
     // Shows every change made: announces the cells and writes queued log
     // lines, then takes the progress display down.

@@ -7,7 +7,7 @@
 namespace kelmora {
 
 void ChangeExtension(FileListModel& list, UiPort& ui, const Text& extension,
-                     const RenameSystem& sys) {
+                     RenameSystem& sys) {
     if (list.isBusy()) return;
     if (extension.isEmpty()) {
         ui.inform(lit("扩展名信息配置错误！"), lit("信息："));

@@ -12,6 +12,6 @@ namespace kelmora {
 // failure "失败". Logs the count of rows processed. Does nothing while the
 // list is busy with another command.
 void ChangeExtension(FileListModel& list, UiPort& ui, const Text& extension,
-                     const RenameSystem& sys = realRenameSystem());
+                     RenameSystem& sys = realRenameSystem());
 
 }  // namespace kelmora

@@ -10,22 +10,6 @@
 namespace kelmora {
 namespace {
 
-int sysRenameat2(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
-                 unsigned int flags) {
-    return ::renameat2(oldDirFd, oldName, newDirFd, newName, flags);
-}
-int sysLinkat(int oldDirFd, const char* oldName, int newDirFd, const char* newName, int flags) {
-    return ::linkat(oldDirFd, oldName, newDirFd, newName, flags);
-}
-int sysUnlinkat(int dirFd, const char* name, int flags) { return ::unlinkat(dirFd, name, flags); }
-int sysFstatat(int dirFd, const char* name, struct stat* info, int flags) {
-    return ::fstatat(dirFd, name, info, flags);
-}
-int sysRenameat(int oldDirFd, const char* oldName, int newDirFd, const char* newName) {
-    return ::renameat(oldDirFd, oldName, newDirFd, newName);
-}
-int sysOpenat(int dirFd, const char* name, int flags, mode_t mode) { return ::openat(dirFd, name, flags, mode); }
-
 // The file system does not know RENAME_NOREPLACE.
 bool flagRefused(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
 
@@ -44,7 +28,7 @@ struct Names {
     const char* to;
 };
 
-int statNoFollow(int dirFd, const char* name, struct stat* info, const RenameSystem& sys) {
+int statNoFollow(int dirFd, const char* name, struct stat* info, RenameSystem& sys) {
     return sys.fstatat(dirFd, name, info, AT_SYMLINK_NOFOLLOW);
 }
 
@@ -58,8 +42,8 @@ QByteArray folderOf(const QByteArray& name) {
 // EPERM when a sticky folder keeps the caller from renaming (or removing)
 // the file: the caller is not root and owns neither folder nor file.
 // Otherwise 0, also when the folder cannot be looked at (the link decides).
-int stickyRefusal(int dirFd, const QByteArray& oldName, const RenameSystem& sys) {
-    const uid_t caller = sys.geteuid ? sys.geteuid() : ::geteuid();
+int stickyRefusal(int dirFd, const QByteArray& oldName, RenameSystem& sys) {
+    const uid_t caller = sys.geteuid();
     if (caller == 0) return 0;
     struct stat folder;
     if (sys.fstatat(dirFd, folderOf(oldName).constData(), &folder, 0) != 0) return 0;
@@ -71,7 +55,7 @@ int stickyRefusal(int dirFd, const QByteArray& oldName, const RenameSystem& sys)
 
 // Link under the new name, then drop the old name. Sets linkFailed when the
 // first step failed (so nothing changed); the caller may then try otherwise.
-int renameByLink(const Names& n, const RenameSystem& sys, bool& linkFailed) {
+int renameByLink(const Names& n, RenameSystem& sys, bool& linkFailed) {
     linkFailed = sys.linkat(n.dirFd, n.from, n.dirFd, n.to, 0) != 0;
     if (linkFailed) return errno;
     if (sys.unlinkat(n.dirFd, n.from, 0) == 0) return 0;
@@ -87,7 +71,7 @@ int renameByLink(const Names& n, const RenameSystem& sys, bool& linkFailed) {
 // window in which another program's new file there is replaced; instead the
 // name is taken first with a file of our own, which no other creator can
 // pass, and the plain rename replaces only that.
-int renameOntoPlaceholder(const Names& n, const RenameSystem& sys) {
+int renameOntoPlaceholder(const Names& n, RenameSystem& sys) {
     const int fd = sys.openat(n.dirFd, n.to, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return errno;
     struct stat made;
@@ -105,7 +89,7 @@ int renameOntoPlaceholder(const Names& n, const RenameSystem& sys) {
 }
 
 // The no-replace rename itself, with its fallbacks.
-int moveNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newName, const RenameSystem& sys) {
+int moveNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newName, RenameSystem& sys) {
     const Names n{dirFd, oldName.constData(), newName.constData()};
     if (sys.renameat2(dirFd, n.from, dirFd, n.to, RENAME_NOREPLACE) == 0) return 0;
     const int error = errno;
@@ -123,7 +107,7 @@ int moveNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newNam
 
 // Whether two different names are one directory entry: the same file, and
 // the file has no other name (two hard links would be two entries).
-bool oneEntry(int dirFd, const QByteArray& oldName, const QByteArray& newName, const RenameSystem& sys) {
+bool oneEntry(int dirFd, const QByteArray& oldName, const QByteArray& newName, RenameSystem& sys) {
     struct stat a, b;
     if (statNoFollow(dirFd, oldName.constData(), &a, sys) != 0 ||
         statNoFollow(dirFd, newName.constData(), &b, sys) != 0)
@@ -134,7 +118,7 @@ bool oneEntry(int dirFd, const QByteArray& oldName, const QByteArray& newName, c
 // Renames through a name of our own in the folder of the old name, never
 // replacing anything; a failed second step moves the file back.
 int renameThroughTemporary(int dirFd, const QByteArray& oldName, const QByteArray& newName,
-                           const RenameSystem& sys) {
+                           RenameSystem& sys) {
     const qsizetype slash = oldName.lastIndexOf('/');
     const QByteArray folder = oldName.left(slash + 1);
     int error = EEXIST;
@@ -152,12 +136,31 @@ int renameThroughTemporary(int dirFd, const QByteArray& oldName, const QByteArra
 
 }  // namespace
 
-const RenameSystem& realRenameSystem() {
-    static const RenameSystem real{sysRenameat2, sysLinkat, sysUnlinkat, sysFstatat, sysRenameat, sysOpenat};
+int RenameSystem::renameat2(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
+                            unsigned int flags) {
+    return ::renameat2(oldDirFd, oldName, newDirFd, newName, flags);
+}
+int RenameSystem::linkat(int oldDirFd, const char* oldName, int newDirFd, const char* newName, int flags) {
+    return ::linkat(oldDirFd, oldName, newDirFd, newName, flags);
+}
+int RenameSystem::unlinkat(int dirFd, const char* name, int flags) { return ::unlinkat(dirFd, name, flags); }
+int RenameSystem::fstatat(int dirFd, const char* name, struct stat* info, int flags) {
+    return ::fstatat(dirFd, name, info, flags);
+}
+int RenameSystem::renameat(int oldDirFd, const char* oldName, int newDirFd, const char* newName) {
+    return ::renameat(oldDirFd, oldName, newDirFd, newName);
+}
+int RenameSystem::openat(int dirFd, const char* name, int flags, mode_t mode) {
+    return ::openat(dirFd, name, flags, mode);
+}
+uid_t RenameSystem::geteuid() { return ::geteuid(); }
+
+RenameSystem& realRenameSystem() {
+    static RenameSystem real;
     return real;
 }
 
-int renameNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newName, const RenameSystem& sys) {
+int renameNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newName, RenameSystem& sys) {
     if (oldName.isEmpty() || newName.isEmpty()) return ENOENT;
 
     if (oldName == newName) {
@@ -172,7 +175,7 @@ int renameNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newN
     return error;
 }
 
-int renameNoReplace(const QByteArray& oldPath, const QByteArray& newPath, const RenameSystem& sys) {
+int renameNoReplace(const QByteArray& oldPath, const QByteArray& newPath, RenameSystem& sys) {
     return renameNoReplace(AT_FDCWD, oldPath, newPath, sys);
 }
 

@@ -21,27 +21,30 @@ struct stat;
 
 namespace kelmora {
 
-// The system calls the rename is built from. The program uses the real ones;
-// tests put in their own to reach every fallback. Each returns 0 (or a file
-// descriptor) or -1 with errno set, as the C library does. Names are taken
-// relative to a folder descriptor (AT_FDCWD: the current folder, or a full
-// path).
-struct RenameSystem {
-    int (*renameat2)(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
-                     unsigned int flags);
-    int (*linkat)(int oldDirFd, const char* oldName, int newDirFd, const char* newName, int flags);
-    int (*unlinkat)(int dirFd, const char* name, int flags);
+// The system calls the rename is built from: the C library's own. Tests
+// derive from it and pass their instance in, to reach every fallback. Each
+// returns 0 (or a file descriptor) or -1 with errno set, as the C library
+// does. Names are taken relative to a folder descriptor (AT_FDCWD: the
+// current folder, or a full path).
+class RenameSystem {
+public:
+    virtual ~RenameSystem() = default;
+
+    virtual int renameat2(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
+                          unsigned int flags);
+    virtual int linkat(int oldDirFd, const char* oldName, int newDirFd, const char* newName, int flags);
+    virtual int unlinkat(int dirFd, const char* name, int flags);
     // Called with AT_SYMLINK_NOFOLLOW, or 0 for a folder named with its '/'.
-    int (*fstatat)(int dirFd, const char* name, struct stat* info, int flags);
-    int (*renameat)(int oldDirFd, const char* oldName, int newDirFd, const char* newName);
+    virtual int fstatat(int dirFd, const char* name, struct stat* info, int flags);
+    virtual int renameat(int oldDirFd, const char* oldName, int newDirFd, const char* newName);
     // Creates the placeholder (O_CREAT | O_EXCL).
-    int (*openat)(int dirFd, const char* name, int flags, mode_t mode);
-    // The effective user the renames run as; the C library's when null.
-    uid_t (*geteuid)() = nullptr;
+    virtual int openat(int dirFd, const char* name, int flags, mode_t mode);
+    // The effective user the renames run as.
+    virtual uid_t geteuid();
 };
 
-// The C library's own calls.
-const RenameSystem& realRenameSystem();
+// The C library's calls, as the program uses them.
+RenameSystem& realRenameSystem();
 
 // Renames the file oldName to newName, both in the folder open as dirFd (or
 // paths, with AT_FDCWD), given as the file system takes them (UTF-8 bytes).
@@ -68,10 +71,10 @@ const RenameSystem& realRenameSystem();
 //   inode, still empty). A file system that lets us create no placeholder
 //   fails the rename with the error it gave.
 int renameNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newName,
-                    const RenameSystem& sys = realRenameSystem());
+                    RenameSystem& sys = realRenameSystem());
 
 // The same for two paths.
 int renameNoReplace(const QByteArray& oldPath, const QByteArray& newPath,
-                    const RenameSystem& sys = realRenameSystem());
+                    RenameSystem& sys = realRenameSystem());
 
 }  // namespace kelmora

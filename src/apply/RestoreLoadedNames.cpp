@@ -9,7 +9,7 @@
 
 namespace kelmora {
 
-void RestoreLoadedNames(FileListModel& list, UiPort& ui, const RenameSystem& sys) {
+void RestoreLoadedNames(FileListModel& list, UiPort& ui, RenameSystem& sys) {
     if (list.isBusy()) return;
     static const Text kDone = lit("还原成功");
     static const Text kFailed = lit("还原失败");

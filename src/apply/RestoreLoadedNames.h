@@ -12,6 +12,6 @@ namespace kelmora {
 // loaded name succeeds without being touched. Does nothing while the list is
 // busy with another command.
 void RestoreLoadedNames(FileListModel& list, UiPort& ui,
-                        const RenameSystem& sys = realRenameSystem());
+                        RenameSystem& sys = realRenameSystem());
 
 }  // namespace kelmora

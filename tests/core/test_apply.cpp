@@ -86,8 +86,6 @@ public:
 class TestApply : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { FakeSystem::reset(); }
-
     void applyThenRestoreWholeList() {
         Folder f;
         const QList<QByteArray> names{"a.txt", "中文.doc", "noext", "two.dots.txt", ".hidden"};
@@ -127,15 +125,16 @@ private Q_SLOTS:
 
     void restoreOfUntouchedRowsRenamesNothing() {
         Folder f;
+        FakeSystem fake;
         f.add("a.txt");
         f.add("b");
         const Snapshot before = f.snapshot();
         FileListModel list;
         loadRows(list, f, {"a.txt", "b"});
         RecordingUi ui;
-        RestoreLoadedNames(list, ui, FakeSystem::calls());
+        RestoreLoadedNames(list, ui, fake);
         QCOMPARE(column(list, ColStatus), QStringList(2, "还原成功"));
-        QCOMPARE(FakeSystem::now().renameat2Calls + FakeSystem::now().linkCalls + FakeSystem::now().renameCalls, 0);
+        QCOMPARE(fake.renameat2Calls + fake.linkCalls + fake.renameCalls, 0);
         QCOMPARE(f.snapshot(), before);
     }
 
@@ -335,6 +334,7 @@ private Q_SLOTS:
     // system calls; test_rename has the same folder for real.
     void refusedByTheSystem() {
         Folder f;
+        FakeSystem fake;
         f.add("a.txt");
         f.add("b.txt");
         FileListModel list;
@@ -344,20 +344,20 @@ private Q_SLOTS:
         list.setChecked(1, false);
         preview(list, {"x", "y"});
         const Snapshot before = f.snapshot();
-        FakeSystem::now().renameat2Error = EACCES;
+        fake.renameat2Error = EACCES;
         RecordingUi ui;
 
-        ApplyNewNames(list, ui, FakeSystem::calls());
+        ApplyNewNames(list, ui, fake);
         QCOMPARE(column(list, ColStatus), (QStringList{"失败", ""}));
-        ChangeExtension(list, ui, ".new", FakeSystem::calls());
+        ChangeExtension(list, ui, ".new", fake);
         QCOMPARE(column(list, ColStatus), (QStringList{"失败", ""}));
         QCOMPARE(column(list, ColExtension), (QStringList{".txt", ".txt"}));
-        RestoreLoadedNames(list, ui, FakeSystem::calls());
+        RestoreLoadedNames(list, ui, fake);
         QCOMPARE(column(list, ColStatus), (QStringList{"还原成功", "还原失败"}));  // a.txt is untouched
         QCOMPARE(column(list, ColCurrentName), (QStringList{"a", "c"}));
         QCOMPARE(ui.logText(), applyLog(1) + extensionLog(1) + restoreLine(true, f.pathOf("a.txt")) +
                                    restoreLine(false, f.pathOf("c.txt")) + restoreEnd(2));
-        QCOMPARE(FakeSystem::now().linkCalls + FakeSystem::now().renameCalls, 0);
+        QCOMPARE(fake.linkCalls + fake.renameCalls, 0);
         QCOMPARE(f.snapshot(), before);
     }
 

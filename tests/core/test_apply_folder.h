@@ -111,7 +111,8 @@ inline void loadPreviewed(Folder& folder, FileListModel& list, const QList<QByte
 // With ignoreCase the fake plays a folder that ignores letter case (ASCII
 // letters): a path whose last part matches an entry but for case leads to
 // that entry, and a no-replace rename or a link onto such a path is EEXIST.
-struct FakeSystem {
+class FakeSystem : public RenameSystem {
+public:
     int renameat2Error = 0, linkError = 0, unlinkError = 0, statError = 0, openError = 0, renameError = 0;
     int renameat2Calls = 0, linkCalls = 0, unlinkCalls = 0, statCalls = 0, renameCalls = 0, openCalls = 0;
     // Call number (from 1) -> errno, for single renameat2 calls that fail.
@@ -125,11 +126,51 @@ struct FakeSystem {
     // The caller's effective user; the real one when unset.
     std::optional<uid_t> euid;
 
-    static FakeSystem& now() {
-        static FakeSystem fake;
-        return fake;
+    int renameat2(int a, const char* b, int c, const char* d, unsigned int f) override {
+        const int call = ++renameat2Calls;
+        if (const int error = renameat2ErrorAt.value(call, renameat2Error)) return errno = error, -1;
+        const QByteArray to = pathAt(c, d);
+        if (ignoreCase && exists(to)) return errno = EEXIST, -1;
+        return ::renameat2(AT_FDCWD, resolve(pathAt(a, b)).constData(), AT_FDCWD, to.constData(), f);
     }
+    int linkat(int a, const char* b, int c, const char* d, int f) override {
+        ++linkCalls;
+        if (linkError) return errno = linkError, -1;
+        const QByteArray to = pathAt(c, d);
+        if (ignoreCase && exists(to)) return errno = EEXIST, -1;
+        return ::linkat(AT_FDCWD, resolve(pathAt(a, b)).constData(), AT_FDCWD, to.constData(), f);
+    }
+    int unlinkat(int a, const char* b, int f) override {
+        // Only the first unlink fails: the one that drops the old name.
+        ++unlinkCalls;
+        if (unlinkError && unlinkCalls == 1) return errno = unlinkError, -1;
+        return ::unlinkat(AT_FDCWD, resolve(pathAt(a, b)).constData(), f);
+    }
+    int fstatat(int a, const char* b, struct stat* s, int f) override {
+        ++statCalls;
+        if (statError) return errno = statError, -1;
+        const QByteArray path = pathAt(a, b);
+        const int result = ::fstatat(AT_FDCWD, resolve(path).constData(), s, f);
+        if (result == 0 && adjustStat) adjustStat(path, s);
+        return result;
+    }
+    int renameat(int a, const char* b, int c, const char* d) override {
+        ++renameCalls;
+        const QByteArray to = pathAt(c, d);
+        if (beforeRename) beforeRename(to);
+        if (renameError) return errno = renameError, -1;
+        return ::renameat(AT_FDCWD, resolve(pathAt(a, b)).constData(), AT_FDCWD, resolve(to).constData());
+    }
+    int openat(int a, const char* b, int f, mode_t m) override {
+        ++openCalls;
+        if (openError) return errno = openError, -1;
+        const QByteArray path = pathAt(a, b);
+        if (ignoreCase && (f & O_EXCL) && exists(path)) return errno = EEXIST, -1;
+        return ::openat(AT_FDCWD, path.constData(), f, m);
+    }
+    uid_t geteuid() override { return euid.value_or(::geteuid()); }
 
+private:
     // The full path of a name relative to a folder descriptor.
     static QByteArray pathAt(int dirFd, const char* name) {
         QByteArray n(name);
@@ -144,8 +185,8 @@ struct FakeSystem {
 
     // Where a path leads: with ignoreCase, to the entry of its folder whose
     // name matches but for ASCII letter case (an exact match first).
-    static QByteArray resolve(const QByteArray& path) {
-        if (!now().ignoreCase) return path;
+    QByteArray resolve(const QByteArray& path) const {
+        if (!ignoreCase) return path;
         const qsizetype slash = path.lastIndexOf('/');
         const QByteArray folder = slash < 0 ? QByteArray("./") : path.left(slash + 1);
         const QByteArray name = path.mid(slash + 1);
@@ -163,62 +204,10 @@ struct FakeSystem {
         }
         return found;
     }
-    static bool exists(const QByteArray& path) {
+    bool exists(const QByteArray& path) const {
         struct stat info;
         return lstat(resolve(path).constData(), &info) == 0;
     }
-
-    static const RenameSystem& calls() {
-        static const RenameSystem table{
-            [](int a, const char* b, int c, const char* d, unsigned int f) {
-                const int call = ++now().renameat2Calls;
-                if (const int error = now().renameat2ErrorAt.value(call, now().renameat2Error))
-                    return errno = error, -1;
-                const QByteArray to = pathAt(c, d);
-                if (now().ignoreCase && exists(to)) return errno = EEXIST, -1;
-                return ::renameat2(AT_FDCWD, resolve(pathAt(a, b)).constData(), AT_FDCWD, to.constData(), f);
-            },
-            [](int a, const char* b, int c, const char* d, int f) {
-                ++now().linkCalls;
-                if (now().linkError) return errno = now().linkError, -1;
-                const QByteArray to = pathAt(c, d);
-                if (now().ignoreCase && exists(to)) return errno = EEXIST, -1;
-                return ::linkat(AT_FDCWD, resolve(pathAt(a, b)).constData(), AT_FDCWD, to.constData(), f);
-            },
-            [](int a, const char* b, int f) {
-                // Only the first unlink fails: the one that drops the old name.
-                ++now().unlinkCalls;
-                if (now().unlinkError && now().unlinkCalls == 1) return errno = now().unlinkError, -1;
-                return ::unlinkat(AT_FDCWD, resolve(pathAt(a, b)).constData(), f);
-            },
-            [](int a, const char* b, struct stat* s, int f) {
-                ++now().statCalls;
-                if (now().statError) return errno = now().statError, -1;
-                const QByteArray path = pathAt(a, b);
-                const int result = ::fstatat(AT_FDCWD, resolve(path).constData(), s, f);
-                if (result == 0 && now().adjustStat) now().adjustStat(path, s);
-                return result;
-            },
-            [](int a, const char* b, int c, const char* d) {
-                ++now().renameCalls;
-                const QByteArray to = pathAt(c, d);
-                if (now().beforeRename) now().beforeRename(to);
-                if (now().renameError) return errno = now().renameError, -1;
-                return ::renameat(AT_FDCWD, resolve(pathAt(a, b)).constData(), AT_FDCWD, resolve(to).constData());
-            },
-            [](int a, const char* b, int f, mode_t m) {
-                ++now().openCalls;
-                if (now().openError) return errno = now().openError, -1;
-                const QByteArray path = pathAt(a, b);
-                if (now().ignoreCase && (f & O_EXCL) && exists(path)) return errno = EEXIST, -1;
-                return ::openat(AT_FDCWD, path.constData(), f, m);
-            },
-            []() { return now().euid.value_or(::geteuid()); },
-        };
-        return table;
-    }
-    // Starts a test with every call real and every count at 0.
-    static void reset() { now() = FakeSystem(); }
 };
 
 }  // namespace kelmora::test

@@ -23,8 +23,6 @@ using CallErrors = QMap<int, int>;
 class TestRename : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { FakeSystem::reset(); }
-
     void renamesAndNeverReplaces() {
         Folder f;
         f.add("a.txt");
@@ -46,15 +44,14 @@ private Q_SLOTS:
 
     void samePathSucceedsWithoutRenaming() {
         Folder f;
+        FakeSystem fake;
         f.add("a.txt");
         const Snapshot before = f.snapshot();
-        QCOMPARE(renameNoReplace(f.pathOf("a.txt"), f.pathOf("a.txt"), FakeSystem::calls()), 0);
-        QCOMPARE(FakeSystem::now().renameat2Calls + FakeSystem::now().linkCalls +
-                     FakeSystem::now().renameCalls + FakeSystem::now().unlinkCalls,
-                 0);
+        QCOMPARE(renameNoReplace(f.pathOf("a.txt"), f.pathOf("a.txt"), fake), 0);
+        QCOMPARE(fake.renameat2Calls + fake.linkCalls + fake.renameCalls + fake.unlinkCalls, 0);
         QCOMPARE(f.snapshot(), before);
         // A file that is gone is a failure, as a plain rename would report it.
-        QCOMPARE(renameNoReplace(f.pathOf("gone"), f.pathOf("gone"), FakeSystem::calls()), ENOENT);
+        QCOMPARE(renameNoReplace(f.pathOf("gone"), f.pathOf("gone"), fake), ENOENT);
     }
 
     // Each way the rename can go, on a real folder: the syscall the fake makes
@@ -109,13 +106,13 @@ private Q_SLOTS:
         f.add("old.txt");
         if (targetExists) f.add("new.txt");
         const Snapshot before = f.snapshot();
-        FakeSystem& fake = FakeSystem::now();
+        FakeSystem fake;
         fake.renameat2Error = renameat2Error;
         fake.linkError = linkError;
         fake.unlinkError = unlinkError;
         fake.openError = openError;
 
-        QCOMPARE(renameNoReplace(f.pathOf("old.txt"), f.pathOf("new.txt"), FakeSystem::calls()), result);
+        QCOMPARE(renameNoReplace(f.pathOf("old.txt"), f.pathOf("new.txt"), fake), result);
         QCOMPARE(fake.renameCalls, plainRenames);
 
         const Snapshot after = f.snapshot();
@@ -158,7 +155,7 @@ private Q_SLOTS:
 
         Folder f;
         f.write("old.txt", "old");
-        FakeSystem& fake = FakeSystem::now();
+        FakeSystem fake;
         fake.renameat2Error = EINVAL;
         fake.linkError = EPERM;
         fake.renameError = renameError;
@@ -180,7 +177,7 @@ private Q_SLOTS:
             }
         };
 
-        QCOMPARE(renameNoReplace(f.pathOf("old.txt"), f.pathOf("new.txt"), FakeSystem::calls()), result);
+        QCOMPARE(renameNoReplace(f.pathOf("old.txt"), f.pathOf("new.txt"), fake), result);
         QCOMPARE(fake.renameCalls, 1);
         QStringList found;
         const Snapshot now = f.snapshot();
@@ -252,13 +249,13 @@ private Q_SLOTS:
         Folder f;
         for (const QByteArray& name : files) f.add(name);
         if (!hardLink.isEmpty()) QCOMPARE(link(f.pathOf(files[0]).constData(), f.pathOf(hardLink).constData()), 0);
-        FakeSystem& fake = FakeSystem::now();
+        FakeSystem fake;
         fake.ignoreCase = true;
         fake.renameat2Error = renameat2Error;
         fake.linkError = linkError;
         fake.renameat2ErrorAt = renameat2ErrorAt;
 
-        QCOMPARE(renameNoReplace(f.pathOf(from), f.pathOf(to), FakeSystem::calls()), result);
+        QCOMPARE(renameNoReplace(f.pathOf(from), f.pathOf(to), fake), result);
         QStringList found;
         const Snapshot now = f.snapshot();
         for (auto i = now.cbegin(); i != now.cend(); ++i)
@@ -296,7 +293,7 @@ private Q_SLOTS:
         Folder f;
         f.add("old.txt");
         const Snapshot before = f.snapshot();
-        FakeSystem& fake = FakeSystem::now();
+        FakeSystem fake;
         fake.renameat2Error = EINVAL;
         fake.euid = caller;
         const QByteArray folder = f.path(), file = f.pathOf("old.txt");
@@ -309,7 +306,7 @@ private Q_SLOTS:
             }
         };
 
-        QCOMPARE(renameNoReplace(file, f.pathOf("new.txt"), FakeSystem::calls()), result);
+        QCOMPARE(renameNoReplace(file, f.pathOf("new.txt"), fake), result);
         QCOMPARE(fake.linkCalls, links);
         QCOMPARE(fake.renameCalls, 0);
         const Snapshot after = f.snapshot();

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "ControlByName.h"
 #include "MixedNames.h"
 #include "app/ControlTable.h"
 #include "app/LoadActions.h"
@@ -33,6 +34,7 @@
 #include "text/Text.h"
 
 using namespace kelmora;
+using namespace kelmora::test;
 
 namespace {
 
@@ -48,7 +50,7 @@ QString baseName(const char* file) {
 // The page of the tab control that holds a control, made current so that it
 // is laid out; the widget a place in the table is measured from.
 QWidget* showAndOrigin(MainWindow& w, QWidget* c, const ControlSpec& s) {
-    auto* tabs = w.control<QTabWidget>("高级选择夹1");
+    auto* tabs = control<QTabWidget>(w, "高级选择夹1");
     for (int p = 0; p < tabs->count(); ++p)
         if (tabs->widget(p)->isAncestorOf(c)) {
             tabs->setCurrentIndex(p);
@@ -166,7 +168,7 @@ private Q_SLOTS:
         int measured = 0;
         for (const ControlSpec& s : controlTable()) {
             if (!*s.caption || s.kind == ControlKind::Page || s.kind == ControlKind::MultiLineEdit) continue;
-            QWidget* c = w.control<QWidget>(s.name);
+            QWidget* c = control<QWidget>(w, s.name);
             QVERIFY2(c, s.name);
             showAndOrigin(w, c, s);
             const QFontMetrics m = c->fontMetrics();
@@ -218,7 +220,7 @@ private Q_SLOTS:
 
         // The seven tabs, in their Song face, each whole inside the tab
         // control.
-        auto* tabs = w.control<QTabWidget>("高级选择夹1");
+        auto* tabs = control<QTabWidget>(w, "高级选择夹1");
         QTabBar* bar = tabs->tabBar();
         const QFontMetrics tm(bar->font());
         for (int i = 0; i < bar->count(); ++i) {
@@ -244,13 +246,13 @@ private Q_SLOTS:
         for (const ControlSpec& s : controlTable()) {
             if (s.kind == ControlKind::Page || !qstrcmp(s.container, "")) continue;  // pages; window children follow its size
             if (!qstrcmp(s.name, "高级选择夹1")) continue;  // its height follows the window
-            QWidget* c = w.control<QWidget>(s.name);
+            QWidget* c = control<QWidget>(w, s.name);
             QVERIFY2(c, s.name);
             QWidget* origin = showAndOrigin(w, c, s);
             QCOMPARE(QRect(c->mapTo(origin, QPoint(0, 0)), c->size()), QRect(s.x, s.y, s.width, s.height));
         }
         // A push button's one-pixel border is factor pixels wide in the grab.
-        auto* button = w.control<QPushButton>("全选超级按钮");
+        auto* button = control<QPushButton>(w, "全选超级按钮");
         const QImage b = button->grab().toImage();
         QCOMPARE(b.size(), (QSizeF(button->size()) * factor).toSize());
         const int y = b.height() / 4;

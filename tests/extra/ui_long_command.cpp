@@ -15,11 +15,13 @@
 #include <qpa/qwindowsysteminterface.h>
 #include <unistd.h>
 
+#include "ControlByName.h"
 #include "app/MainWindow.h"
 #include "apply/ApplyNewNames.h"
 #include "filelist/Load.h"
 
 using namespace kelmora;
+using namespace kelmora::test;
 
 namespace {
 
@@ -45,15 +47,14 @@ QProgressDialog* runUntilProgress(MainWindow& w, qint64 total, qint64& done, qin
 
 // The C library's renames, each a millisecond late: a batch of a few thousand
 // real files then runs for seconds, long enough to be interrupted.
-RenameSystem slowRenames() {
-    RenameSystem sys = realRenameSystem();
-    sys.renameat2 = [](int oldDirFd, const char* oldPath, int newDirFd, const char* newPath,
-                       unsigned int flags) {
+class SlowRenames : public RenameSystem {
+public:
+    int renameat2(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath,
+                  unsigned int flags) override {
         QThread::msleep(1);
-        return ::renameat2(oldDirFd, oldPath, newDirFd, newPath, flags);
-    };
-    return sys;
-}
+        return RenameSystem::renameat2(oldDirFd, oldPath, newDirFd, newPath, flags);
+    }
+};
 
 bool exists(const QString& path) { return ::access(QFile::encodeName(path).constData(), F_OK) == 0; }
 
@@ -97,7 +98,7 @@ private Q_SLOTS:
         MainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        auto* button = w.control<QAbstractButton>("全选超级按钮");
+        auto* button = control<QAbstractButton>(w, "全选超级按钮");
         QVERIFY(button);
         QSignalSpy clicks(button, &QAbstractButton::clicked);
         const QPointF at = button->mapTo(&w, QPointF(button->rect().center()));
@@ -195,7 +196,8 @@ private Q_SLOTS:
             }
         });
         poll.start();
-        ApplyNewNames(w.list(), w, slowRenames());
+        SlowRenames slow;
+        ApplyNewNames(w.list(), w, slow);
         poll.stop();
         QVERIFY(sent);
 

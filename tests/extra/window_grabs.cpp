@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "ControlByName.h"
 #include "MixedNames.h"
 #include "app/LoadActions.h"
 #include "app/MainWindow.h"
@@ -28,6 +29,7 @@
 #include "text/TextScript.h"
 
 using namespace kelmora;
+using namespace kelmora::test;
 
 namespace {
 
@@ -88,12 +90,16 @@ int main(int argc, char** argv) {
 
     CreateTextScript();
     {
-        MainWindow w;
+        // The load button's folder, filled below.
+        QTemporaryDir files;
+        WindowServices services;
+        services.pickFolder = [&files](QWidget*, const QString&) { return files.path(); };
+        MainWindow w(services);
         w.show();
         settle();
         save(&w, "window");
         // Each page of the tab control (page-0 ... page-6).
-        auto* tabs = w.control<QTabWidget>("高级选择夹1");
+        auto* tabs = control<QTabWidget>(w, "高级选择夹1");
         for (int p = 0; p < tabs->count(); ++p) {
             tabs->setCurrentIndex(p);
             settle(50);
@@ -102,16 +108,14 @@ int main(int argc, char** argv) {
         tabs->setCurrentIndex(1);
 
         // Thirty mixed names through the load button, then 文件名前加 "新_".
-        QTemporaryDir files;
         for (const char* name : testdata::kMixedNames) {
             QFile f(files.filePath(QString::fromUtf8(name)));
             if (!f.open(QIODevice::WriteOnly)) failed = true;
         }
-        setFolderPicker([&files](QWidget*, const QString&) { return files.path(); });
-        w.control<QPushButton>("载入目录按钮")->click();
-        w.control<QTabWidget>("高级选择夹1")->setCurrentIndex(2);
-        w.control<QLineEdit>("编辑框7")->setText(QString::fromUtf8("新_"));
-        w.control<QPushButton>("超级按钮14")->click();
+        control<QPushButton>(w, "载入目录按钮")->click();
+        control<QTabWidget>(w, "高级选择夹1")->setCurrentIndex(2);
+        control<QLineEdit>(w, "编辑框7")->setText(QString::fromUtf8("新_"));
+        control<QPushButton>(w, "超级按钮14")->click();
         settle();
         save(&w, "list");
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "ControlByName.h"
 #include "../core/test_apply_folder.h"
 #include "app/MainWindow.h"
 #include "text/TextScript.h"
@@ -19,7 +20,7 @@ using namespace kelmora::test;
 namespace {
 
 void click(MainWindow& w, const char* name) {
-    auto* b = w.control<QAbstractButton>(name);
+    auto* b = control<QAbstractButton>(w, name);
     QVERIFY2(b, name);
     b->click();
 }
@@ -114,7 +115,7 @@ private Q_SLOTS:
         f.add("a.doc");
         MainWindow w;
         loadRows(w.list(), f, {"a.doc"});
-        auto* edit = w.control<QLineEdit>("编辑框15");
+        auto* edit = control<QLineEdit>(w, "编辑框15");
         QVERIFY(edit);
         edit->setText(typed);
         const int width = w.listView()->columnWidth(0);
@@ -192,7 +193,7 @@ private Q_SLOTS:
         f.add("ba.txt");
         MainWindow w;
         loadRows(w.list(), f, {"a.txt", "ba.txt"});
-        w.control<QLineEdit>("编辑框7")->setText(QStringLiteral("b"));
+        control<QLineEdit>(w, "编辑框7")->setText(QStringLiteral("b"));
         click(w, "超级按钮14");  // a -> ba, held by ba.txt until later
         QVERIFY(w.list().data(w.list().index(0, ColNewName), FileListModel::ApplyProblemRole).toBool());
         QVERIFY(!w.list().data(w.list().index(1, ColNewName), FileListModel::ApplyProblemRole).toBool());

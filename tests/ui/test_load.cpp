@@ -9,22 +9,24 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "ControlByName.h"
 #include "app/LoadActions.h"
 #include "app/MainWindow.h"
 #include "filelist/Load.h"
 
 using namespace kelmora;
+using namespace kelmora::test;
 
 namespace {
 
 void click(MainWindow& w, const char* name) {
-    auto* b = w.control<QAbstractButton>(name);
+    auto* b = control<QAbstractButton>(w, name);
     QVERIFY2(b, name);
     b->click();
 }
 
 void check(MainWindow& w, const char* name) {
-    auto* b = w.control<QAbstractButton>(name);
+    auto* b = control<QAbstractButton>(w, name);
     QVERIFY2(b, name);
     b->setChecked(true);
 }
@@ -50,17 +52,16 @@ private Q_SLOTS:
         }
         QVERIFY(QDir(dir_.path()).mkdir("sub"));
     }
-    void cleanup() { setFolderPicker({}); }
-
     void loadButtonLoadsThePickedFolder() {
-        MainWindow w;
         QWidget* owner = nullptr;
         QString title;
-        setFolderPicker([&](QWidget* o, const QString& t) {
+        WindowServices services;
+        services.pickFolder = [&](QWidget* o, const QString& t) {
             owner = o;
             title = t;
             return dir_.path();
-        });
+        };
+        MainWindow w(services);
         click(w, "载入目录按钮");
         QCOMPARE(owner, &w);
         QCOMPARE(title, QString::fromUtf8("请选择文件所在目录："));
@@ -77,12 +78,14 @@ private Q_SLOTS:
     }
 
     void cancelledPickerLeavesTheListAsItWas() {
-        MainWindow w;
-        setFolderPicker([&](QWidget*, const QString&) { return dir_.path(); });
+        QString picked = dir_.path();
+        WindowServices services;
+        services.pickFolder = [&](QWidget*, const QString&) { return picked; };
+        MainWindow w(services);
         click(w, "载入目录按钮");
         w.list().setChecked(1, false);
         const QString log = w.logPanel()->toPlainText();
-        setFolderPicker([](QWidget*, const QString&) { return QString(); });
+        picked = QString();  // the user cancels
         click(w, "载入目录按钮");
         QCOMPARE(w.list().count(), 4);
         QVERIFY(!w.list().isChecked(1));
@@ -107,7 +110,7 @@ private Q_SLOTS:
         for (const char* n : {"b.txt", "a.TXT", "c.doc", "README"})
             paths << QFile::encodeName(dir_.filePath(QString::fromUtf8(n)));
         LoadDropped(w.list(), w, paths);
-        auto* edit = w.control<QLineEdit>("过滤编辑框");
+        auto* edit = control<QLineEdit>(w, "过滤编辑框");
         QVERIFY(edit);
         edit->setText(typed);
         if (!radio.isEmpty()) check(w, radio.constData());

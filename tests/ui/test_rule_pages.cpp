@@ -13,10 +13,12 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "ControlByName.h"
 #include "app/MainWindow.h"
 #include "text/TextScript.h"
 
 using namespace kelmora;
+using namespace kelmora::test;
 
 namespace {
 
@@ -44,10 +46,10 @@ struct Window {
     }
 
     // Makes the page that holds the control current.
-    void showPageOf(const char* control) {
-        auto* tabs = w.control<QTabWidget>("高级选择夹1");
-        auto* c = w.control<QWidget>(control);
-        QVERIFY2(c, control);
+    void showPageOf(const char* name) {
+        auto* tabs = control<QTabWidget>(w, "高级选择夹1");
+        auto* c = control<QWidget>(w, name);
+        QVERIFY2(c, name);
         for (int p = 0; p < tabs->count(); ++p)
             if (tabs->widget(p)->isAncestorOf(c)) tabs->setCurrentIndex(p);
         QVERIFY(c->isVisible());
@@ -55,7 +57,7 @@ struct Window {
     // Types text into an edit box key by key; characters outside Latin-1
     // come as keys that carry only their text, as from an input method.
     void type(const char* box, const char* text) {
-        auto* e = w.control<QLineEdit>(box);
+        auto* e = control<QLineEdit>(w, box);
         QVERIFY2(e, box);
         e->setFocus();
         for (const QChar c : s(text)) {
@@ -67,7 +69,7 @@ struct Window {
         }
     }
     void click(const char* name) {
-        auto* b = w.control<QAbstractButton>(name);
+        auto* b = control<QAbstractButton>(w, name);
         QVERIFY2(b && b->isVisible(), name);
         QTest::mouseClick(b, Qt::LeftButton);
     }
@@ -81,7 +83,7 @@ struct Window {
     // lifted, so that several can be checked at once.
     void checkRadios(const QStringList& all, const QStringList& checked) {
         for (const QString& name : all) {
-            auto* b = w.control<QRadioButton>(name.toUtf8().constData());
+            auto* b = control<QRadioButton>(w, name.toUtf8().constData());
             QVERIFY2(b, qPrintable(name));
             b->setAutoExclusive(false);
             b->setChecked(checked.contains(name));
@@ -117,6 +119,59 @@ private Q_SLOTS:
         QCOMPARE(win.newNames(), (QStringList{"a-b1", "ZhongWen", ""}));
     }
 
+    // Each box of 附选框 changes its own part of the name.
+    void replacePageReadsEachKeepBox_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none clicked") << QString() << s("a1-中文");
+        QTest::newRow("原字母保留 off") << s("选择框3") << s("1-中文");
+        QTest::newRow("原数字保留 off") << s("选择框5") << s("a-中文");
+        QTest::newRow("原符号保留 off") << s("选择框4") << s("a1中文");
+        QTest::newRow("汉字变字母 on") << s("选择框6") << s("a1-ZhongWen");
+        QTest::newRow("取汉字首字母 on") << s("选择框7") << s("a1-ZW");
+    }
+    void replacePageReadsEachKeepBox() {
+        QFETCH(QString, box);
+        QFETCH(QString, expected);
+        Window win({{"a1-中文", true}});
+        win.showPageOf("替换预览按钮8");
+        if (!box.isEmpty()) win.click(box.toUtf8().constData());
+        win.click("替换预览按钮8");
+        QCOMPARE(win.newNames(), QStringList{expected});
+    }
+
+    // Each class button of page 删除 drops its own class of characters.
+    void deletePageReadsEachClassButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("letters") << s("单选框8") << s("1-中文");
+        QTest::newRow("hanzi") << s("单选框9") << s("a1-");
+        QTest::newRow("digits") << s("单选框10") << s("a-中文");
+        QTest::newRow("symbols") << s("单选框11") << s("a1中文");
+    }
+    void deletePageReadsEachClassButton() {
+        QFETCH(QString, button);
+        QFETCH(QString, expected);
+        Window win({{"a1-中文", true}});
+        win.click(button.toUtf8().constData());
+        win.click("超级按钮11");
+        QCOMPARE(win.newNames(), QStringList{expected});
+    }
+
+    // The texts around a marker come from their own boxes: 编辑框5 for
+    // 以后的所有字符, 编辑框6 for 以前的所有字符.
+    void deletePageReadsEachMarkerBox() {
+        Window win({{"ab-cd_ef", true}});
+        win.type("编辑框5", "-");
+        win.type("编辑框6", "_");
+        win.click("单选框4");
+        win.click("超级按钮11");
+        QCOMPARE(win.newNames(), QStringList{"ab"});
+        win.click("单选框12");
+        win.click("超级按钮11");
+        QCOMPARE(win.newNames(), QStringList{"ef"});
+    }
+
     void deletePageRemovesATextAndAfterAMarker() {
         Window win({{"第01集-abc", true}, {"x", false}});
         // The page the window opens with; 删除文件名中的： is checked.
@@ -141,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(win.newNames(), QStringList{"aef"});
         const QString logBefore = win.log();
 
-        win.w.control<QLineEdit>("编辑框2")->clear();
+        control<QLineEdit>(win.w, "编辑框2")->clear();
         win.type("编辑框2", "1");
         QString shownText, shownTitle;
         QTimer::singleShot(0, [&] {
@@ -243,7 +298,7 @@ private Q_SLOTS:
                     {"g", true}, {"h", true}, {"i", true}, {"j", true}, {"k", true}});
         win.showPageOf("超级按钮17");
         win.type("编辑框13", "x9");  // the box takes digits only
-        QCOMPARE(win.w.editText("编辑框13"), Text("9"));
+        QCOMPARE(editText(control<QLineEdit>(win.w, "编辑框13")), Text("9"));
         win.click("单选框5");
         win.click("选择框1");
         win.click("选择框8");

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ControlByName.h"
 #include "../update/PageServer.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
@@ -21,6 +22,7 @@
 #include "text/TextScript.h"
 
 using namespace kelmora;
+using namespace kelmora::test;
 using kelmora::test::PageServer;
 
 namespace {
@@ -76,7 +78,8 @@ void addRows(MainWindow& w, int n) {
     SetUpApplication(app);
     PageServer server;
     if (!server.listen()) std::exit(2);
-    UpdateCheckHooks& hooks = updateCheckHooks();
+    WindowServices services;
+    UpdateCheckHooks& hooks = services.updateCheck;
     hooks.enabled = true;
     hooks.address = server.address();
     hooks.limits = endless();
@@ -95,7 +98,7 @@ void addRows(MainWindow& w, int n) {
     }
 
     QTimer poll;
-    RunProgram(app, [&](MainWindow& window) {
+    RunProgram(app, services, [&](MainWindow& window) {
         QObject::connect(&poll, &QTimer::timeout, &window, [&] {
             const bool reached = question ? visibleMessageBox() != nullptr
                                  : lookup ? QFile::exists(lookupStarted)
@@ -118,12 +121,12 @@ class TestUpdateWindow : public QObject {
     PageServer* server_ = nullptr;
     QList<Asked> asked_;
     QList<QUrl> opened_;
-    UpdateCheckHooks saved_;
+    // The window's services of the test under way.
+    WindowServices services_;
 
 private Q_SLOTS:
     void initTestCase() {
         CreateTextScript();
-        saved_ = updateCheckHooks();
     }
     void cleanupTestCase() { ReleaseTextScript(); }
 
@@ -132,7 +135,8 @@ private Q_SLOTS:
         QVERIFY(server_->listen());
         asked_.clear();
         opened_.clear();
-        UpdateCheckHooks& hooks = updateCheckHooks();
+        services_ = WindowServices();
+        UpdateCheckHooks& hooks = services_.updateCheck;
         hooks.enabled = true;
         hooks.address = server_->address();
         hooks.limits = quick();
@@ -143,7 +147,6 @@ private Q_SLOTS:
     }
     void cleanup() {
         delete server_;
-        updateCheckHooks() = saved_;
     }
 
     void questionAndAnswer_data();
@@ -178,7 +181,7 @@ void TestUpdateWindow::questionAndAnswer() {
     QFETCH(QString, opened);
     server_->body = body;
 
-    MainWindow w;
+    MainWindow w(services_);
     w.show();
     QTRY_COMPARE(server_->clientsGone, 1);
     if (asks) {
@@ -199,15 +202,15 @@ void TestUpdateWindow::questionAndAnswer() {
 
 void TestUpdateWindow::windowIsUsableWhileTheCheckHangs() {
     server_->mode = PageServer::Mode::Hang;
-    updateCheckHooks().limits = endless();
-    const auto cancel = updateCheckHooks().limits.cancel;
+    services_.updateCheck.limits = endless();
+    const auto cancel = services_.updateCheck.limits.cancel;
 
     {
-        MainWindow w;
+        MainWindow w(services_);
         w.show();
         addRows(w, 3);
         QTRY_COMPARE(server_->requests.size(), 1);  // the check is waiting on the server
-        QTest::mouseClick(w.control<QAbstractButton>("超级按钮4"), Qt::LeftButton);
+        QTest::mouseClick(control<QAbstractButton>(w, "超级按钮4"), Qt::LeftButton);
         QCOMPARE(w.list().count(), 0);
         QVERIFY(asked_.isEmpty());
     }
@@ -223,10 +226,10 @@ void TestUpdateWindow::questionBoxLeavesTheWindowUsable_data() {
 
 void TestUpdateWindow::questionBoxLeavesTheWindowUsable() {
     QFETCH(bool, yes);
-    updateCheckHooks().ask = askUpdateQuestionInBox;
+    services_.updateCheck.ask = askUpdateQuestionInBox;
     server_->body = pageWithAddress("http://example.org/kelmora.zip");
 
-    MainWindow w;
+    MainWindow w(services_);
     w.show();
     QTRY_VERIFY(visibleMessageBox());
     QPointer<QMessageBox> box = visibleMessageBox();
@@ -242,7 +245,7 @@ void TestUpdateWindow::questionBoxLeavesTheWindowUsable() {
 
     // The main window answers clicks while the question is open.
     addRows(w, 2);
-    QTest::mouseClick(w.control<QAbstractButton>("超级按钮4"), Qt::LeftButton);
+    QTest::mouseClick(control<QAbstractButton>(w, "超级按钮4"), Qt::LeftButton);
     QCOMPARE(w.list().count(), 0);
     QVERIFY(opened_.isEmpty());
 
@@ -252,11 +255,11 @@ void TestUpdateWindow::questionBoxLeavesTheWindowUsable() {
 }
 
 void TestUpdateWindow::questionBoxEndsWithTheWindow() {
-    updateCheckHooks().ask = askUpdateQuestionInBox;
+    services_.updateCheck.ask = askUpdateQuestionInBox;
     server_->body = pageWithAddress("http://example.org/kelmora.zip");
     QPointer<QMessageBox> box;
     {
-        MainWindow w;
+        MainWindow w(services_);
         w.show();
         QTRY_VERIFY(visibleMessageBox());
         box = visibleMessageBox();

@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "ControlByName.h"
+#include "app/ControlTable.h"
 #include "app/InputRules.h"
 #include "app/Layout.h"
 #include "app/MainWindow.h"
@@ -31,6 +33,7 @@
 #include "filelist/AutoSize.h"
 
 using namespace kelmora;
+using namespace kelmora::test;
 
 namespace {
 
@@ -153,7 +156,7 @@ struct Shown {
     }
     template <class T = QWidget>
     T* c(const char* name) {
-        T* found = w.control<T>(name);
+        T* found = control<T>(w, name);
         if (!found) qWarning("no control %s", name);
         return found;
     }
@@ -727,7 +730,7 @@ private Q_SLOTS:
         Shown s;
         MainWindow& w = s.w;
         s.tabs()->setCurrentIndex(6);
-        auto* about = w.control<QPlainTextEdit>("编辑框14");
+        auto* about = control<QPlainTextEdit>(w, "编辑框14");
         QTRY_VERIFY(about->isVisible());
         QCOMPARE(about->verticalScrollBar()->maximum(), 0);  // the whole text shows without scrolling
         QVERIFY(about->isReadOnly());
@@ -739,7 +742,8 @@ private Q_SLOTS:
         const QString summary = u("软件特点：\n无需安装\\操作简单\\功能强大\\定时更新不捆绑任何软件\\插件\n\n");
         QVERIFY(about->toPlainText().startsWith(summary));
         QVERIFY(about->toPlainText().size() > summary.size() + 20);  // a usage note follows
-        QCOMPARE(w.editText("编辑框14"), fromUnicode(about->toPlainText()));
+        // The box shows the whole of the about text, line ends as the box takes them.
+        QCOMPARE(about->toPlainText(), QString::fromUtf8(aboutText()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     }
 
 private:
