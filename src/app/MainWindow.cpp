@@ -83,12 +83,12 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), list_(new FileListMod
     moveToCentre();
     layoutForOuterSize(*this, kOuterSize);
 
+    applyForecast_ = new ApplyForecastView(*this);
     wireSelection(*this);
     wireLoading(*this);
     wirePrep(*this);
     wireRules(*this);
     wireApply(*this);
-    wireApplyForecast(*this);
     startUpdateCheck(*this);
 
     // Esc closes the window wherever the focus is.

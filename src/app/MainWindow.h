@@ -17,6 +17,8 @@ class QProgressDialog;
 
 namespace kelmora {
 
+class ApplyForecastView;
+
 class MainWindow : public QWidget, public UiPort {
     Q_OBJECT
 public:
@@ -26,6 +28,8 @@ public:
     FileListModel& list() { return *list_; }
     QTableView* listView() const { return listView_; }
     LogPanel* logPanel() const { return log_; }
+    // The marks of rows that would fail if applied.
+    ApplyForecastView& applyForecast() const { return *applyForecast_; }
 
     // Controls by their names.
     template <class T>
@@ -74,6 +78,7 @@ private:
     bool outerSizePending_ = true;
     QTableView* listView_ = nullptr;
     LogPanel* log_ = nullptr;
+    ApplyForecastView* applyForecast_ = nullptr;
     QProgressDialog* progress_ = nullptr;
     qint64 longCommandStartMs_ = -1;
     qint64 lastEventsMs_ = 0;

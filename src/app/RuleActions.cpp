@@ -96,8 +96,7 @@ void wireRules(MainWindow& w) {
     const auto preview = [&w](const char* button, std::function<void()> run, bool logs) {
         w.onClick(button, [&w, run = std::move(run), logs] {
             run();
-            if (logs) reportApplyForecast(w);
-            else markApplyForecast(w);
+            w.applyForecast().previewDone(logs);
         });
     };
     preview("替换预览按钮8", [&w] { ReplacePreview(w.list(), w, readReplacePage(w)); }, true);

@@ -9,23 +9,11 @@
 #include <optional>
 #include <vector>
 
+#include "filelist/ApplyProblem.h"
 #include "filelist/DiskName.h"
 #include "filelist/FileListModel.h"
 
 namespace kelmora {
-
-// Why a row fails (or would fail).
-enum class ApplyProblem {
-    DuplicateTarget,  // an earlier row takes the same new name
-    TargetExists,     // a file holds the new name and no earlier row moves it away
-    InvalidName,      // the new name cannot be given to a file
-    SourceMissing,    // the file is no longer at its present name
-    FolderReadOnly,   // the folder does not let us rename in it
-    OthersFile,       // a sticky folder keeps us from renaming another user's file
-    NoNewName,        // checked without a previewed name: counted, never renamed
-    FolderChanged,    // the folder's path leads to another folder than it did at the load
-    Refused,          // the file system refused the rename for another reason
-};
 
 // A folder of the plan's rows.
 struct PlanFolder {
