@@ -79,14 +79,15 @@ void ApplyForecastView::startForecast() {
         return;
     }
     planned_ = generation_;
-    RenamePlan plan = planApply(list_);
-    if (plan.steps.empty()) {
+    // Only the cells are read here; the names are converted on the worker.
+    PlanDraft draft = draftApply(list_);
+    if (draft.plan.steps.empty()) {
         // Nothing to look at on disk: clear the marks at once.
         worker_.drop();
-        receive(plan, {});
+        receive(draft.plan, {});
         return;
     }
-    worker_.start(std::move(plan));
+    worker_.start(std::move(draft));
 }
 
 void ApplyForecastView::receive(const RenamePlan& plan, const ForecastWorker::Outcome& outcome) {

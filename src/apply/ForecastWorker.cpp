@@ -19,10 +19,12 @@ ForecastWorker::~ForecastWorker() {
     thread_.join();
 }
 
-void ForecastWorker::start(RenamePlan plan) {
+void ForecastWorker::start(RenamePlan plan) { start(PlanDraft{std::move(plan), {}}); }
+
+void ForecastWorker::start(PlanDraft draft) {
     {
         const std::lock_guard lock(mutex_);
-        next_ = std::move(plan);
+        next_ = std::move(draft);
         ++ticket_;
     }
     wake_.notify_one();
@@ -49,10 +51,11 @@ void ForecastWorker::run() {
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || next_; });
         if (stopping_) return;
-        auto plan = std::make_shared<const RenamePlan>(std::move(*next_));
+        PlanDraft draft = std::move(*next_);
         next_.reset();
         const quint64 ticket = ticket_;
         lock.unlock();
+        auto plan = std::make_shared<const RenamePlan>(completePlan(std::move(draft)));
         FolderStates folders = cache_.read(*plan, true);
         auto outcome = std::make_shared<const Outcome>(forecastPlan(*plan, std::move(folders)));
         lock.lock();
