@@ -193,7 +193,7 @@ Outcome runCommand(MainWindow& w, const std::function<void()>& click) {
     QTimer poll;
     poll.setInterval(1);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (returned && !applyForecastPending(w) && !w.list().isBusy()) loop.quit();
+        if (returned && !w.applyForecast().pending() && !w.list().isBusy()) loop.quit();
     });
     clock.start();
     sinceTick.start();

@@ -2,11 +2,9 @@
 
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTimer>
 
 #include "app/MainWindow.h"
 #include "apply/ApplyForecast.h"
-#include "apply/ForecastCache.h"
 #include "text/ByteOps.h"
 
 namespace kelmora {
@@ -26,88 +24,83 @@ protected:
     }
 };
 
-// Re-marks the rows once the events of one change have settled, so a
-// command that changes many rows costs one forecast. A change of check marks
-// alone takes the folders as last read where their stat is unchanged; any
-// other change (new names, rows loaded or removed, a batch) reads them again.
-class Forecaster : public QObject {
-public:
-    explicit Forecaster(MainWindow& w) : QObject(&w), window_(w) {
-        setObjectName(QStringLiteral("applyForecaster"));
-        timer_.setSingleShot(true);
-        timer_.setInterval(0);
-        connect(&timer_, &QTimer::timeout, this, [this] { markNow(true); });
-        FileListModel* list = &w.list();
-        connect(list, &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex& tl, const QModelIndex& br, const QList<int>& roles) {
-                    const bool checks = roles.isEmpty() || roles.contains(Qt::CheckStateRole);
-                    const bool names = (roles.isEmpty() || roles.contains(Qt::DisplayRole)) &&
-                                       tl.column() <= ColNewName && br.column() >= ColNewName;
-                    if (names) reread();
-                    else if (checks) timer_.start();
-                });
-        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-            connect(list, signal, this, [this] { reread(); });
-        connect(list, &QAbstractItemModel::modelReset, this, [this] { reread(); });
-        connect(list, &QAbstractItemModel::layoutChanged, this, [this] { reread(); });
-    }
-
-    // reuse: whether folders read before may stand, unless a change since
-    // the last forecast was more than one of check marks.
-    int markNow(bool reuse) {
-        timer_.stop();
-        rereadPending_ = rereadPending_ || !reuse;
-        if (window_.list().isBusy()) {
-            timer_.start();  // again once the load is over
-            return 0;
-        }
-        const bool reread = rereadPending_;
-        rereadPending_ = false;
-        const RenamePlan plan = planApply(window_.list());
-        return markApplyProblems(window_.list(), plan, folders_.read(plan, !reread));
-    }
-
-    bool pending() const { return timer_.isActive(); }
-
-private:
-    void reread() {
-        rereadPending_ = true;
-        timer_.start();
-    }
-
-    MainWindow& window_;
-    QTimer timer_;
-    ForecastCache folders_;
-    bool rereadPending_ = true;
-};
-
-Forecaster* forecasterOf(MainWindow& w) {
-    return static_cast<Forecaster*>(w.findChild<QObject*>(QStringLiteral("applyForecaster")));
+// Whether a change of cells in columns first..last can change what applying
+// does: the names, the extension and the folder make the plan; the status,
+// the loaded name and the age do not.
+bool touchesPlan(int first, int last) {
+    for (int column : {ColCurrentName, ColNewName, ColExtension, ColFolder})
+        if (first <= column && column <= last) return true;
+    return false;
 }
 
 }  // namespace
 
-void wireApplyForecast(MainWindow& w) {
+ApplyForecastView::ApplyForecastView(MainWindow& w)
+    : QObject(&w),
+      window_(w),
+      list_(w.list()),
+      worker_([this](const RenamePlan& plan, const ForecastWorker::Outcome& outcome) { receive(plan, outcome); }) {
     w.listView()->setItemDelegateForColumn(ColNewName, new ProblemDelegate(w.listView()));
-    new Forecaster(w);
+    settle_.setSingleShot(true);
+    settle_.setInterval(0);
+    connect(&settle_, &QTimer::timeout, this, [this] { startForecast(); });
+    connect(&list_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& tl, const QModelIndex& br, const QList<int>& roles) {
+                const bool all = roles.isEmpty();
+                const bool cells = (all || roles.contains(Qt::DisplayRole)) && touchesPlan(tl.column(), br.column());
+                if (cells) changed(false);
+                else if (all || roles.contains(Qt::CheckStateRole)) changed(true);
+            });
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(&list_, signal, this, [this] { changed(false); });
+    connect(&list_, &QAbstractItemModel::modelReset, this, [this] { changed(false); });
+    connect(&list_, &QAbstractItemModel::layoutChanged, this, [this] { changed(false); });
 }
 
-int markApplyForecast(MainWindow& w) {
-    Forecaster* forecaster = forecasterOf(w);
-    // Right after a preview or a batch: every folder read afresh.
-    return forecaster ? forecaster->markNow(false) : 0;
+void ApplyForecastView::changed(bool checksOnly) {
+    // The count the log awaits stays due through check mark changes alone.
+    if (checksOnly && logFor_ == generation_) logFor_ = generation_ + 1;
+    ++generation_;
+    settle_.start();
 }
 
-bool applyForecastPending(MainWindow& w) {
-    Forecaster* forecaster = forecasterOf(w);
-    return forecaster && forecaster->pending();
+void ApplyForecastView::previewDone(bool log) {
+    // Counts as a change: the folders may have changed since the last marks.
+    changed(true);
+    if (log) logFor_ = generation_;
 }
 
-void reportApplyForecast(MainWindow& w) {
-    const int failing = markApplyForecast(w);
+bool ApplyForecastView::pending() const { return marked_ != generation_; }
+
+void ApplyForecastView::startForecast() {
+    // A load adds rows as it goes: marked once it is over.
+    if (list_.isBusy()) {
+        settle_.start();
+        return;
+    }
+    planned_ = generation_;
+    // Only the cells are read here; the names are converted on the worker.
+    PlanDraft draft = draftApply(list_);
+    if (draft.plan.steps.empty()) {
+        // Nothing to look at on disk: clear the marks at once.
+        worker_.drop();
+        receive(draft.plan, {});
+        return;
+    }
+    worker_.start(std::move(draft));
+}
+
+void ApplyForecastView::receive(const RenamePlan& plan, const ForecastWorker::Outcome& outcome) {
+    // The list has changed since the plan was made: its rows may be others
+    // now, and a newer forecast is on its way.
+    if (planned_ != generation_) return;
+    marked_ = generation_;
+    const int failing = storeApplyProblems(list_, plan, outcome);
+    if (logFor_ != marked_) return;
+    logFor_.reset();
     if (failing > 0)
-        w.appendLog(lit("预览检查：有 ") + ToText(failing) +
-                    lit(" 个文件执行时会失败，新文件名已用红色标出，鼠标指向可看原因\r\n"));
+        window_.appendLog(lit("预览检查：有 ") + ToText(failing) +
+                          lit(" 个文件执行时会失败，新文件名已用红色标出，鼠标指向可看原因\r\n"));
 }
 
 }  // namespace kelmora

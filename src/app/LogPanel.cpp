@@ -59,36 +59,35 @@ LogPanel::~LogPanel() = default;
 // ---- text ----
 
 void LogPanel::appendText(const QString& text) {
-    const QByteArray utf8 = normalisedLines(text).toUtf8();
+    const QString lines = normalisedLines(text);
     // The widest line decides the horizontal scroll range; measured once, as
-    // the text comes.
-    const char* p = utf8.constData();
-    const char* end = p + utf8.size();
-    while (p < end) {
-        const uchar c = uchar(*p);
-        if (c == '\n') {
+    // the text comes, each character's advance looked up by its code point.
+    const qsizetype size = lines.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = lines[i].unicode();
+        if (c == u'\n') {
             widest_ = std::max(widest_, lineWidth_);
             lineWidth_ = 0;
-            ++p;
-        } else if (c == '\t') {
+        } else if (c == u'\t') {
             // To the next tab stop.
             lineWidth_ = (std::floor(lineWidth_ / kTabStop) + 1) * kTabStop;
-            ++p;
         } else if (c < 0x80) {
             lineWidth_ += asciiAdvance_[c];
-            ++p;
         } else {
-            const char* next = p + 1;
-            while (next < end && isContinuationByte(*next)) ++next;
-            const QString ch = QString::fromUtf8(p, next - p);
-            const char32_t code = ch.isEmpty() ? 0 : ch.toUcs4().value(0);
+            qsizetype units = 1;
+            char32_t code = c;
+            if (QChar::isHighSurrogate(c) && i + 1 < size && lines[i + 1].isLowSurrogate()) {
+                code = QChar::surrogateToUcs4(c, lines[i + 1].unicode());
+                units = 2;
+            }
             auto it = advance_.constFind(code);
             if (it == advance_.constEnd())
-                it = advance_.insert(code, QFontMetricsF(font()).horizontalAdvance(ch));
+                it = advance_.insert(code, QFontMetricsF(font()).horizontalAdvance(lines.mid(i, units)));
             lineWidth_ += *it;
-            p = next;
+            i += units - 1;
         }
     }
+    const QByteArray utf8 = lines.toUtf8();
     widest_ = std::max(widest_, lineWidth_);
     text_.append(utf8);
     anchor_ = caret_ = text_.size();

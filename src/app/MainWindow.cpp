@@ -82,12 +82,12 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     moveToCentre();
     layoutForOuterSize(*this, kOuterSize);
 
+    applyForecast_ = new ApplyForecastView(*this);
     wireSelection(*this);
     wireLoading(*this);
     wirePrep(*this);
     wireRules(*this);
     wireApply(*this);
-    wireApplyForecast(*this);
     startUpdateCheck(*this);
 
     // Esc closes the window wherever the focus is.

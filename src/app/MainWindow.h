@@ -18,6 +18,8 @@ class QProgressDialog;
 
 namespace kelmora {
 
+class ApplyForecastView;
+
 class MainWindow : public QWidget, public UiPort {
     Q_OBJECT
 public:
@@ -30,6 +32,8 @@ public:
     // The controls the handlers read and the layout moves.
     const WindowControls& controls() const { return controls_; }
     const WindowServices& services() const { return services_; }
+    // The marks of rows that would fail if applied.
+    ApplyForecastView& applyForecast() const { return *applyForecast_; }
 
     // Connects a push button's click to a handler.
     void onClick(QAbstractButton* button, std::function<void()> handler);
@@ -69,6 +73,7 @@ private:
     FileListModel* list_;
     const WindowControls controls_;
     bool outerSizePending_ = true;
+    ApplyForecastView* applyForecast_ = nullptr;
     QProgressDialog* progress_ = nullptr;
     qint64 longCommandStartMs_ = -1;
     qint64 lastEventsMs_ = 0;

@@ -91,14 +91,13 @@ NumberingPage readNumberingPage(const NumberingControls& c) {
 }  // namespace
 
 void wireRules(MainWindow& w) {
-    // After each preview, the rows whose new names would fail are marked and
-    // counted in the log, below the preview's own line. The add preview
-    // writes nothing to the log, so its marks speak alone.
+    // After each preview, the rows whose new names would fail are marked and,
+    // once marked, counted in the log below the preview's own line. The add
+    // preview writes nothing to the log, so its marks speak alone.
     const auto preview = [&w](QAbstractButton* button, std::function<void()> run, bool logs) {
         w.onClick(button, [&w, run = std::move(run), logs] {
             run();
-            if (logs) reportApplyForecast(w);
-            else markApplyForecast(w);
+            w.applyForecast().previewDone(logs);
         });
     };
     const WindowControls& c = w.controls();

@@ -23,13 +23,16 @@ std::vector<std::optional<ApplyProblem>> forecastPlan(const RenamePlan& plan, Fo
 // succeed or take no part).
 std::vector<std::optional<ApplyProblem>> forecastApply(const FileListModel& list, FolderStates folders);
 
-// The text shown for a problem, in the program's language.
-Text applyProblemText(ApplyProblem problem);
+// Stores a forecast of a plan of the list as it is now (forecastPlan's
+// outcome, one per step) in the rows (FileRow::applyProblem) with one change
+// signal, and gives the number of rows whose new name would fail. (A checked
+// row without a new name is marked too, as it fails, but has no name to draw
+// in red and is not counted here.)
+int storeApplyProblems(FileListModel& list, const RenamePlan& plan,
+                       const std::vector<std::optional<ApplyProblem>>& forecast);
 
-// Stores the forecast of the apply's plan in the rows (FileRow::applyProblem)
-// with one change signal, and gives the number of rows whose new name would
-// fail. (A checked row without a new name is marked too, as it fails, but
-// has no name to draw in red and is not counted here.)
+// Forecasts a plan of the list from the folder states and stores the
+// outcome (storeApplyProblems); the second forms the apply's plan itself.
 int markApplyProblems(FileListModel& list, const RenamePlan& plan, FolderStates folders);
 int markApplyProblems(FileListModel& list, FolderStates folders);
 

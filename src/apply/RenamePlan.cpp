@@ -9,6 +9,33 @@
 namespace kelmora {
 namespace {
 
+// Joins a base name and an extension and turns the whole name into the file
+// system's form; nothing when it cannot be a file's name.
+class NameJoiner {
+public:
+    std::optional<FileName> operator()(const Text& base, const Text& extension) {
+        joined_.truncate(0);  // keeps its storage for the next name
+        joined_.append(base).append(extension);
+        NameCheck check = checkFileName(joined_);
+        if (check.problem) return std::nullopt;
+        return FileName(std::move(check.fileName));
+    }
+
+private:
+    Text joined_;
+};
+
+// Completes a step whose file is to take the name `to`: nothing there (no
+// file system form) fails it, and so does a present name without one.
+void aim(PlanStep& step, std::optional<FileName> to, bool present) {
+    if (!to) {
+        step.problem = ApplyProblem::InvalidName;
+        return;
+    }
+    step.to = std::move(*to);
+    if (!present) step.problem = ApplyProblem::SourceMissing;
+}
+
 // Builds a plan row by row: finds each row's folder (rows loaded together
 // share one folder text, mostly one copy of it) and turns names into the
 // file system's form, each at most once.
@@ -23,15 +50,7 @@ public:
         return step;
     }
 
-    // A name of the list (joined from two cells) in the file system's form;
-    // nothing when it cannot be a file's name.
-    std::optional<FileName> name(const Text& base, const Text& extension) {
-        joined_.truncate(0);  // keeps its storage for the next row
-        joined_.append(base).append(extension);
-        NameCheck check = checkFileName(joined_);
-        if (check.problem) return std::nullopt;
-        return FileName(std::move(check.fileName));
-    }
+    std::optional<FileName> name(const Text& base, const Text& extension) { return join_(base, extension); }
 
     // The row's present name: as the file system gave it when known.
     bool present(const FileRow& row, PlanStep& step) {
@@ -44,15 +63,9 @@ public:
         return from.has_value();
     }
 
-    // Completes a step whose file is to take the name `to`: nothing there
-    // (no file system form) fails it, and so does a present name without one.
     void aim(const FileRow& row, PlanStep& step, std::optional<FileName> to) {
-        if (!to) {
-            step.problem = ApplyProblem::InvalidName;
-            return;
-        }
-        step.to = std::move(*to);
-        if (!present(row, step)) step.problem = ApplyProblem::SourceMissing;
+        const bool known = present(row, step);
+        kelmora::aim(step, std::move(to), known);
     }
 
     RenamePlan take() { return std::move(plan_); }
@@ -85,13 +98,14 @@ private:
     QHash<Text, int> index_;
     Text lastText_;
     int last_ = -1;
-    Text joined_;
+    NameJoiner join_;
 };
 
 }  // namespace
 
-RenamePlan planApply(const FileListModel& list) {
+PlanDraft draftApply(const FileListModel& list) {
     PlanMaker maker(list);
+    PlanDraft draft;
     for (int r = 0; r < list.count(); ++r) {
         const FileRow& row = list.row(r);
         if (!takesPartInApply(row)) continue;
@@ -101,10 +115,24 @@ RenamePlan planApply(const FileListModel& list) {
             step.problem = ApplyProblem::NoNewName;
             continue;
         }
-        maker.aim(row, step, maker.name(cells[ColNewName], cells[ColExtension]));
+        const bool present = maker.present(row, step);
+        draft.targets.push_back({step.row, cells[ColNewName], cells[ColExtension], present});
     }
-    return maker.take();
+    draft.plan = maker.take();
+    return draft;
 }
+
+RenamePlan completePlan(PlanDraft draft) {
+    NameJoiner join;
+    size_t s = 0;
+    for (PlanDraft::Target& target : draft.targets) {
+        while (draft.plan.steps[s].row != target.row) ++s;
+        aim(draft.plan.steps[s], join(target.base, target.extension), target.present);
+    }
+    return std::move(draft.plan);
+}
+
+RenamePlan planApply(const FileListModel& list) { return completePlan(draftApply(list)); }
 
 RenamePlan planRestore(const FileListModel& list) {
     PlanMaker maker(list);

@@ -9,23 +9,11 @@
 #include <optional>
 #include <vector>
 
+#include "filelist/ApplyProblem.h"
 #include "filelist/DiskName.h"
 #include "filelist/FileListModel.h"
 
 namespace kelmora {
-
-// Why a row fails (or would fail).
-enum class ApplyProblem {
-    DuplicateTarget,  // an earlier row takes the same new name
-    TargetExists,     // a file holds the new name and no earlier row moves it away
-    InvalidName,      // the new name cannot be given to a file
-    SourceMissing,    // the file is no longer at its present name
-    FolderReadOnly,   // the folder does not let us rename in it
-    OthersFile,       // a sticky folder keeps us from renaming another user's file
-    NoNewName,        // checked without a previewed name: counted, never renamed
-    FolderChanged,    // the folder's path leads to another folder than it did at the load
-    Refused,          // the file system refused the rename for another reason
-};
 
 // A folder of the plan's rows.
 struct PlanFolder {
@@ -58,6 +46,23 @@ inline bool takesPartInApply(const FileRow& row) { return row.checked; }
 // Apply: each checked row from column 0 to column 1 (extension kept). A row
 // without a new name stays as it is and counts as failed.
 RenamePlan planApply(const FileListModel& list);
+
+// The apply's plan in two halves, so that the list is read quickly and the
+// rest needs no list: a draft is the plan with the new names still program
+// texts (the cells, shared, not copied); completing it turns them into the
+// file system's form (or fails their steps), as planApply does.
+struct PlanDraft {
+    struct Target {
+        int row;
+        Text base;       // column 1
+        Text extension;  // column 2
+        bool present;    // the present name has a file system form
+    };
+    RenamePlan plan;
+    std::vector<Target> targets;  // in step order, one per step still to aim
+};
+PlanDraft draftApply(const FileListModel& list);
+RenamePlan completePlan(PlanDraft draft);
 // Restore: every row back to its name as loaded (column 4).
 RenamePlan planRestore(const FileListModel& list);
 // Extension change: each checked row to column 0 followed by `extension`.

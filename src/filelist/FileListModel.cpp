@@ -192,9 +192,9 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
         if (index.column() == ColNewName) return int(Qt::AlignCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     case ApplyProblemRole:
-        return !r.applyProblem.isEmpty();
+        return r.applyProblem.has_value();
     case Qt::ToolTipRole:
-        if (index.column() == ColNewName && !r.applyProblem.isEmpty()) return toUnicode(r.applyProblem);
+        if (index.column() == ColNewName && r.applyProblem) return toUnicode(applyProblemText(*r.applyProblem));
         return {};
     default:
         return {};

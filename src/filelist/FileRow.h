@@ -1,7 +1,9 @@
 #pragma once
 // One row of the file list.
 #include <array>
+#include <optional>
 
+#include "filelist/ApplyProblem.h"
 #include "filelist/Columns.h"
 #include "filelist/DiskName.h"
 #include "text/Text.h"
@@ -11,11 +13,11 @@ namespace kelmora {
 struct FileRow {
     std::array<Text, ColumnCount> cells;
     bool checked = false;
+    // Why applying the previewed name would fail, shown on the new name;
+    // nothing when it would succeed. Set by the apply check after previews
+    // and check mark changes; not one of the seven cells.
+    std::optional<ApplyProblem> applyProblem;
     qint32 itemValue = 0;
-    // Why applying the previewed name would fail, shown on the new name; empty
-    // when it would succeed. Set by the apply check after previews and check
-    // mark changes; not one of the seven cells.
-    Text applyProblem;
     // The file's present whole name (columns 0 and 2) and its name as loaded
     // (column 4) as the file system holds them. Empty when not known (a row
     // filled cell by cell): the names are then converted from the cells.

@@ -37,7 +37,7 @@ Text extensionLog(int n) { return lit("【浏览】 更改文件名操作结束�
 QList<bool> forecastOf(FileListModel& list) {
     markApplyProblems(list);
     QList<bool> marked;
-    for (int r = 0; r < list.count(); ++r) marked << !list.row(r).applyProblem.isEmpty();
+    for (int r = 0; r < list.count(); ++r) marked << list.row(r).applyProblem.has_value();
     return marked;
 }
 

@@ -10,6 +10,7 @@
 #include "apply/ApplyNewNames.h"
 #include "apply/FolderScan.h"
 #include "apply/ForecastCache.h"
+#include "apply/ForecastWorker.h"
 #include "test_apply_folder.h"
 
 using namespace kelmora;
@@ -58,7 +59,7 @@ void addRow(FileListModel& list, const QByteArray& folder, const QByteArray& nam
 QByteArray marks(const FileListModel& list) {
     QByteArray out;
     for (int r = 0; r < list.count(); ++r)
-        if (takesPartInApply(list.row(r))) out += list.row(r).applyProblem.isEmpty() ? '-' : 'x';
+        if (takesPartInApply(list.row(r))) out += list.row(r).applyProblem ? 'x' : '-';
     return out;
 }
 
@@ -169,15 +170,15 @@ private Q_SLOTS:
         FileListModel list;
         loadPreviewed(f, list, {"a.txt", "b.txt"}, {"same", "same"});
         QCOMPARE(markApplyProblems(list), 1);
-        QVERIFY(list.row(0).applyProblem.isEmpty());
-        QCOMPARE(list.row(1).applyProblem, applyProblemText(ApplyProblem::DuplicateTarget));
+        QVERIFY(!list.row(0).applyProblem);
+        QCOMPARE(list.row(1).applyProblem, std::optional(ApplyProblem::DuplicateTarget));
         QVERIFY(list.data(list.index(1, ColNewName), FileListModel::ApplyProblemRole).toBool());
         QCOMPARE(list.data(list.index(1, ColNewName), Qt::ToolTipRole).toString(),
                  toUnicode(applyProblemText(ApplyProblem::DuplicateTarget)));
 
         list.setChecked(0, false);
         QCOMPARE(markApplyProblems(list), 0);
-        QVERIFY(list.row(1).applyProblem.isEmpty());
+        QVERIFY(!list.row(1).applyProblem);
         QVERIFY(!list.data(list.index(1, ColNewName), FileListModel::ApplyProblemRole).toBool());
     }
 
@@ -405,6 +406,34 @@ private Q_SLOTS:
         QCOMPARE(cache.reads(), 2);
     }
 
+    // The worker hands back the outcome of the newest plan only, as a
+    // forecast made on the spot gives it; a dropped plan gives nothing.
+    void workerDeliversTheNewestPlanOnly() {
+        Folder f;
+        FileListModel list;
+        loadPreviewed(f, list, {"a.txt", "b.txt"}, {"b", "c"});  // a -> b: held by b.txt
+        QList<Problems> got;
+        ForecastWorker worker([&got](const RenamePlan&, const ForecastWorker::Outcome& outcome) {
+            got << Problems(outcome.begin(), outcome.end());
+        });
+        worker.start(planApply(list));
+        list.setChecked(1, false);
+        worker.start(planApply(list));
+        QVERIFY(worker.busy());
+        QTRY_VERIFY(!worker.busy());
+        QTest::qWait(20);  // room for a second outcome, which must not come
+        QCOMPARE(got, QList<Problems>{Problems{ApplyProblem::TargetExists}});
+
+        worker.start(planApply(list));
+        worker.drop();
+        QVERIFY(!worker.busy());
+        QTest::qWait(50);
+        QCOMPARE(got.size(), 1);
+        worker.start(planApply(list));
+        QTRY_COMPARE(got.size(), 2);
+        QCOMPARE(got.last(), forecast(list).mid(0, 1));
+    }
+
     // Random small folders and previews: every marked row fails when applied
     // and every unmarked row succeeds, whichever way the rows name the folder.
     void agreesWithApply() {
@@ -451,7 +480,7 @@ private Q_SLOTS:
             markApplyProblems(list);
             QList<bool> marked, applied;
             for (int r = 0; r < list.count(); ++r) {
-                marked << !list.row(r).applyProblem.isEmpty();
+                marked << list.row(r).applyProblem.has_value();
                 applied << takesPartInApply(list.row(r));
             }
             RecordingUi ui;

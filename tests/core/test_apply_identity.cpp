@@ -68,7 +68,7 @@ QStringList statuses(const FileListModel& list) {
 QStringList problems(FileListModel& list) {
     markApplyProblems(list);
     QStringList out;
-    for (int r = 0; r < list.count(); ++r) out << toUnicode(list.row(r).applyProblem);
+    for (int r = 0; r < list.count(); ++r) out << (list.row(r).applyProblem ? toUnicode(applyProblemText(*list.row(r).applyProblem)) : QString());
     return out;
 }
 

@@ -182,7 +182,7 @@ private Q_SLOTS:
             list.setText(r, ColNewName, list.text(r, 0) + "-new");
             list.setChecked(r, r % 2 == 1);
             list.setItemValue(r, 10 + r);
-            list.row(r).applyProblem = list.text(r, 0) + "-problem";
+            list.row(r).applyProblem = ApplyProblem(r);
         }
         QList<QPersistentModelIndex> kept;
         for (int r = 0; r < list.count(); ++r) kept << QPersistentModelIndex(list.index(r, 1));
@@ -199,7 +199,7 @@ private Q_SLOTS:
             QCOMPARE(list.text(r, ColNewName), name + "-new");
             QCOMPARE(list.isChecked(r), was % 2 == 1);
             QCOMPARE(list.row(r).itemValue, 10 + was);
-            QCOMPARE(list.row(r).applyProblem, name + "-problem");
+            QCOMPARE(list.row(r).applyProblem, std::optional(ApplyProblem(was)));
             QCOMPARE(kept[was].row(), r);
             QCOMPARE(kept[was].column(), 1);
         }

@@ -285,7 +285,7 @@ private:
         for (int r = 0; r < list_.count(); ++r) {
             if (!takesPartInApply(list_.row(r))) continue;
             applied << r;
-            marked << !list_.row(r).applyProblem.isEmpty();
+            marked << list_.row(r).applyProblem.has_value();
         }
         ApplyNewNames(list_, ui_);
         followStaleRows();
@@ -369,7 +369,7 @@ private:
             markApplyProblems(list_);
             QList<int> marked;
             for (int r = 0; r < list_.count(); ++r)
-                if (!list_.row(r).applyProblem.isEmpty()) marked << r;
+                if (list_.row(r).applyProblem.has_value()) marked << r;
             ApplyNewNames(list_, ui_);
             QList<int> failed;
             for (int r = 0; r < list_.count(); ++r)

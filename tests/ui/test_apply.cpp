@@ -11,6 +11,7 @@
 
 #include "ControlByName.h"
 #include "../core/test_apply_folder.h"
+#include "app/ApplyForecastView.h"
 #include "app/MainWindow.h"
 #include "text/TextScript.h"
 
@@ -146,6 +147,10 @@ private Q_SLOTS:
         // 1x -> x, 2x -> x (the same), a -> "" (not renamed, fails), 3a -> a (held by a.txt).
         click(w, "单选框1");
         click(w, "超级按钮11");
+        // The new names show at once; the marks follow from the worker.
+        QCOMPARE(w.list().text(0, ColNewName), lit("x"));
+        QVERIFY(w.applyForecast().pending());
+        QTRY_VERIFY(!w.applyForecast().pending());
         QAbstractItemModel* m = w.listView()->model();
         auto marked = [m](int row) { return m->index(row, ColNewName).data(FileListModel::ApplyProblemRole).toBool(); };
         QCOMPARE((QList<bool>{marked(0), marked(1), marked(2), marked(3)}), (QList<bool>{false, true, true, true}));
@@ -195,9 +200,41 @@ private Q_SLOTS:
         loadRows(w.list(), f, {"a.txt", "ba.txt"});
         control<QLineEdit>(w, "编辑框7")->setText(QStringLiteral("b"));
         click(w, "超级按钮14");  // a -> ba, held by ba.txt until later
+        QTRY_VERIFY(!w.applyForecast().pending());
         QVERIFY(w.list().data(w.list().index(0, ColNewName), FileListModel::ApplyProblemRole).toBool());
         QVERIFY(!w.list().data(w.list().index(1, ColNewName), FileListModel::ApplyProblemRole).toBool());
         QCOMPARE(logPanel(w), QString());
+    }
+
+    // Marks of a list that has changed since they were begun never land:
+    // here the list is cleared while the marks of a preview are under way,
+    // and their rows are gone. Then a newer preview replaces one under way.
+    void marksOfAnOlderListAreDropped() {
+        Folder f;
+        for (const char* name : {"a.txt", "ba.txt", "c.txt"}) f.add(name);
+        MainWindow w;
+        auto* prefix = control<QLineEdit>(w, "编辑框7");
+        for (int round = 0; round < 20; ++round) {
+            loadRows(w.list(), f, {"a.txt", "ba.txt", "c.txt"});
+            QTRY_VERIFY(!w.applyForecast().pending());
+            prefix->setText(QStringLiteral("b"));  // a -> ba: held by ba.txt
+            click(w, "超级按钮14");
+            QCoreApplication::processEvents();  // the forecast is handed to the worker
+            click(w, "超级按钮4");             // 清空列表
+            QTest::qWait(20);                    // time for a stale outcome to come back
+            QVERIFY(!w.applyForecast().pending());
+            QCOMPARE(w.list().count(), 0);
+        }
+        loadRows(w.list(), f, {"a.txt", "ba.txt", "c.txt"});
+        prefix->setText(QStringLiteral("b"));
+        click(w, "超级按钮14");
+        QCoreApplication::processEvents();
+        prefix->setText(QStringLiteral("z"));  // no conflicts
+        click(w, "超级按钮14");
+        QTRY_VERIFY(!w.applyForecast().pending());
+        QCOMPARE(w.list().text(0, ColNewName), lit("za"));
+        for (int r = 0; r < 3; ++r)
+            QVERIFY(!w.list().data(w.list().index(r, ColNewName), FileListModel::ApplyProblemRole).toBool());
     }
 };
 

@@ -1,0 +1,79 @@
+#include "apply/ForecastWorker.h"
+
+#include <QMetaObject>
+
+#include "apply/ApplyForecast.h"
+
+namespace kelmora {
+
+ForecastWorker::ForecastWorker(Receiver receiver, QObject* parent)
+    : QObject(parent), receiver_(std::move(receiver)), thread_([this] { run(); }) {}
+
+ForecastWorker::~ForecastWorker() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+        next_.reset();
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+void ForecastWorker::start(RenamePlan plan) { start(PlanDraft{std::move(plan), {}}); }
+
+void ForecastWorker::start(PlanDraft draft) {
+    {
+        const std::lock_guard lock(mutex_);
+        next_ = std::move(draft);
+        ++ticket_;
+    }
+    wake_.notify_one();
+}
+
+void ForecastWorker::drop() {
+    const std::lock_guard lock(mutex_);
+    next_.reset();
+    delivered_ = ++ticket_;
+}
+
+bool ForecastWorker::busy() const {
+    const std::lock_guard lock(mutex_);
+    return delivered_ != ticket_;
+}
+
+int ForecastWorker::folderReads() const {
+    const std::lock_guard lock(mutex_);
+    return reads_;
+}
+
+void ForecastWorker::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || next_; });
+        if (stopping_) return;
+        PlanDraft draft = std::move(*next_);
+        next_.reset();
+        const quint64 ticket = ticket_;
+        lock.unlock();
+        auto plan = std::make_shared<const RenamePlan>(completePlan(std::move(draft)));
+        FolderStates folders = cache_.read(*plan, true);
+        auto outcome = std::make_shared<const Outcome>(forecastPlan(*plan, std::move(folders)));
+        lock.lock();
+        reads_ = cache_.reads();
+        if (ticket != ticket_) continue;  // a newer plan came meanwhile
+        QMetaObject::invokeMethod(
+            this, [this, ticket, plan, outcome] { deliver(ticket, plan, outcome); }, Qt::QueuedConnection);
+    }
+}
+
+void ForecastWorker::deliver(quint64 ticket, std::shared_ptr<const RenamePlan> plan,
+                             std::shared_ptr<const Outcome> outcome) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (ticket != ticket_) return;
+        delivered_ = ticket;
+    }
+    receiver_(*plan, *outcome);
+}
+
+}  // namespace kelmora
