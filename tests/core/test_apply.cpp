@@ -215,7 +215,7 @@ private Q_SLOTS:
         loadRows(list, one, {"a.txt"});
         loadRows(list, two, {"a.txt", "b.txt"});
         loadRows(list, one, {"a.txt"});
-        list.setText(3, ColFolder, *fromFileName(one.path() + "sub"));
+        list.setText(3, ColFolder, *fromFileName(one.pathOf("sub")));
         preview(list, {"x", "y", "z", "w"});
         const RenamePlan plan = planApply(list);
         QCOMPARE(int(plan.steps.size()), 4);

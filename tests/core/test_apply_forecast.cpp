@@ -41,16 +41,8 @@ Problems forecast(const FileListModel& list) {
 
 // Appends a checked row for a file of a folder, with its new base name.
 void addRow(FileListModel& list, const QByteArray& folder, const QByteArray& name, const QString& newName) {
-    const Text whole = *fromFileName(name);
-    const SplitName split = splitName(whole);
-    FileRow row;
-    row.cells[ColCurrentName] = split.base;
-    row.cells[ColNewName] = fromUnicode(newName);
-    row.cells[ColExtension] = split.extension;
-    row.cells[ColLoadedName] = whole;
-    row.cells[ColFolder] = *fromFileName(folder);
-    row.checked = true;
-    std::vector<FileRow> rows{std::move(row)};
+    std::vector<FileRow> rows{loadedRow(folder, name)};
+    rows[0].cells[ColNewName] = fromUnicode(newName);
     list.appendRows(std::move(rows));
 }
 
@@ -210,12 +202,12 @@ private Q_SLOTS:
         QFETCH(Problems, expected);
         QFETCH(int, foldersRead);
         Folder f;
-        QVERIFY(QDir().mkdir(QFile::decodeName(f.path() + "d")));
-        touch(f.path() + "d/a.txt");
-        touch(f.path() + "d/b.txt");
-        QCOMPARE(symlink("d", (f.path() + "ln").constData()), 0);
+        QVERIFY(QDir().mkdir(QFile::decodeName(f.pathOf("d"))));
+        touch(f.pathOf("d/a.txt"));
+        touch(f.pathOf("d/b.txt"));
+        QCOMPARE(symlink("d", f.pathOf("ln").constData()), 0);
         FileListModel list;
-        for (int i = 0; i < folders.size(); ++i) addRow(list, f.path() + folders[i], names[i], newNames[i]);
+        for (int i = 0; i < folders.size(); ++i) addRow(list, f.pathOf(folders[i]), names[i], newNames[i]);
 
         ForecastCache cache;
         QCOMPARE(forecast(list, cache.read(list, false)), expected);
@@ -311,7 +303,7 @@ private Q_SLOTS:
     void folderThatCannotBeListed() {
         Folder f;
         QVERIFY(chmod(f.path().constData(), 0755) == 0);
-        const QByteArray locked = f.path() + "locked/";
+        const QByteArray locked = f.pathOf("locked/");
         QVERIFY(QDir().mkdir(QFile::decodeName(locked)));
         for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) touch(locked + name);
         QVERIFY(chmod(locked.constData(), 0333) == 0);
@@ -346,7 +338,7 @@ private Q_SLOTS:
         if (geteuid() != 0) QSKIP("needs root to make files of another user");
         Folder f;
         QVERIFY(chmod(f.path().constData(), 0755) == 0);
-        const QByteArray shared = f.path() + "shared/";
+        const QByteArray shared = f.pathOf("shared/");
         QVERIFY(QDir().mkdir(QFile::decodeName(shared)));
         QVERIFY(chmod(shared.constData(), 01777) == 0);
         touch(shared + "theirs.txt");
@@ -429,7 +421,7 @@ private Q_SLOTS:
             // In some rounds some rows reach the folder through a symbolic link.
             QTemporaryDir elsewhere;
             const QByteArray link = QFile::encodeName(elsewhere.path()) + "/ln";
-            QCOMPARE(symlink(f.path().chopped(1).constData(), link.constData()), 0);
+            QCOMPARE(symlink(f.path().constData(), link.constData()), 0);
             const bool linked = rng.bounded(3) == 0;
             for (int r = 0; r < list.count(); ++r) {
                 list.setText(r, ColNewName, fromUnicode(pool[int(rng.bounded(pool.size()))]));
@@ -439,7 +431,7 @@ private Q_SLOTS:
             if (rng.bounded(4) == 0) QFile::remove(QFile::decodeName(f.pathOf(files.first())));
             // In some rounds the loaded folder is moved away and a link to a
             // folder with the same names put in its place.
-            const QByteArray loaded = f.path().chopped(1), moved = loaded + "-moved";
+            const QByteArray loaded = f.path(), moved = loaded + "-moved";
             QTemporaryDir impostor;
             const bool swapped = rng.bounded(6) == 0;
             if (swapped) {

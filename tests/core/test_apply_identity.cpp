@@ -23,35 +23,27 @@ using namespace kelmora::test;
 namespace {
 
 // A folder of test folders, each holding the same names.
-class Tree {
+class Tree : public Folder {
 public:
-    Tree() { QVERIFY(dir_.isValid()); }
-    QByteArray path(const QByteArray& name) const { return QFile::encodeName(dir_.path()) + '/' + name; }
     // A folder with files whose contents tell folder and name apart.
     void folder(const QByteArray& name, const QList<QByteArray>& files) const {
-        QVERIFY(QDir().mkdir(QFile::decodeName(path(name))));
-        for (const QByteArray& file : files) {
-            QFile f(QFile::decodeName(path(name) + '/' + file));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(name + '/' + file);
-        }
+        Folder::folder(name);
+        for (const QByteArray& file : files) write(name + '/' + file, name + '/' + file);
     }
     // Every file under the tree (links not followed): "folder/name=content".
     QStringList files() const {
+        const QString root = QFile::decodeName(path());
         QStringList out;
-        QDirIterator it(dir_.path(), QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDirIterator::Subdirectories);
+        QDirIterator it(root, QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
             QFile f(file);
             const QString content = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : "<unreadable>";
-            out << file.mid(dir_.path().size() + 1) + '=' + content;
+            out << file.mid(root.size() + 1) + '=' + content;
         }
         out.sort();
         return out;
     }
-
-private:
-    QTemporaryDir dir_;
 };
 
 // Previews "p_" + the present base name in every row.
@@ -107,13 +99,13 @@ private Q_SLOTS:
         t.folder("other", {"a.txt", "b.txt"});
         FileListModel list;
         RecordingUi ui;
-        LoadFolderCommand(list, ui, t.path("loaded"));
+        LoadFolderCommand(list, ui, t.pathOf("loaded"));
         QCOMPARE(list.count(), 2);
         previewPrefix(list);
         QCOMPARE(problems(list), repeated("", 2));
         const QStringList before = t.files();
 
-        swapInLink(t.path("loaded"), t.path("moved"), "other");
+        swapInLink(t.pathOf("loaded"), t.pathOf("moved"), "other");
         const QStringList swapped = t.files();
         const QString reason = toUnicode(applyProblemText(ApplyProblem::FolderChanged));
         QCOMPARE(problems(list), repeated(reason, 2));
@@ -130,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(t.files(), swapped);
 
         // The folder back in its place: the same rows go through.
-        swapBack(t.path("loaded"), t.path("moved"));
+        swapBack(t.pathOf("loaded"), t.pathOf("moved"));
         QCOMPARE(t.files(), before);
         QCOMPARE(problems(list), repeated("", 2));
         ApplyNewNames(list, ui);
@@ -147,9 +139,9 @@ private Q_SLOTS:
         t.folder("other", {"a.txt", "b.txt", "c.txt"});
         FileListModel list;
         SwappingUi ui;
-        LoadFolderCommand(list, ui, t.path("loaded"));
+        LoadFolderCommand(list, ui, t.pathOf("loaded"));
         previewPrefix(list);
-        ui.swap = [&] { swapInLink(t.path("loaded"), t.path("moved"), "other"); };
+        ui.swap = [&] { swapInLink(t.pathOf("loaded"), t.pathOf("moved"), "other"); };
         ApplyNewNames(list, ui);
         QCOMPARE(statuses(list), repeated("成功", 3));
         QCOMPARE(t.files(), (QStringList{"moved/p_a.txt=loaded/a.txt", "moved/p_b.txt=loaded/b.txt",
@@ -163,10 +155,10 @@ private Q_SLOTS:
         Tree t;
         t.folder("real", {"a.txt", "b.txt"});
         t.folder("other", {"p_a.txt", "p_b.txt"});
-        QCOMPARE(symlink("real", t.path("ln").constData()), 0);
+        QCOMPARE(symlink("real", t.pathOf("ln").constData()), 0);
         FileListModel list;
         RecordingUi ui;
-        LoadFolderCommand(list, ui, t.path("ln"));
+        LoadFolderCommand(list, ui, t.pathOf("ln"));
         previewPrefix(list);
         QCOMPARE(problems(list), repeated("", 2));
         ApplyNewNames(list, ui);
@@ -175,15 +167,15 @@ private Q_SLOTS:
                                          "real/p_a.txt=real/a.txt", "real/p_b.txt=real/b.txt"}));
 
         // The link now leads to a folder holding the present names.
-        QCOMPARE(unlink(t.path("ln").constData()), 0);
-        QCOMPARE(symlink("other", t.path("ln").constData()), 0);
+        QCOMPARE(unlink(t.pathOf("ln").constData()), 0);
+        QCOMPARE(symlink("other", t.pathOf("ln").constData()), 0);
         const QStringList relinked = t.files();
         RestoreLoadedNames(list, ui);
         QCOMPARE(statuses(list), repeated("还原失败", 2));
         QCOMPARE(t.files(), relinked);
 
-        QCOMPARE(unlink(t.path("ln").constData()), 0);
-        QCOMPARE(symlink("real", t.path("ln").constData()), 0);
+        QCOMPARE(unlink(t.pathOf("ln").constData()), 0);
+        QCOMPARE(symlink("real", t.pathOf("ln").constData()), 0);
         RestoreLoadedNames(list, ui);
         QCOMPARE(statuses(list), repeated("还原成功", 2));
         QCOMPARE(t.files(), (QStringList{"other/p_a.txt=other/p_a.txt", "other/p_b.txt=other/p_b.txt",
@@ -200,7 +192,7 @@ private Q_SLOTS:
         t.folder("elsewhere", {"a.txt", "c.txt"});
         FileListModel list;
         RecordingUi ui;
-        LoadDropped(list, ui, {t.path("one/a.txt"), t.path("two/a.txt"), t.path("one/b.txt"), t.path("two/c.txt")});
+        LoadDropped(list, ui, {t.pathOf("one/a.txt"), t.pathOf("two/a.txt"), t.pathOf("one/b.txt"), t.pathOf("two/c.txt")});
         QCOMPARE(list.count(), 4);
         const QList<QByteArray> newNames{"x", "x", "x", "y"};
         for (int r = 0; r < 4; ++r) list.setText(r, ColNewName, newNames[r]);
@@ -211,7 +203,7 @@ private Q_SLOTS:
         RestoreLoadedNames(list, ui);
         QCOMPARE(statuses(list), repeated("还原成功", 4));
 
-        swapInLink(t.path("two"), t.path("two-moved"), "elsewhere");
+        swapInLink(t.pathOf("two"), t.pathOf("two-moved"), "elsewhere");
         const QStringList swapped = t.files();
         for (int r = 0; r < 4; ++r) list.setText(r, ColNewName, newNames[r]);
         const QString changed = toUnicode(applyProblemText(ApplyProblem::FolderChanged));

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "TempFolder.h"
 #include "filelist/FileAge.h"
 
 using namespace kelmora;
@@ -59,11 +60,9 @@ private Q_SLOTS:
     }
 
     void realFileIsAgedByItsBirthNotItsModification() {
-        QTemporaryDir dir;
-        const QByteArray path = QFile::encodeName(dir.filePath("f.txt"));
-        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
-        QVERIFY(fd >= 0);
-        ::close(fd);
+        test::Folder dir;
+        dir.file("f.txt");
+        const QByteArray path = dir.pathOf("f.txt");
         struct statx st {};
         QCOMPARE(statx(AT_FDCWD, path.constData(), 0, STATX_BTIME, &st), 0);
         if (!(st.stx_mask & STATX_BTIME)) QSKIP("this file system keeps no birth times");
@@ -77,8 +76,8 @@ private Q_SLOTS:
     }
 
     void unreadableTimesGiveTheOldestAge() {
-        QTemporaryDir dir;
-        QCOMPARE(FileAgeSeconds(QFile::encodeName(dir.filePath("missing"))), kUnreadableAge);
+        test::Folder dir;
+        QCOMPARE(FileAgeSeconds(dir.pathOf("missing")), kUnreadableAge);
         QCOMPARE(FileAgeSeconds(QByteArray()), kUnreadableAge);
     }
 };

@@ -299,7 +299,7 @@ private Q_SLOTS:
         FakeSystem& fake = FakeSystem::now();
         fake.renameat2Error = EINVAL;
         fake.euid = caller;
-        const QByteArray folder = f.path(), file = f.pathOf("old.txt");
+        const QByteArray folder = f.pathOf(""), file = f.pathOf("old.txt");
         fake.adjustStat = [=](const QByteArray& path, struct stat* info) {
             if (path == folder) {
                 info->st_uid = folderOwner;
@@ -321,8 +321,8 @@ private Q_SLOTS:
     // the rename runs in a child process that has given up root.
     void readOnlyFolder() {
         Folder f;
-        QVERIFY(QDir().mkdir(QFile::decodeName(f.path() + "ro")));
-        const QByteArray ro = f.path() + "ro/";
+        QVERIFY(QDir().mkdir(QFile::decodeName(f.pathOf("ro"))));
+        const QByteArray ro = f.pathOf("ro/");
         QFile(QFile::decodeName(ro + "a.txt")).open(QIODevice::WriteOnly);
         QVERIFY(chmod(ro.constData(), 0555) == 0);
         QVERIFY(chmod(f.path().constData(), 0755) == 0);

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "../core/test_apply_folder.h"
+#include "Click.h"
 #include "app/MainWindow.h"
 #include "text/TextScript.h"
 
@@ -17,12 +18,6 @@ using namespace kelmora;
 using namespace kelmora::test;
 
 namespace {
-
-void click(MainWindow& w, const char* name) {
-    auto* b = w.control<QAbstractButton>(name);
-    QVERIFY2(b, name);
-    b->click();
-}
 
 struct BoxSeen {
     QString text, title;

@@ -9,19 +9,16 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "Click.h"
+#include "LoadedRows.h"
 #include "app/LoadActions.h"
 #include "app/MainWindow.h"
 #include "filelist/Load.h"
 
 using namespace kelmora;
+using kelmora::test::click;
 
 namespace {
-
-void click(MainWindow& w, const char* name) {
-    auto* b = w.control<QAbstractButton>(name);
-    QVERIFY2(b, name);
-    b->click();
-}
 
 void check(MainWindow& w, const char* name) {
     auto* b = w.control<QAbstractButton>(name);
@@ -144,13 +141,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, radio);
         QFETCH(QStringList, order);
         MainWindow w;
-        std::vector<FileRow> rows(3);
+        std::vector<FileRow> rows;
         const char* name[] = {"eleven", "ten", "noon"};
-        const char* age[] = {"7200", "10800", "3600"};
-        for (int i = 0; i < 3; ++i) {
-            rows[size_t(i)].cells[ColLoadedName] = name[i];
-            rows[size_t(i)].cells[ColAge] = age[i];
-        }
+        const qint64 age[] = {7200, 10800, 3600};
+        for (int i = 0; i < 3; ++i) rows.push_back(test::loadedRow("/files/", name[i], age[i]));
         w.list().appendRows(std::move(rows));
         if (!radio.isEmpty()) check(w, radio.constData());
         click(w, "开始过滤按钮1");
