@@ -17,22 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "filelist/FileListModel.h"
 #include "filelist/Load.h"
-#include "filelist/UiPort.h"
+
+using kelmora::bench::median;
 
 namespace {
-
-class NoUi : public kelmora::UiPort {
-public:
-    void appendLog(const kelmora::Text&) override {}
-    int columnWidth(int) const override { return 100; }
-    void setColumnWidth(int, int) override {}
-    void inform(const kelmora::Text&, const kelmora::Text&) override {}
-    bool askYesNo(const kelmora::Text&, const kelmora::Text&) override { return true; }
-    bool keepResponsive(qint64, qint64) override { return true; }
-    void endLongCommand() override {}
-};
 
 // What any loader must do at least: list the folder and read each entry's times.
 long bareListing(const std::string& folder) {
@@ -55,11 +46,6 @@ long minorFaults() {
     rusage use{};
     getrusage(RUSAGE_SELF, &use);
     return use.ru_minflt;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace
@@ -94,7 +80,7 @@ int main(int argc, char** argv) {
     std::vector<double> bare, load, faults;
     long checksum = 0;
     int rows = 0;
-    NoUi ui;
+    kelmora::bench::NullUi ui;
     // Alternate which of the two goes first, so that neither always meets
     // the caches the other warmed.
     for (int round = 0; round < 8; ++round) {

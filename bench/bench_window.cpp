@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/ApplyForecastView.h"
 #include "app/LoadActions.h"
 #include "app/MainWindow.h"
@@ -51,6 +52,7 @@
 #include "text/TextScript.h"
 
 using namespace kelmora;
+using namespace kelmora::bench;
 
 namespace {
 
@@ -105,8 +107,6 @@ std::string findTmpfs() {
     return {};
 }
 
-double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
 long statusKb(const char* key) {
     std::ifstream in("/proc/self/status");
     std::string line;
@@ -128,12 +128,6 @@ void resetPeak() {
 long settledRssKb() {
     malloc_trim(0);
     return statusKb("VmRSS");
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 // ---- the floors: what the system calls cost on their own ----
