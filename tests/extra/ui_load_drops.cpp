@@ -110,7 +110,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QWidget* c = target.isEmpty() ? static_cast<QWidget*>(w.findChild<QLineEdit*>())
                                       : w.findChild<QWidget*>(target);
-        if (!c) QSKIP("the window has no such control yet");
+        QVERIFY2(c, qPrintable("no control " + target));
         QVERIFY(c->isVisible());
         const QPoint at = centreOf(w, c);
         const QString editBefore = target.isEmpty() ? static_cast<QLineEdit*>(c)->text() : QString();
