@@ -119,7 +119,6 @@ void MainWindow::appendLog(const Text& text) {
     log_->appendText(toUnicode(text));
 }
 
-int MainWindow::columnWidth(int column) const { return listView_->columnWidth(column); }
 
 void MainWindow::setColumnWidth(int column, int pixels) {
     // The working columns stay out of sight whatever is asked of them.

@@ -45,7 +45,6 @@ public:
     // Removes a row; the rows below move up. A row that does not exist changes nothing.
     void deleteRow(int row);
     void deleteAllRows();
-    void setItemValue(int row, qint32 value);
 
     // ---- bulk access for commands ----
     const FileRow& row(int r) const { return rows_[size_t(r)]; }
@@ -60,12 +59,10 @@ public:
     // Returns how many rows went.
     int deleteRowsIf(const std::function<bool(const FileRow&)>& hit);
     // Puts the rows in a new order: row i afterwards is the row that was at
-    // order[i]. Each row keeps its cells, check mark and item value, and
+    // order[i]. Each row keeps all it holds (cells, check mark, names), and
     // persistent indexes follow their rows; one layoutChanged. Refused (false,
     // nothing changed) unless `order` holds every row number once.
     bool reorder(const std::vector<int>& order);
-    // Reorders the rows by a stable sort with the given "comes before" test.
-    void stableSort(const std::function<bool(const FileRow&, const FileRow&)>& before);
 
     // ---- the folders the rows were loaded from ----
     // A load records each folder it takes files from, under the folder text

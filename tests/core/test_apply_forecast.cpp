@@ -268,7 +268,8 @@ private Q_SLOTS:
         for (const QByteArray& name : othersFiles) state.othersFiles.insert(nameKey(name, ignoresCase));
         for (const QByteArray& name : multiLinked) state.multiLinked.insert(nameKey(name, ignoresCase));
         FolderStates folders;
-        folders.add(*fromFileName("/nowhere/"), state);
+        folders.byText.insert(*fromFileName("/nowhere/"), 0);
+        folders.states.push_back(state);
         FileListModel list;
         for (const QString& row : rows) addRow(list, "/nowhere/", row.section('>', 0, 0).toUtf8(), row.section('>', 1));
         QCOMPARE(forecast(list, folders), expected);

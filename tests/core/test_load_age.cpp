@@ -70,15 +70,15 @@ private Q_SLOTS:
         // Modified long ago: the age still comes from the birth, a moment ago.
         const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
         QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
-        const qint64 age = FileAgeSeconds(path);
+        const qint64 age = FileAgeSeconds(AT_FDCWD, path.constData(), currentUtcSeconds());
         QVERIFY2(age >= 0 && age <= 5, QByteArray::number(age));
-        QCOMPARE(FileAgeSeconds(path, st.stx_btime.tv_sec + 100), qint64(100));
+        QCOMPARE(FileAgeSeconds(AT_FDCWD, path.constData(), st.stx_btime.tv_sec + 100), qint64(100));
     }
 
     void unreadableTimesGiveTheOldestAge() {
         test::Folder dir;
-        QCOMPARE(FileAgeSeconds(dir.pathOf("missing")), kUnreadableAge);
-        QCOMPARE(FileAgeSeconds(QByteArray()), kUnreadableAge);
+        QCOMPARE(FileAgeSeconds(AT_FDCWD, dir.pathOf("missing").constData(), currentUtcSeconds()), kUnreadableAge);
+        QCOMPARE(FileAgeSeconds(AT_FDCWD, "", currentUtcSeconds()), kUnreadableAge);
     }
 };
 

@@ -644,7 +644,7 @@ private Q_SLOTS:
             view->viewport()->repaint();
             QVERIFY(view->isColumnHidden(c));
             QCOMPARE(header->sectionSize(c), 0);
-            QCOMPARE(s.w.columnWidth(c), 0);
+            QCOMPARE(view->columnWidth(c), 0);
         }
         QCOMPARE(s.w.list().text(r, 5), lit("/tmp/"));
         QCOMPARE(header->count() - header->hiddenSectionCount(), 4);
@@ -655,7 +655,7 @@ private Q_SLOTS:
         rows[0].cells[0] = "b";
         rows[1].cells[0] = "a";
         s.w.list().appendRows(std::move(rows));
-        s.w.list().stableSort([](const FileRow& x, const FileRow& y) { return x.cells[0] < y.cells[0]; });
+        QVERIFY(s.w.list().reorder({2, 1, 0}));
         s.w.list().deleteRowsIf([](const FileRow& x) { return x.cells[0] == "b"; });
         QCoreApplication::processEvents();
         for (int c = 4; c <= 6; ++c) QVERIFY(view->isColumnHidden(c));
