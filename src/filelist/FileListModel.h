@@ -1,6 +1,6 @@
 #pragma once
 // The file list: the program's one store of loaded files. Each row holds
-// seven text cells, a check mark and an item value. Commands address cells
+// seven text cells and a check mark (see FileRow). Commands address cells
 // by row and column number; the model is also the Qt model the list view
 // shows.
 //
@@ -36,7 +36,7 @@ public:
     void setText(int row, int column, const Text& text);
     bool isChecked(int row) const;
     void setChecked(int row, bool checked);
-    // Appends a row (seven empty cells, unchecked, item value 0); gives its number.
+    // Appends a row (seven empty cells, unchecked); gives its number.
     int appendRow();
     // Appends many rows with one signal. Rows built in a RowStore are taken
     // over without being copied when the list is empty.
