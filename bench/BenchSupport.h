@@ -3,6 +3,11 @@
 // figures taken from a run's rounds.
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "filelist/UiPort.h"
@@ -30,5 +35,28 @@ inline double median(std::vector<double> v) {
 }
 
 inline double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// Makes a new folder "<parent>/<prefix>-XXXXXX" and gives its path (no '/'
+// at its end); "" when it cannot, after saying why.
+inline std::string makeFolder(const std::string& parent, const char* prefix) {
+    std::string folder = parent + '/' + prefix + "-XXXXXX";
+    if (!mkdtemp(folder.data())) {
+        std::perror("mkdtemp");
+        return {};
+    }
+    return folder;
+}
+
+// Creates an empty file that was not there; false when it cannot, after
+// saying why.
+inline bool createFile(const char* path) {
+    const int fd = ::open(path, O_CREAT | O_WRONLY | O_EXCL, 0644);
+    if (fd < 0) {
+        std::perror(path);
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
 
 }  // namespace kelmora::bench

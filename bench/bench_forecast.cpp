@@ -46,11 +46,8 @@ size_t bareListing(const std::string& folder) {
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     std::string base = argc > 2 ? argv[2] : "/dev/shm";
-    std::string folder = base + "/kelmora-forecast-XXXXXX";
-    if (!mkdtemp(folder.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
+    std::string folder = makeFolder(base, "kelmora-forecast");
+    if (folder.empty()) return 1;
     folder += '/';
 
     FileListModel list;
@@ -62,12 +59,7 @@ int main(int argc, char** argv) {
         char name[64];
         std::snprintf(name, sizeof name, "第%02d集 photo_%06d.jpg", i % 100, i);
         const std::string path = folder + name;
-        const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_EXCL, 0644);
-        if (fd < 0) {
-            std::perror("open");
-            return 1;
-        }
-        close(fd);
+        if (!createFile(path.c_str())) return 1;
         // Filled as a load fills it, then previewed.
         const QByteArrayView bytes(name);
         FileRow& row = rows.emplace_back();

@@ -21,6 +21,8 @@
 #include "filelist/FileListModel.h"
 #include "filelist/Load.h"
 
+using kelmora::bench::createFile;
+using kelmora::bench::makeFolder;
 using kelmora::bench::median;
 
 namespace {
@@ -53,11 +55,8 @@ long minorFaults() {
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     std::string base = argc > 2 ? argv[2] : "/dev/shm";
-    std::string folder = base + "/kelmora-bench-XXXXXX";
-    if (!mkdtemp(folder.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
+    const std::string folder = makeFolder(base, "kelmora-bench");
+    if (folder.empty()) return 1;
     // Mostly plain names, one in ten Chinese (converted to the program's code page).
     std::vector<std::string> names;
     names.reserve(size_t(count));
@@ -69,12 +68,7 @@ int main(int argc, char** argv) {
             std::snprintf(name, sizeof name, "document_%06d.txt", i);
         }
         names.emplace_back(name);
-        const int fd = ::open((folder + '/' + name).c_str(), O_CREAT | O_WRONLY | O_EXCL, 0644);
-        if (fd < 0) {
-            std::perror("open");
-            return 1;
-        }
-        ::close(fd);
+        if (!createFile((folder + '/' + name).c_str())) return 1;
     }
 
     std::vector<double> bare, load, faults;

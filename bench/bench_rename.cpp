@@ -74,24 +74,16 @@ const RenameSystem kNoSystem{noRenameat2, noLinkat, noUnlinkat, noFstatat, noRen
 int main(int argc, char** argv) {
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
     const std::string parent = argc > 2 ? argv[2] : "/dev/shm";
-    std::string tmpl = parent + "/kelmora-bench-XXXXXX";
-    if (!mkdtemp(tmpl.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const QByteArray folder = QByteArray::fromStdString(tmpl) + '/';
+    const std::string made = makeFolder(parent, "kelmora-bench");
+    if (made.empty()) return 1;
+    const QByteArray folder = QByteArray::fromStdString(made) + '/';
 
     std::vector<QByteArray> plain, prefixed;
     for (int i = 0; i < n; ++i) {
         const QByteArray base = "f" + QByteArray::number(i).rightJustified(6, '0') + ".dat";
         plain.push_back(folder + base);
         prefixed.push_back(folder + "p_" + base);
-        const int fd = ::open(plain.back().constData(), O_CREAT | O_WRONLY | O_EXCL, 0644);
-        if (fd < 0) {
-            std::perror("create");
-            return 1;
-        }
-        ::close(fd);
+        if (!createFile(plain.back().constData())) return 1;
     }
     std::printf("%d files in %s\n", n, folder.constData());
 
@@ -156,7 +148,7 @@ int main(int argc, char** argv) {
             "perl -MTime::HiRes=time -e 'my $d=shift; opendir(my $h,$d) or die; "
             "my @f=grep { /^f/ } readdir $h; my $t=time; my $bad=0; "
             "for (@f) { rename(\"$d/$_\", \"$d/p_$_\") or $bad++ } "
-            "printf(\"%.1f %d\\n\", (time-$t)*1000, $bad)' '" + tmpl + "'";
+            "printf(\"%.1f %d\\n\", (time-$t)*1000, $bad)' '" + made + "'";
         FILE* p = ::popen(script.c_str(), "r");
         double perlMs = 0;
         int bad = -1;
@@ -172,6 +164,6 @@ int main(int argc, char** argv) {
     }
 
     for (int i = 0; i < n; ++i) ::unlink(plain[size_t(i)].constData());
-    ::rmdir(tmpl.c_str());
+    ::rmdir(made.c_str());
     return ok ? 0 : 1;
 }

@@ -279,11 +279,8 @@ struct Row {
 };
 
 int runCount(const Options& o, int count, const std::string& parent) {
-    std::string folder = parent + "/kelmora-window-XXXXXX";
-    if (!mkdtemp(folder.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
+    const std::string folder = makeFolder(parent, "kelmora-window");
+    if (folder.empty()) return 1;
     // Mostly plain names, one in ten Chinese.
     std::vector<std::string> paths, moved;
     paths.reserve(size_t(count));
@@ -296,12 +293,7 @@ int runCount(const Options& o, int count, const std::string& parent) {
             std::snprintf(name, sizeof name, "document_%06d.txt", i);
         paths.push_back(folder + '/' + name);
         moved.push_back(folder + "/x_" + name);
-        const int fd = ::open(paths.back().c_str(), O_CREAT | O_WRONLY | O_EXCL, 0644);
-        if (fd < 0) {
-            std::perror("open");
-            return 1;
-        }
-        ::close(fd);
+        if (!createFile(paths.back().c_str())) return 1;
     }
 
     CreateTextScript();
