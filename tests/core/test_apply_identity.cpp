@@ -9,6 +9,7 @@
 #include <functional>
 #include <unistd.h>
 
+#include "ListColumns.h"
 #include "RecordingUi.h"
 #include "apply/ApplyForecast.h"
 #include "apply/ApplyNewNames.h"
@@ -49,12 +50,6 @@ public:
 // Previews "p_" + the present base name in every row.
 void previewPrefix(FileListModel& list) {
     for (int r = 0; r < list.count(); ++r) list.setText(r, ColNewName, "p_" + list.text(r, ColCurrentName));
-}
-
-QStringList statuses(const FileListModel& list) {
-    QStringList out;
-    for (int r = 0; r < list.count(); ++r) out << toUnicode(list.text(r, ColStatus));
-    return out;
 }
 
 QStringList problems(FileListModel& list) {
@@ -112,12 +107,12 @@ private Q_SLOTS:
 
         ui.log.clear();
         ApplyNewNames(list, ui);
-        QCOMPARE(statuses(list), repeated("失败", 2));
+        QCOMPARE(column(list, ColStatus), repeated("失败", 2));
         QVERIFY(ui.logText().contains(lit(" 本次共执行命令 2 条")));
         ChangeExtension(list, ui, ".new");
-        QCOMPARE(statuses(list), repeated("失败", 2));
+        QCOMPARE(column(list, ColStatus), repeated("失败", 2));
         RestoreLoadedNames(list, ui);
-        QCOMPARE(statuses(list), repeated("还原失败", 2));
+        QCOMPARE(column(list, ColStatus), repeated("还原失败", 2));
         // Nothing anywhere has changed: not the other folder, not the moved one.
         QCOMPARE(t.files(), swapped);
 
@@ -126,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(t.files(), before);
         QCOMPARE(problems(list), repeated("", 2));
         ApplyNewNames(list, ui);
-        QCOMPARE(statuses(list), repeated("成功", 2));
+        QCOMPARE(column(list, ColStatus), repeated("成功", 2));
         QCOMPARE(t.files(), (QStringList{"loaded/p_a.txt=loaded/a.txt", "loaded/p_b.txt=loaded/b.txt",
                                          "other/a.txt=other/a.txt", "other/b.txt=other/b.txt"}));
     }
@@ -143,7 +138,7 @@ private Q_SLOTS:
         previewPrefix(list);
         ui.swap = [&] { swapInLink(t.pathOf("loaded"), t.pathOf("moved"), "other"); };
         ApplyNewNames(list, ui);
-        QCOMPARE(statuses(list), repeated("成功", 3));
+        QCOMPARE(column(list, ColStatus), repeated("成功", 3));
         QCOMPARE(t.files(), (QStringList{"moved/p_a.txt=loaded/a.txt", "moved/p_b.txt=loaded/b.txt",
                                          "moved/p_c.txt=loaded/c.txt", "other/a.txt=other/a.txt",
                                          "other/b.txt=other/b.txt", "other/c.txt=other/c.txt"}));
@@ -162,7 +157,7 @@ private Q_SLOTS:
         previewPrefix(list);
         QCOMPARE(problems(list), repeated("", 2));
         ApplyNewNames(list, ui);
-        QCOMPARE(statuses(list), repeated("成功", 2));
+        QCOMPARE(column(list, ColStatus), repeated("成功", 2));
         QCOMPARE(t.files(), (QStringList{"other/p_a.txt=other/p_a.txt", "other/p_b.txt=other/p_b.txt",
                                          "real/p_a.txt=real/a.txt", "real/p_b.txt=real/b.txt"}));
 
@@ -171,13 +166,13 @@ private Q_SLOTS:
         QCOMPARE(symlink("other", t.pathOf("ln").constData()), 0);
         const QStringList relinked = t.files();
         RestoreLoadedNames(list, ui);
-        QCOMPARE(statuses(list), repeated("还原失败", 2));
+        QCOMPARE(column(list, ColStatus), repeated("还原失败", 2));
         QCOMPARE(t.files(), relinked);
 
         QCOMPARE(unlink(t.pathOf("ln").constData()), 0);
         QCOMPARE(symlink("real", t.pathOf("ln").constData()), 0);
         RestoreLoadedNames(list, ui);
-        QCOMPARE(statuses(list), repeated("还原成功", 2));
+        QCOMPARE(column(list, ColStatus), repeated("还原成功", 2));
         QCOMPARE(t.files(), (QStringList{"other/p_a.txt=other/p_a.txt", "other/p_b.txt=other/p_b.txt",
                                          "real/a.txt=real/a.txt", "real/b.txt=real/b.txt"}));
     }
@@ -199,9 +194,9 @@ private Q_SLOTS:
         const QString duplicate = toUnicode(applyProblemText(ApplyProblem::DuplicateTarget));
         QCOMPARE(problems(list), (QStringList{"", "", duplicate, ""}));
         ApplyNewNames(list, ui);
-        QCOMPARE(statuses(list), (QStringList{"成功", "成功", "失败", "成功"}));
+        QCOMPARE(column(list, ColStatus), (QStringList{"成功", "成功", "失败", "成功"}));
         RestoreLoadedNames(list, ui);
-        QCOMPARE(statuses(list), repeated("还原成功", 4));
+        QCOMPARE(column(list, ColStatus), repeated("还原成功", 4));
 
         swapInLink(t.pathOf("two"), t.pathOf("two-moved"), "elsewhere");
         const QStringList swapped = t.files();
@@ -209,7 +204,7 @@ private Q_SLOTS:
         const QString changed = toUnicode(applyProblemText(ApplyProblem::FolderChanged));
         QCOMPARE(problems(list), (QStringList{"", changed, duplicate, changed}));
         ApplyNewNames(list, ui);
-        QCOMPARE(statuses(list), (QStringList{"成功", "失败", "失败", "失败"}));
+        QCOMPARE(column(list, ColStatus), (QStringList{"成功", "失败", "失败", "失败"}));
         QStringList expected = swapped;
         expected.replaceInStrings("one/a.txt=", "one/x.txt=");
         expected.sort();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "ListColumns.h"
 #include "RecordingUi.h"
 #include "TempFolder.h"
 #include "filelist/FileAge.h"
@@ -24,8 +25,7 @@ using kelmora::test::Folder;
 namespace {
 
 QStringList loadedNames(const FileListModel& list) {
-    QStringList names;
-    for (int r = 0; r < list.count(); ++r) names << toUnicode(list.text(r, ColLoadedName));
+    QStringList names = test::column(list, ColLoadedName);
     names.sort();
     return names;
 }

@@ -13,6 +13,7 @@
 #include <qpa/qplatformdrag.h>
 #include <qpa/qwindowsysteminterface.h>
 
+#include "ListColumns.h"
 #include "TempFolder.h"
 #include "app/MainWindow.h"
 
@@ -52,12 +53,6 @@ PlatformDropData* fileManagerData(const QStringList& paths) {
     data->setData(QStringLiteral("text/uri-list"), uris);
     data->setText(paths.join(u'\n'));
     return data;
-}
-
-QStringList names(MainWindow& w) {
-    QStringList out;
-    for (int r = 0; r < w.list().count(); ++r) out << toUnicode(w.list().text(r, ColLoadedName));
-    return out;
 }
 
 }  // namespace
@@ -186,7 +181,7 @@ private Q_SLOTS:
         QVERIFY(drag(w, data.get(), at).isAccepted());
         QVERIFY(drop(w, data.get(), at).isAccepted());
         QTRY_VERIFY(!w.logPanel()->toPlainText().isEmpty());
-        QCOMPARE(names(w), QStringList{"one.txt"});
+        QCOMPARE(test::column(w.list(), ColLoadedName), QStringList{"one.txt"});
         QCOMPARE(w.logPanel()->toPlainText(),
                  QString::fromUtf8("载入文件  1条\n未载入 1 个文件：文件名不是有效的 UTF-8 编码\n"));
         ::unlink(bad.constData());

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "Click.h"
+#include "ListColumns.h"
 #include "LoadedRows.h"
 #include "app/LoadActions.h"
 #include "app/MainWindow.h"
@@ -24,12 +25,6 @@ void check(MainWindow& w, const char* name) {
     auto* b = w.control<QAbstractButton>(name);
     QVERIFY2(b, name);
     b->setChecked(true);
-}
-
-QStringList names(MainWindow& w) {
-    QStringList out;
-    for (int r = 0; r < w.list().count(); ++r) out << toUnicode(w.list().text(r, ColLoadedName));
-    return out;
 }
 
 }  // namespace
@@ -109,7 +104,7 @@ private Q_SLOTS:
         edit->setText(typed);
         if (!radio.isEmpty()) check(w, radio.constData());
         click(w, "开始过滤按钮");
-        QCOMPARE(names(w), remaining);
+        QCOMPARE(test::column(w.list(), ColLoadedName), remaining);
     }
 
     void emptyExtensionShowsTheMessage() {
@@ -148,7 +143,7 @@ private Q_SLOTS:
         w.list().appendRows(std::move(rows));
         if (!radio.isEmpty()) check(w, radio.constData());
         click(w, "开始过滤按钮1");
-        QCOMPARE(names(w), order);
+        QCOMPARE(test::column(w.list(), ColLoadedName), order);
     }
 };
 
