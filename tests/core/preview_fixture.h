@@ -28,6 +28,12 @@ inline void fillList(FileListModel& list, const QList<Row>& rows) {
 // The new-name column of every row.
 inline QStringList newNames(const FileListModel& list) { return column(list, ColNewName); }
 
+// A double-byte character whose second byte is 'A', and one that differs
+// from it only in that byte's letter case: equal only when a rule folds the
+// second byte of a character.
+inline const QByteArray kTrailUpper("\xB0\x41");
+inline const QByteArray kTrailLower("\xB0\x61");
+
 inline QStringList u(std::initializer_list<const char*> names) {
     QStringList out;
     for (const char* n : names) out << QString::fromUtf8(n);
