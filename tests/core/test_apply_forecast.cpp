@@ -96,7 +96,6 @@ std::optional<QByteArray> asOrdinaryUser(const std::function<QByteArray()>& work
 }
 
 // Creates an empty file.
-void touch(const QByteArray& path) { QFile(QFile::decodeName(path)).open(QIODevice::WriteOnly); }
 
 constexpr auto ok = std::nullopt;
 
@@ -202,9 +201,9 @@ private Q_SLOTS:
         QFETCH(Problems, expected);
         QFETCH(int, foldersRead);
         Folder f;
-        QVERIFY(QDir().mkdir(QFile::decodeName(f.pathOf("d"))));
-        touch(f.pathOf("d/a.txt"));
-        touch(f.pathOf("d/b.txt"));
+        f.folder("d");
+        f.file("d/a.txt");
+        f.file("d/b.txt");
         QCOMPARE(symlink("d", f.pathOf("ln").constData()), 0);
         FileListModel list;
         for (int i = 0; i < folders.size(); ++i) addRow(list, f.pathOf(folders[i]), names[i], newNames[i]);
@@ -305,8 +304,8 @@ private Q_SLOTS:
         Folder f;
         QVERIFY(chmod(f.path().constData(), 0755) == 0);
         const QByteArray locked = f.pathOf("locked/");
-        QVERIFY(QDir().mkdir(QFile::decodeName(locked)));
-        for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) touch(locked + name);
+        f.folder("locked");
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) f.file("locked/" + QByteArray(name));
         QVERIFY(chmod(locked.constData(), 0333) == 0);
         // The folder's stamp must lie before the first look for it to be kept.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -340,10 +339,10 @@ private Q_SLOTS:
         Folder f;
         QVERIFY(chmod(f.path().constData(), 0755) == 0);
         const QByteArray shared = f.pathOf("shared/");
-        QVERIFY(QDir().mkdir(QFile::decodeName(shared)));
+        f.folder("shared");
         QVERIFY(chmod(shared.constData(), 01777) == 0);
-        touch(shared + "theirs.txt");
-        touch(shared + "mine.txt");
+        f.file("shared/theirs.txt");
+        f.file("shared/mine.txt");
         QVERIFY(chown((shared + "mine.txt").constData(), 65534, 65534) == 0);
 
         const auto work = [&shared] {
@@ -420,8 +419,8 @@ private Q_SLOTS:
             FileListModel list;
             loadRows(list, f, rowsFiles);
             // In some rounds some rows reach the folder through a symbolic link.
-            QTemporaryDir elsewhere;
-            const QByteArray link = QFile::encodeName(elsewhere.path()) + "/ln";
+            Folder elsewhere;
+            const QByteArray link = elsewhere.pathOf("ln");
             QCOMPARE(symlink(f.path().constData(), link.constData()), 0);
             const bool linked = rng.bounded(3) == 0;
             for (int r = 0; r < list.count(); ++r) {
@@ -433,12 +432,12 @@ private Q_SLOTS:
             // In some rounds the loaded folder is moved away and a link to a
             // folder with the same names put in its place.
             const QByteArray loaded = f.path(), moved = loaded + "-moved";
-            QTemporaryDir impostor;
+            Folder impostor;
             const bool swapped = rng.bounded(6) == 0;
             if (swapped) {
-                for (const QByteArray& n : files) touch(QFile::encodeName(impostor.path()) + '/' + n);
+                for (const QByteArray& n : files) impostor.add(n);
                 QCOMPARE(::rename(loaded.constData(), moved.constData()), 0);
-                QCOMPARE(symlink(QFile::encodeName(impostor.path()).constData(), loaded.constData()), 0);
+                QCOMPARE(symlink(impostor.path().constData(), loaded.constData()), 0);
             }
 
             markApplyProblems(list);
