@@ -14,12 +14,6 @@
 using namespace kelmora;
 using namespace kelmora::test;
 
-namespace {
-
-bool exists(const QByteArray& path) { return ::access(path.constData(), F_OK) == 0; }
-
-}  // namespace
-
 class TestLogNames : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -80,7 +74,7 @@ private Q_SLOTS:
         for (int r = 0; r < 2; ++r) current << toUnicode(list.text(r, ColCurrentName));
         current.sort();
         QCOMPARE(current, (QStringList{"a\nb", "gone\r"}));
-        QVERIFY(exists(folder + "a\nb.txt"));
+        QVERIFY(dir.holds("a\nb.txt"));
     }
 };
 

@@ -321,9 +321,9 @@ private Q_SLOTS:
     // the rename runs in a child process that has given up root.
     void readOnlyFolder() {
         Folder f;
-        QVERIFY(QDir().mkdir(QFile::decodeName(f.pathOf("ro"))));
+        f.folder("ro");
+        f.file("ro/a.txt");
         const QByteArray ro = f.pathOf("ro/");
-        QFile(QFile::decodeName(ro + "a.txt")).open(QIODevice::WriteOnly);
         QVERIFY(chmod(ro.constData(), 0555) == 0);
         QVERIFY(chmod(f.path().constData(), 0755) == 0);
 
@@ -343,8 +343,8 @@ private Q_SLOTS:
             error = WEXITSTATUS(status);
         }
         QCOMPARE(error, EACCES);
-        QVERIFY(QFile::exists(QFile::decodeName(ro + "a.txt")));
-        QVERIFY(!QFile::exists(QFile::decodeName(ro + "b.txt")));
+        QVERIFY(f.holds("ro/a.txt"));
+        QVERIFY(!f.holds("ro/b.txt"));
         chmod(ro.constData(), 0755);
     }
 

@@ -49,6 +49,9 @@ public:
     }
     void fifo(const QByteArray& name) const { QCOMPARE(::mkfifo(pathOf(name).constData(), 0644), 0); }
 
+    // Whether the folder holds an entry of that name (a path below it).
+    bool holds(const QByteArray& name) const { return ::access(pathOf(name).constData(), F_OK) == 0; }
+
     // Listed with readdir and read with open/read, so that no name is
     // skipped or decoded.
     Snapshot snapshot() const {
