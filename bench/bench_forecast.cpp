@@ -20,13 +20,15 @@
 #include <unordered_set>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "apply/ApplyForecast.h"
 #include "apply/ForecastCache.h"
 #include "filelist/FileListModel.h"
 #include "filelist/Load.h"
-#include "filelist/NameSplit.h"
+#include "filelist/LoadRows.h"
 
 using namespace kelmora;
+using namespace kelmora::bench;
 
 namespace {
 
@@ -39,50 +41,31 @@ size_t bareListing(const std::string& folder) {
     return names.size();
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     std::string base = argc > 2 ? argv[2] : "/dev/shm";
-    std::string folder = base + "/kelmora-forecast-XXXXXX";
-    if (!mkdtemp(folder.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
+    std::string folder = makeFolder(base, "kelmora-forecast");
+    if (folder.empty()) return 1;
     folder += '/';
 
     FileListModel list;
     std::vector<FileRow> rows;
     rows.reserve(size_t(count));
     const Text folderText = *fromFileName(folder.data(), qsizetype(folder.size()));
+    load::RowMaker maker;
     for (int i = 0; i < count; ++i) {
         char name[64];
         std::snprintf(name, sizeof name, "第%02d集 photo_%06d.jpg", i % 100, i);
         const std::string path = folder + name;
-        const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_EXCL, 0644);
-        if (fd < 0) {
-            std::perror("open");
-            return 1;
-        }
-        close(fd);
-        FileRow row;
-        const Text whole = *fromFileName(name, qsizetype(std::strlen(name)));
-        const SplitName split = splitName(whole);
-        row.cells[ColCurrentName] = split.base;
-        row.cells[ColNewName] = "new_" + split.base;
-        row.cells[ColExtension] = split.extension;
-        row.cells[ColLoadedName] = whole;
-        row.cells[ColFolder] = folderText;
-        // As a load keeps them: the names the file system gave.
-        row.diskName = FileName(QByteArray(name));
-        row.loadedDiskName = row.diskName;
+        if (!createFile(path.c_str())) return 1;
+        // Filled as a load fills it, then previewed.
+        const QByteArrayView bytes(name);
+        FileRow& row = rows.emplace_back();
+        maker.fill(row, folderText, *fromFileName(bytes.data(), bytes.size()), bytes, 0);
+        row.cells[ColNewName] = "new_" + row.cells[ColCurrentName];
         row.checked = true;
-        rows.push_back(std::move(row));
     }
     list.appendRows(std::move(rows));
     recordLoadedFolder(list, folderText, QByteArray::fromStdString(folder));

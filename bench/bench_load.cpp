@@ -17,22 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "filelist/FileListModel.h"
 #include "filelist/Load.h"
-#include "filelist/UiPort.h"
+
+using kelmora::bench::createFile;
+using kelmora::bench::makeFolder;
+using kelmora::bench::median;
 
 namespace {
-
-class NoUi : public kelmora::UiPort {
-public:
-    void appendLog(const kelmora::Text&) override {}
-    int columnWidth(int) const override { return 100; }
-    void setColumnWidth(int, int) override {}
-    void inform(const kelmora::Text&, const kelmora::Text&) override {}
-    bool askYesNo(const kelmora::Text&, const kelmora::Text&) override { return true; }
-    bool keepResponsive(qint64, qint64) override { return true; }
-    void endLongCommand() override {}
-};
 
 // What any loader must do at least: list the folder and read each entry's times.
 long bareListing(const std::string& folder) {
@@ -57,21 +50,13 @@ long minorFaults() {
     return use.ru_minflt;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     std::string base = argc > 2 ? argv[2] : "/dev/shm";
-    std::string folder = base + "/kelmora-bench-XXXXXX";
-    if (!mkdtemp(folder.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
+    const std::string folder = makeFolder(base, "kelmora-bench");
+    if (folder.empty()) return 1;
     // Mostly plain names, one in ten Chinese (converted to the program's code page).
     std::vector<std::string> names;
     names.reserve(size_t(count));
@@ -83,18 +68,13 @@ int main(int argc, char** argv) {
             std::snprintf(name, sizeof name, "document_%06d.txt", i);
         }
         names.emplace_back(name);
-        const int fd = ::open((folder + '/' + name).c_str(), O_CREAT | O_WRONLY | O_EXCL, 0644);
-        if (fd < 0) {
-            std::perror("open");
-            return 1;
-        }
-        ::close(fd);
+        if (!createFile((folder + '/' + name).c_str())) return 1;
     }
 
     std::vector<double> bare, load, faults;
     long checksum = 0;
     int rows = 0;
-    NoUi ui;
+    kelmora::bench::NullUi ui;
     // Alternate which of the two goes first, so that neither always meets
     // the caches the other warmed.
     for (int round = 0; round < 8; ++round) {

@@ -11,8 +11,8 @@
 #include <functional>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "filelist/FileListModel.h"
-#include "filelist/UiPort.h"
 #include "rules/AddPreview.h"
 #include "rules/DeletePreview.h"
 #include "rules/NumberingPreview.h"
@@ -21,19 +21,9 @@
 #include "text/TextScript.h"
 
 using namespace kelmora;
+using namespace kelmora::bench;
 
 namespace {
-
-class NullUi : public UiPort {
-public:
-    void appendLog(const Text&) override {}
-    int columnWidth(int) const override { return 100; }
-    void setColumnWidth(int, int) override {}
-    void inform(const Text&, const Text&) override {}
-    bool askYesNo(const Text&, const Text&) override { return true; }
-    bool keepResponsive(qint64, qint64) override { return true; }
-    void endLongCommand() override {}
-};
 
 void fill(FileListModel& list, int rows) {
     const char* const patterns[] = {
@@ -73,11 +63,6 @@ double runMs(const std::function<void()>& run) {
     return threadMs() - start;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,7 +71,7 @@ int main(int argc, char** argv) {
     CreateTextScript();
     FileListModel list;
     fill(list, rows);
-    NullUi ui;
+    bench::NullUi ui;
 
     const auto copy = [&] {
         for (int r = 0; r < list.count(); ++r) {

@@ -16,27 +16,17 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "apply/ApplyNewNames.h"
 #include "apply/RestoreLoadedNames.h"
 #include "filelist/FileListModel.h"
 #include "filelist/Load.h"
+#include "filelist/LoadRows.h"
 
 using namespace kelmora;
+using namespace kelmora::bench;
 
 namespace {
-
-class QuietUi : public UiPort {
-public:
-    void appendLog(const Text&) override {}
-    int columnWidth(int) const override { return 0; }
-    void setColumnWidth(int, int) override {}
-    void inform(const Text&, const Text&) override {}
-    bool askYesNo(const Text&, const Text&) override { return true; }
-    bool keepResponsive(qint64, qint64) override { return true; }
-    void endLongCommand() override {}
-};
-
-double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 // Renames every file from one list of paths to the other; false on any failure.
 bool bareLoop(const std::vector<QByteArray>& from, const std::vector<QByteArray>& to) {
@@ -48,18 +38,14 @@ bool bareLoop(const std::vector<QByteArray>& from, const std::vector<QByteArray>
 
 void fillList(FileListModel& list, const QByteArray& folder, int n) {
     list.deleteAllRows();
+    // Filled as a load fills them, then previewed.
     std::vector<FileRow> rows(static_cast<size_t>(n));
+    load::RowMaker maker;
     for (int i = 0; i < n; ++i) {
         FileRow& r = rows[size_t(i)];
-        const QByteArray base = "f" + QByteArray::number(i).rightJustified(6, '0');
-        r.cells[ColCurrentName] = base;
-        r.cells[ColNewName] = "p_" + base;
-        r.cells[ColExtension] = ".dat";
-        r.cells[ColLoadedName] = base + ".dat";
-        r.cells[ColFolder] = folder;
-        // As a load keeps them: the names the file system gave.
-        r.diskName = FileName(r.cells[ColLoadedName]);
-        r.loadedDiskName = r.diskName;
+        const QByteArray name = "f" + QByteArray::number(i).rightJustified(6, '0') + ".dat";
+        maker.fill(r, folder, name, name, 0);
+        r.cells[ColNewName] = "p_" + r.cells[ColCurrentName];
         r.checked = true;
     }
     list.appendRows(std::move(rows));
@@ -90,28 +76,20 @@ public:
 int main(int argc, char** argv) {
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
     const std::string parent = argc > 2 ? argv[2] : "/dev/shm";
-    std::string tmpl = parent + "/kelmora-bench-XXXXXX";
-    if (!mkdtemp(tmpl.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const QByteArray folder = QByteArray::fromStdString(tmpl) + '/';
+    const std::string made = makeFolder(parent, "kelmora-bench");
+    if (made.empty()) return 1;
+    const QByteArray folder = QByteArray::fromStdString(made) + '/';
 
     std::vector<QByteArray> plain, prefixed;
     for (int i = 0; i < n; ++i) {
         const QByteArray base = "f" + QByteArray::number(i).rightJustified(6, '0') + ".dat";
         plain.push_back(folder + base);
         prefixed.push_back(folder + "p_" + base);
-        const int fd = ::open(plain.back().constData(), O_CREAT | O_WRONLY | O_EXCL, 0644);
-        if (fd < 0) {
-            std::perror("create");
-            return 1;
-        }
-        ::close(fd);
+        if (!createFile(plain.back().constData())) return 1;
     }
     std::printf("%d files in %s\n", n, folder.constData());
 
-    QuietUi ui;
+    bench::NullUi ui;
     FileListModel list;
     double bareOut = 1e300, bareBack = 1e300, applyMs = 1e300, restoreMs = 1e300;
     bool ok = true;
@@ -173,7 +151,7 @@ int main(int argc, char** argv) {
             "perl -MTime::HiRes=time -e 'my $d=shift; opendir(my $h,$d) or die; "
             "my @f=grep { /^f/ } readdir $h; my $t=time; my $bad=0; "
             "for (@f) { rename(\"$d/$_\", \"$d/p_$_\") or $bad++ } "
-            "printf(\"%.1f %d\\n\", (time-$t)*1000, $bad)' '" + tmpl + "'";
+            "printf(\"%.1f %d\\n\", (time-$t)*1000, $bad)' '" + made + "'";
         FILE* p = ::popen(script.c_str(), "r");
         double perlMs = 0;
         int bad = -1;
@@ -189,6 +167,6 @@ int main(int argc, char** argv) {
     }
 
     for (int i = 0; i < n; ++i) ::unlink(plain[size_t(i)].constData());
-    ::rmdir(tmpl.c_str());
+    ::rmdir(made.c_str());
     return ok ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "filelist/FileAge.h"
 #include "filelist/FileListModel.h"
 #include "prep/SortByAge.h"
@@ -20,11 +21,7 @@ namespace {
 using kelmora::AgeOrder;
 using kelmora::FileRow;
 using kelmora::Text;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using kelmora::bench::median;
 
 // Ages as a load leaves them: many files made within the same second (ties),
 // a few whose times could not be read, and now and then a text that is no

@@ -13,11 +13,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "text/ByteOps.h"
 #include "text/CharClass.h"
 #include "text/TextScript.h"
 
 using namespace kelmora;
+using kelmora::bench::median;
 
 namespace {
 
@@ -36,8 +38,7 @@ double perCall(long calls, F&& f) {
         sink = sink + acc;
         rounds.push_back(ns);
     }
-    std::sort(rounds.begin(), rounds.end());
-    return rounds[rounds.size() / 2];
+    return median(rounds);
 }
 
 void row(const char* what, double ns, double baseline, const char* baselineName) {

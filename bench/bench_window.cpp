@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/ApplyForecastView.h"
 #include "app/LoadActions.h"
 #include "app/MainWindow.h"
@@ -51,6 +52,7 @@
 #include "text/TextScript.h"
 
 using namespace kelmora;
+using namespace kelmora::bench;
 
 namespace {
 
@@ -105,8 +107,6 @@ std::string findTmpfs() {
     return {};
 }
 
-double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
 long statusKb(const char* key) {
     std::ifstream in("/proc/self/status");
     std::string line;
@@ -128,12 +128,6 @@ void resetPeak() {
 long settledRssKb() {
     malloc_trim(0);
     return statusKb("VmRSS");
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 // ---- the floors: what the system calls cost on their own ----
@@ -285,11 +279,8 @@ struct Row {
 };
 
 int runCount(const Options& o, int count, const std::string& parent) {
-    std::string folder = parent + "/kelmora-window-XXXXXX";
-    if (!mkdtemp(folder.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
+    const std::string folder = makeFolder(parent, "kelmora-window");
+    if (folder.empty()) return 1;
     // Mostly plain names, one in ten Chinese.
     std::vector<std::string> paths, moved;
     paths.reserve(size_t(count));
@@ -302,12 +293,7 @@ int runCount(const Options& o, int count, const std::string& parent) {
             std::snprintf(name, sizeof name, "document_%06d.txt", i);
         paths.push_back(folder + '/' + name);
         moved.push_back(folder + "/x_" + name);
-        const int fd = ::open(paths.back().c_str(), O_CREAT | O_WRONLY | O_EXCL, 0644);
-        if (fd < 0) {
-            std::perror("open");
-            return 1;
-        }
-        ::close(fd);
+        if (!createFile(paths.back().c_str())) return 1;
     }
 
     CreateTextScript();

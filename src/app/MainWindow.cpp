@@ -105,7 +105,6 @@ void MainWindow::appendLog(const Text& text) {
     controls_.log->appendText(toUnicode(text));
 }
 
-int MainWindow::columnWidth(int column) const { return controls_.fileList->columnWidth(column); }
 
 void MainWindow::setColumnWidth(int column, int pixels) {
     // The working columns stay out of sight whatever is asked of them.

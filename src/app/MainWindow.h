@@ -40,7 +40,6 @@ public:
 
     // UiPort
     void appendLog(const Text& text) override;
-    int columnWidth(int column) const override;
     void setColumnWidth(int column, int pixels) override;
     void inform(const Text& text, const Text& title) override;
     bool askYesNo(const Text& text, const Text& title) override;

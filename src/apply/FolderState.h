@@ -45,12 +45,6 @@ struct FolderStates {
     std::vector<FolderState> states;
     // Folder texts that lead to another folder than the one loaded there.
     QSet<Text> changed;
-
-    // Gives a folder text a state of its own.
-    void add(const Text& folder, FolderState state) {
-        byText.insert(folder, int(states.size()));
-        states.push_back(std::move(state));
-    }
 };
 
 }  // namespace kelmora

@@ -38,11 +38,4 @@ qint64 FileAgeSeconds(int dirFd, const char* name, qint64 nowSeconds) {
     return ageFromTimes(times, nowSeconds);
 }
 
-qint64 FileAgeSeconds(const QByteArray& path, qint64 nowSeconds) {
-    if (path.isEmpty() || path.contains('\0')) return kUnreadableAge;
-    return FileAgeSeconds(AT_FDCWD, path.constData(), nowSeconds);
-}
-
-qint64 FileAgeSeconds(const QByteArray& path) { return FileAgeSeconds(path, currentUtcSeconds()); }
-
 }  // namespace kelmora

@@ -2,7 +2,6 @@
 // How many seconds ago a file was created, read without opening the file
 // (opening a FIFO or a device to read its times would hang or have side
 // effects).
-#include <QByteArray>
 #include <QtGlobal>
 #include <limits>
 
@@ -26,8 +25,5 @@ qint64 ageFromTimes(const struct statx& times, qint64 nowSeconds);
 // to the working folder with AT_FDCWD). A symbolic link is looked at itself,
 // not its target.
 qint64 FileAgeSeconds(int dirFd, const char* name, qint64 nowSeconds);
-// The same for a full path in the file system's bytes.
-qint64 FileAgeSeconds(const QByteArray& path, qint64 nowSeconds);
-qint64 FileAgeSeconds(const QByteArray& path);
 
 }  // namespace kelmora

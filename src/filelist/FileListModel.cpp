@@ -1,7 +1,6 @@
 #include "filelist/FileListModel.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace kelmora {
 namespace {
@@ -95,11 +94,6 @@ void FileListModel::deleteAllRows() {
     endResetModel();
 }
 
-void FileListModel::setItemValue(int row, qint32 value) {
-    if (row < 0 || row >= count()) return;
-    rows_[size_t(row)].itemValue = value;
-}
-
 void FileListModel::cellsChanged(int firstColumn, int lastColumn) {
     if (rows_.empty()) return;
     Q_EMIT dataChanged(index(0, firstColumn), index(count() - 1, lastColumn),
@@ -160,15 +154,6 @@ bool FileListModel::reorder(const std::vector<int>& order) {
     changePersistentIndexList(old, moved);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     return true;
-}
-
-void FileListModel::stableSort(const std::function<bool(const FileRow&, const FileRow&)>& before) {
-    if (rows_.size() < 2) return;
-    std::vector<int> order(rows_.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return before(rows_[size_t(a)], rows_[size_t(b)]); });
-    reorder(order);
 }
 
 int FileListModel::rowCount(const QModelIndex& parent) const {

@@ -1,6 +1,6 @@
 #pragma once
 // The file list: the program's one store of loaded files. Each row holds
-// seven text cells, a check mark and an item value. Commands address cells
+// seven text cells and a check mark (see FileRow). Commands address cells
 // by row and column number; the model is also the Qt model the list view
 // shows.
 //
@@ -36,7 +36,7 @@ public:
     void setText(int row, int column, const Text& text);
     bool isChecked(int row) const;
     void setChecked(int row, bool checked);
-    // Appends a row (seven empty cells, unchecked, item value 0); gives its number.
+    // Appends a row (seven empty cells, unchecked); gives its number.
     int appendRow();
     // Appends many rows with one signal. Rows built in a RowStore are taken
     // over without being copied when the list is empty.
@@ -45,7 +45,6 @@ public:
     // Removes a row; the rows below move up. A row that does not exist changes nothing.
     void deleteRow(int row);
     void deleteAllRows();
-    void setItemValue(int row, qint32 value);
 
     // ---- bulk access for commands ----
     const FileRow& row(int r) const { return rows_[size_t(r)]; }
@@ -60,12 +59,10 @@ public:
     // Returns how many rows went.
     int deleteRowsIf(const std::function<bool(const FileRow&)>& hit);
     // Puts the rows in a new order: row i afterwards is the row that was at
-    // order[i]. Each row keeps its cells, check mark and item value, and
+    // order[i]. Each row keeps all it holds (cells, check mark, names), and
     // persistent indexes follow their rows; one layoutChanged. Refused (false,
     // nothing changed) unless `order` holds every row number once.
     bool reorder(const std::vector<int>& order);
-    // Reorders the rows by a stable sort with the given "comes before" test.
-    void stableSort(const std::function<bool(const FileRow&, const FileRow&)>& before);
 
     // ---- the folders the rows were loaded from ----
     // A load records each folder it takes files from, under the folder text

@@ -17,7 +17,6 @@ struct FileRow {
     // nothing when it would succeed. Set by the apply check after previews
     // and check mark changes; not one of the seven cells.
     std::optional<ApplyProblem> applyProblem;
-    qint32 itemValue = 0;
     // The file's present whole name (columns 0 and 2) and its name as loaded
     // (column 4) as the file system holds them. Empty when not known (a row
     // filled cell by cell): the names are then converted from the cells.

@@ -13,7 +13,6 @@ public:
     // Appends a text at the end of the log panel and scrolls it into view.
     virtual void appendLog(const Text& text) = 0;
 
-    virtual int columnWidth(int column) const = 0;
     virtual void setColumnWidth(int column, int pixels) = 0;
 
     // A message box with one OK button and no icon.

@@ -3,6 +3,7 @@
 // their check marks and what their new-name column held before.
 #include <QStringList>
 
+#include "ListColumns.h"
 #include "filelist/FileListModel.h"
 #include "text/ByteOps.h"
 #include "text/Text.h"
@@ -24,12 +25,14 @@ inline void fillList(FileListModel& list, const QList<Row>& rows) {
     }
 }
 
-// The new-name column of every row, as Unicode for readable failures.
-inline QStringList newNames(const FileListModel& list) {
-    QStringList out;
-    for (int r = 0; r < list.count(); ++r) out << toUnicode(list.text(r, ColNewName));
-    return out;
-}
+// The new-name column of every row.
+inline QStringList newNames(const FileListModel& list) { return column(list, ColNewName); }
+
+// A double-byte character whose second byte is 'A', and one that differs
+// from it only in that byte's letter case: equal only when a rule folds the
+// second byte of a character.
+inline const QByteArray kTrailUpper("\xB0\x41");
+inline const QByteArray kTrailLower("\xB0\x61");
 
 inline QStringList u(std::initializer_list<const char*> names) {
     QStringList out;

@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <cstdio>
 
+#include "ListColumns.h"
 #include "RecordingUi.h"
 #include "apply/ApplyForecast.h"
 #include "apply/ApplyNewNames.h"
@@ -39,12 +40,6 @@ QList<bool> forecastOf(FileListModel& list) {
     QList<bool> marked;
     for (int r = 0; r < list.count(); ++r) marked << list.row(r).applyProblem.has_value();
     return marked;
-}
-
-QStringList column(const FileListModel& list, int c) {
-    QStringList texts;
-    for (int r = 0; r < list.count(); ++r) texts << toUnicode(list.text(r, c));
-    return texts;
 }
 
 // Expected folder: "name on disk=name it had at the start" for each file.
@@ -214,7 +209,7 @@ private Q_SLOTS:
         loadRows(list, one, {"a.txt"});
         loadRows(list, two, {"a.txt", "b.txt"});
         loadRows(list, one, {"a.txt"});
-        list.setText(3, ColFolder, *fromFileName(one.path() + "sub"));
+        list.setText(3, ColFolder, *fromFileName(one.pathOf("sub")));
         preview(list, {"x", "y", "z", "w"});
         const RenamePlan plan = planApply(list);
         QCOMPARE(int(plan.steps.size()), 4);

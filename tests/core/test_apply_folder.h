@@ -1,8 +1,8 @@
 #pragma once
-// A real temporary folder for the renaming tests, and a fake of the system
-// calls the rename is built from, so that tests reach every fallback.
+// Loaded and previewed files in a real temporary folder for the renaming
+// tests, and a fake of the system calls the rename is built from, so that
+// tests reach every fallback.
 #include <QMap>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 #include <cerrno>
@@ -13,50 +13,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "LoadedRows.h"
+#include "TempFolder.h"
 #include "apply/RenameFile.h"
 #include "filelist/FileListModel.h"
-#include "filelist/Load.h"
-#include "filelist/NameSplit.h"
 
 namespace kelmora::test {
-
-// File name (raw bytes) -> content, read with readdir so that no name is
-// skipped or decoded.
-using Snapshot = QMap<QByteArray, QByteArray>;
-
-class Folder {
-public:
-    Folder() { QVERIFY(dir_.isValid()); }
-
-    // The folder's path with its trailing '/', UTF-8.
-    QByteArray path() const { return QFile::encodeName(dir_.path()) + '/'; }
-    QByteArray pathOf(const QByteArray& name) const { return path() + name; }
-
-    // Writes a file whose content is its own name, so every content is unique.
-    void add(const QByteArray& name) { write(name, "content of " + name); }
-    void write(const QByteArray& name, const QByteArray& content) const {
-        QFile f(QFile::decodeName(pathOf(name)));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
-
-    Snapshot snapshot() const {
-        Snapshot files;
-        DIR* d = opendir(path().constData());
-        if (!d) return files;
-        while (dirent* e = readdir(d)) {
-            const QByteArray name(e->d_name);
-            if (name == "." || name == "..") continue;
-            QFile f(QFile::decodeName(pathOf(name)));
-            files[name] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-        }
-        closedir(d);
-        return files;
-    }
-
-private:
-    QTemporaryDir dir_;
-};
 
 // The same files with the same bytes: nothing lost, nothing duplicated.
 inline bool sameContents(const Snapshot& before, const Snapshot& after) {
@@ -64,29 +26,6 @@ inline bool sameContents(const Snapshot& before, const Snapshot& after) {
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
     return a == b;
-}
-
-// Appends a checked row for each name, filled as a load fills it: the
-// folder recorded, the names kept as the file system's bytes.
-inline void loadRows(FileListModel& list, const Folder& folder, const QList<QByteArray>& names) {
-    std::vector<FileRow> rows;
-    const Text folderText = *fromFileName(folder.path());
-    recordLoadedFolder(list, folderText, folder.path());
-    for (const QByteArray& utf8 : names) {
-        const Text name = *fromFileName(utf8);
-        const SplitName split = splitName(name);
-        FileRow row;
-        row.cells[ColCurrentName] = split.base;
-        row.cells[ColExtension] = split.extension;
-        row.cells[ColLoadedName] = name;
-        row.diskName = FileName(utf8);
-        row.loadedDiskName = FileName(utf8);
-        row.cells[ColFolder] = folderText;
-        row.cells[ColAge] = "0";
-        row.checked = true;
-        rows.push_back(std::move(row));
-    }
-    list.appendRows(std::move(rows));
 }
 
 // Writes previewed names into column 1, from the first row on.

@@ -42,16 +42,8 @@ Problems forecast(const FileListModel& list) {
 
 // Appends a checked row for a file of a folder, with its new base name.
 void addRow(FileListModel& list, const QByteArray& folder, const QByteArray& name, const QString& newName) {
-    const Text whole = *fromFileName(name);
-    const SplitName split = splitName(whole);
-    FileRow row;
-    row.cells[ColCurrentName] = split.base;
-    row.cells[ColNewName] = fromUnicode(newName);
-    row.cells[ColExtension] = split.extension;
-    row.cells[ColLoadedName] = whole;
-    row.cells[ColFolder] = *fromFileName(folder);
-    row.checked = true;
-    std::vector<FileRow> rows{std::move(row)};
+    std::vector<FileRow> rows{loadedRow(folder, name)};
+    rows[0].cells[ColNewName] = fromUnicode(newName);
     list.appendRows(std::move(rows));
 }
 
@@ -105,7 +97,6 @@ std::optional<QByteArray> asOrdinaryUser(const std::function<QByteArray()>& work
 }
 
 // Creates an empty file.
-void touch(const QByteArray& path) { QFile(QFile::decodeName(path)).open(QIODevice::WriteOnly); }
 
 constexpr auto ok = std::nullopt;
 
@@ -211,12 +202,12 @@ private Q_SLOTS:
         QFETCH(Problems, expected);
         QFETCH(int, foldersRead);
         Folder f;
-        QVERIFY(QDir().mkdir(QFile::decodeName(f.path() + "d")));
-        touch(f.path() + "d/a.txt");
-        touch(f.path() + "d/b.txt");
-        QCOMPARE(symlink("d", (f.path() + "ln").constData()), 0);
+        f.folder("d");
+        f.file("d/a.txt");
+        f.file("d/b.txt");
+        QCOMPARE(symlink("d", f.pathOf("ln").constData()), 0);
         FileListModel list;
-        for (int i = 0; i < folders.size(); ++i) addRow(list, f.path() + folders[i], names[i], newNames[i]);
+        for (int i = 0; i < folders.size(); ++i) addRow(list, f.pathOf(folders[i]), names[i], newNames[i]);
 
         ForecastCache cache;
         QCOMPARE(forecast(list, cache.read(list, false)), expected);
@@ -277,7 +268,8 @@ private Q_SLOTS:
         for (const QByteArray& name : othersFiles) state.othersFiles.insert(nameKey(name, ignoresCase));
         for (const QByteArray& name : multiLinked) state.multiLinked.insert(nameKey(name, ignoresCase));
         FolderStates folders;
-        folders.add(*fromFileName("/nowhere/"), state);
+        folders.byText.insert(*fromFileName("/nowhere/"), 0);
+        folders.states.push_back(state);
         FileListModel list;
         for (const QString& row : rows) addRow(list, "/nowhere/", row.section('>', 0, 0).toUtf8(), row.section('>', 1));
         QCOMPARE(forecast(list, folders), expected);
@@ -312,9 +304,9 @@ private Q_SLOTS:
     void folderThatCannotBeListed() {
         Folder f;
         QVERIFY(chmod(f.path().constData(), 0755) == 0);
-        const QByteArray locked = f.path() + "locked/";
-        QVERIFY(QDir().mkdir(QFile::decodeName(locked)));
-        for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) touch(locked + name);
+        const QByteArray locked = f.pathOf("locked/");
+        f.folder("locked");
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) f.file("locked/" + QByteArray(name));
         QVERIFY(chmod(locked.constData(), 0333) == 0);
         // The folder's stamp must lie before the first look for it to be kept.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -347,11 +339,11 @@ private Q_SLOTS:
         if (geteuid() != 0) QSKIP("needs root to make files of another user");
         Folder f;
         QVERIFY(chmod(f.path().constData(), 0755) == 0);
-        const QByteArray shared = f.path() + "shared/";
-        QVERIFY(QDir().mkdir(QFile::decodeName(shared)));
+        const QByteArray shared = f.pathOf("shared/");
+        f.folder("shared");
         QVERIFY(chmod(shared.constData(), 01777) == 0);
-        touch(shared + "theirs.txt");
-        touch(shared + "mine.txt");
+        f.file("shared/theirs.txt");
+        f.file("shared/mine.txt");
         QVERIFY(chown((shared + "mine.txt").constData(), 65534, 65534) == 0);
 
         const auto work = [&shared] {
@@ -456,9 +448,9 @@ private Q_SLOTS:
             FileListModel list;
             loadRows(list, f, rowsFiles);
             // In some rounds some rows reach the folder through a symbolic link.
-            QTemporaryDir elsewhere;
-            const QByteArray link = QFile::encodeName(elsewhere.path()) + "/ln";
-            QCOMPARE(symlink(f.path().chopped(1).constData(), link.constData()), 0);
+            Folder elsewhere;
+            const QByteArray link = elsewhere.pathOf("ln");
+            QCOMPARE(symlink(f.path().constData(), link.constData()), 0);
             const bool linked = rng.bounded(3) == 0;
             for (int r = 0; r < list.count(); ++r) {
                 list.setText(r, ColNewName, fromUnicode(pool[int(rng.bounded(pool.size()))]));
@@ -468,13 +460,13 @@ private Q_SLOTS:
             if (rng.bounded(4) == 0) QFile::remove(QFile::decodeName(f.pathOf(files.first())));
             // In some rounds the loaded folder is moved away and a link to a
             // folder with the same names put in its place.
-            const QByteArray loaded = f.path().chopped(1), moved = loaded + "-moved";
-            QTemporaryDir impostor;
+            const QByteArray loaded = f.path(), moved = loaded + "-moved";
+            Folder impostor;
             const bool swapped = rng.bounded(6) == 0;
             if (swapped) {
-                for (const QByteArray& n : files) touch(QFile::encodeName(impostor.path()) + '/' + n);
+                for (const QByteArray& n : files) impostor.add(n);
                 QCOMPARE(::rename(loaded.constData(), moved.constData()), 0);
-                QCOMPARE(symlink(QFile::encodeName(impostor.path()).constData(), loaded.constData()), 0);
+                QCOMPARE(symlink(impostor.path().constData(), loaded.constData()), 0);
             }
 
             markApplyProblems(list);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <unistd.h>
 
+#include "ListColumns.h"
 #include "RecordingUi.h"
 #include "apply/ApplyForecast.h"
 #include "apply/ApplyNewNames.h"
@@ -23,46 +24,32 @@ using namespace kelmora::test;
 namespace {
 
 // A folder of test folders, each holding the same names.
-class Tree {
+class Tree : public Folder {
 public:
-    Tree() { QVERIFY(dir_.isValid()); }
-    QByteArray path(const QByteArray& name) const { return QFile::encodeName(dir_.path()) + '/' + name; }
     // A folder with files whose contents tell folder and name apart.
     void folder(const QByteArray& name, const QList<QByteArray>& files) const {
-        QVERIFY(QDir().mkdir(QFile::decodeName(path(name))));
-        for (const QByteArray& file : files) {
-            QFile f(QFile::decodeName(path(name) + '/' + file));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(name + '/' + file);
-        }
+        Folder::folder(name);
+        for (const QByteArray& file : files) write(name + '/' + file, name + '/' + file);
     }
     // Every file under the tree (links not followed): "folder/name=content".
     QStringList files() const {
+        const QString root = QFile::decodeName(path());
         QStringList out;
-        QDirIterator it(dir_.path(), QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDirIterator::Subdirectories);
+        QDirIterator it(root, QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
             QFile f(file);
             const QString content = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : "<unreadable>";
-            out << file.mid(dir_.path().size() + 1) + '=' + content;
+            out << file.mid(root.size() + 1) + '=' + content;
         }
         out.sort();
         return out;
     }
-
-private:
-    QTemporaryDir dir_;
 };
 
 // Previews "p_" + the present base name in every row.
 void previewPrefix(FileListModel& list) {
     for (int r = 0; r < list.count(); ++r) list.setText(r, ColNewName, "p_" + list.text(r, ColCurrentName));
-}
-
-QStringList statuses(const FileListModel& list) {
-    QStringList out;
-    for (int r = 0; r < list.count(); ++r) out << toUnicode(list.text(r, ColStatus));
-    return out;
 }
 
 QStringList problems(FileListModel& list) {
@@ -107,34 +94,34 @@ private Q_SLOTS:
         t.folder("other", {"a.txt", "b.txt"});
         FileListModel list;
         RecordingUi ui;
-        LoadFolderCommand(list, ui, t.path("loaded"));
+        LoadFolderCommand(list, ui, t.pathOf("loaded"));
         QCOMPARE(list.count(), 2);
         previewPrefix(list);
         QCOMPARE(problems(list), repeated("", 2));
         const QStringList before = t.files();
 
-        swapInLink(t.path("loaded"), t.path("moved"), "other");
+        swapInLink(t.pathOf("loaded"), t.pathOf("moved"), "other");
         const QStringList swapped = t.files();
         const QString reason = toUnicode(applyProblemText(ApplyProblem::FolderChanged));
         QCOMPARE(problems(list), repeated(reason, 2));
 
         ui.log.clear();
         ApplyNewNames(list, ui);
-        QCOMPARE(statuses(list), repeated("失败", 2));
+        QCOMPARE(column(list, ColStatus), repeated("失败", 2));
         QVERIFY(ui.logText().contains(lit(" 本次共执行命令 2 条")));
         ChangeExtension(list, ui, ".new");
-        QCOMPARE(statuses(list), repeated("失败", 2));
+        QCOMPARE(column(list, ColStatus), repeated("失败", 2));
         RestoreLoadedNames(list, ui);
-        QCOMPARE(statuses(list), repeated("还原失败", 2));
+        QCOMPARE(column(list, ColStatus), repeated("还原失败", 2));
         // Nothing anywhere has changed: not the other folder, not the moved one.
         QCOMPARE(t.files(), swapped);
 
         // The folder back in its place: the same rows go through.
-        swapBack(t.path("loaded"), t.path("moved"));
+        swapBack(t.pathOf("loaded"), t.pathOf("moved"));
         QCOMPARE(t.files(), before);
         QCOMPARE(problems(list), repeated("", 2));
         ApplyNewNames(list, ui);
-        QCOMPARE(statuses(list), repeated("成功", 2));
+        QCOMPARE(column(list, ColStatus), repeated("成功", 2));
         QCOMPARE(t.files(), (QStringList{"loaded/p_a.txt=loaded/a.txt", "loaded/p_b.txt=loaded/b.txt",
                                          "other/a.txt=other/a.txt", "other/b.txt=other/b.txt"}));
     }
@@ -147,11 +134,11 @@ private Q_SLOTS:
         t.folder("other", {"a.txt", "b.txt", "c.txt"});
         FileListModel list;
         SwappingUi ui;
-        LoadFolderCommand(list, ui, t.path("loaded"));
+        LoadFolderCommand(list, ui, t.pathOf("loaded"));
         previewPrefix(list);
-        ui.swap = [&] { swapInLink(t.path("loaded"), t.path("moved"), "other"); };
+        ui.swap = [&] { swapInLink(t.pathOf("loaded"), t.pathOf("moved"), "other"); };
         ApplyNewNames(list, ui);
-        QCOMPARE(statuses(list), repeated("成功", 3));
+        QCOMPARE(column(list, ColStatus), repeated("成功", 3));
         QCOMPARE(t.files(), (QStringList{"moved/p_a.txt=loaded/a.txt", "moved/p_b.txt=loaded/b.txt",
                                          "moved/p_c.txt=loaded/c.txt", "other/a.txt=other/a.txt",
                                          "other/b.txt=other/b.txt", "other/c.txt=other/c.txt"}));
@@ -163,29 +150,29 @@ private Q_SLOTS:
         Tree t;
         t.folder("real", {"a.txt", "b.txt"});
         t.folder("other", {"p_a.txt", "p_b.txt"});
-        QCOMPARE(symlink("real", t.path("ln").constData()), 0);
+        QCOMPARE(symlink("real", t.pathOf("ln").constData()), 0);
         FileListModel list;
         RecordingUi ui;
-        LoadFolderCommand(list, ui, t.path("ln"));
+        LoadFolderCommand(list, ui, t.pathOf("ln"));
         previewPrefix(list);
         QCOMPARE(problems(list), repeated("", 2));
         ApplyNewNames(list, ui);
-        QCOMPARE(statuses(list), repeated("成功", 2));
+        QCOMPARE(column(list, ColStatus), repeated("成功", 2));
         QCOMPARE(t.files(), (QStringList{"other/p_a.txt=other/p_a.txt", "other/p_b.txt=other/p_b.txt",
                                          "real/p_a.txt=real/a.txt", "real/p_b.txt=real/b.txt"}));
 
         // The link now leads to a folder holding the present names.
-        QCOMPARE(unlink(t.path("ln").constData()), 0);
-        QCOMPARE(symlink("other", t.path("ln").constData()), 0);
+        QCOMPARE(unlink(t.pathOf("ln").constData()), 0);
+        QCOMPARE(symlink("other", t.pathOf("ln").constData()), 0);
         const QStringList relinked = t.files();
         RestoreLoadedNames(list, ui);
-        QCOMPARE(statuses(list), repeated("还原失败", 2));
+        QCOMPARE(column(list, ColStatus), repeated("还原失败", 2));
         QCOMPARE(t.files(), relinked);
 
-        QCOMPARE(unlink(t.path("ln").constData()), 0);
-        QCOMPARE(symlink("real", t.path("ln").constData()), 0);
+        QCOMPARE(unlink(t.pathOf("ln").constData()), 0);
+        QCOMPARE(symlink("real", t.pathOf("ln").constData()), 0);
         RestoreLoadedNames(list, ui);
-        QCOMPARE(statuses(list), repeated("还原成功", 2));
+        QCOMPARE(column(list, ColStatus), repeated("还原成功", 2));
         QCOMPARE(t.files(), (QStringList{"other/p_a.txt=other/p_a.txt", "other/p_b.txt=other/p_b.txt",
                                          "real/a.txt=real/a.txt", "real/b.txt=real/b.txt"}));
     }
@@ -200,24 +187,24 @@ private Q_SLOTS:
         t.folder("elsewhere", {"a.txt", "c.txt"});
         FileListModel list;
         RecordingUi ui;
-        LoadDropped(list, ui, {t.path("one/a.txt"), t.path("two/a.txt"), t.path("one/b.txt"), t.path("two/c.txt")});
+        LoadDropped(list, ui, {t.pathOf("one/a.txt"), t.pathOf("two/a.txt"), t.pathOf("one/b.txt"), t.pathOf("two/c.txt")});
         QCOMPARE(list.count(), 4);
         const QList<QByteArray> newNames{"x", "x", "x", "y"};
         for (int r = 0; r < 4; ++r) list.setText(r, ColNewName, newNames[r]);
         const QString duplicate = toUnicode(applyProblemText(ApplyProblem::DuplicateTarget));
         QCOMPARE(problems(list), (QStringList{"", "", duplicate, ""}));
         ApplyNewNames(list, ui);
-        QCOMPARE(statuses(list), (QStringList{"成功", "成功", "失败", "成功"}));
+        QCOMPARE(column(list, ColStatus), (QStringList{"成功", "成功", "失败", "成功"}));
         RestoreLoadedNames(list, ui);
-        QCOMPARE(statuses(list), repeated("还原成功", 4));
+        QCOMPARE(column(list, ColStatus), repeated("还原成功", 4));
 
-        swapInLink(t.path("two"), t.path("two-moved"), "elsewhere");
+        swapInLink(t.pathOf("two"), t.pathOf("two-moved"), "elsewhere");
         const QStringList swapped = t.files();
         for (int r = 0; r < 4; ++r) list.setText(r, ColNewName, newNames[r]);
         const QString changed = toUnicode(applyProblemText(ApplyProblem::FolderChanged));
         QCOMPARE(problems(list), (QStringList{"", changed, duplicate, changed}));
         ApplyNewNames(list, ui);
-        QCOMPARE(statuses(list), (QStringList{"成功", "失败", "失败", "失败"}));
+        QCOMPARE(column(list, ColStatus), (QStringList{"成功", "失败", "失败", "失败"}));
         QStringList expected = swapped;
         expected.replaceInStrings("one/a.txt=", "one/x.txt=");
         expected.sort();

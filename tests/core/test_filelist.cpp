@@ -50,7 +50,7 @@ private Q_SLOTS:
         QCOMPARE(r, 0);
         for (int c = 0; c < ColumnCount; ++c) QCOMPARE(list.text(r, c), Text());
         QVERIFY(!list.isChecked(r));
-        QCOMPARE(list.row(r).itemValue, 0);
+        QVERIFY(list.row(r).diskName.isEmpty() && list.row(r).loadedDiskName.isEmpty());
     }
 
     void missingCellsReadAsEmpty() {
@@ -181,7 +181,7 @@ private Q_SLOTS:
         for (int r = 0; r < list.count(); ++r) {
             list.setText(r, ColNewName, list.text(r, 0) + "-new");
             list.setChecked(r, r % 2 == 1);
-            list.setItemValue(r, 10 + r);
+            list.row(r).diskName = FileName(list.text(r, 0) + "-disk");
             list.row(r).applyProblem = ApplyProblem(r);
         }
         QList<QPersistentModelIndex> kept;
@@ -198,7 +198,7 @@ private Q_SLOTS:
             QCOMPARE(list.text(r, 0), name);
             QCOMPARE(list.text(r, ColNewName), name + "-new");
             QCOMPARE(list.isChecked(r), was % 2 == 1);
-            QCOMPARE(list.row(r).itemValue, 10 + was);
+            QCOMPARE(list.row(r).diskName.bytes(), name + "-disk");
             QCOMPARE(list.row(r).applyProblem, std::optional(ApplyProblem(was)));
             QCOMPARE(kept[was].row(), r);
             QCOMPARE(kept[was].column(), 1);
@@ -262,16 +262,6 @@ private Q_SLOTS:
         QCOMPARE(list.count(), 0);
         list.appendRows(namedStore(0, 3));
         QCOMPARE(column0(list), names(0, 3));
-    }
-
-    void stableSortKeepsTiesInOrder() {
-        FileListModel list;
-        fill(list, {"b1", "a1", "b2", "a2"});
-        list.stableSort([](const FileRow& x, const FileRow& y) { return x.cells[0][0] < y.cells[0][0]; });
-        QCOMPARE(list.text(0, 0), Text("a1"));
-        QCOMPARE(list.text(1, 0), Text("a2"));
-        QCOMPARE(list.text(2, 0), Text("b1"));
-        QCOMPARE(list.text(3, 0), Text("b2"));
     }
 };
 

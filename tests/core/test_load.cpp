@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "ListColumns.h"
 #include "RecordingUi.h"
+#include "TempFolder.h"
 #include "filelist/FileAge.h"
 #include "filelist/Load.h"
 #include "filelist/Selection.h"
@@ -18,34 +20,12 @@
 #include "text/ByteOps.h"
 
 using namespace kelmora;
+using kelmora::test::Folder;
 
 namespace {
 
-// A folder of its own for each test, named in the file system's bytes.
-class Folder {
-public:
-    Folder() { QVERIFY(dir_.isValid()); }
-    QByteArray path() const { return QFile::encodeName(dir_.path()); }
-    QByteArray at(const QByteArray& name) const { return path() + '/' + name; }
-
-    void file(const QByteArray& name) const {
-        const int fd = ::open(at(name).constData(), O_CREAT | O_WRONLY | O_EXCL, 0644);
-        QVERIFY2(fd >= 0, at(name).constData());
-        ::close(fd);
-    }
-    void folder(const QByteArray& name) const { QCOMPARE(::mkdir(at(name).constData(), 0755), 0); }
-    void link(const QByteArray& name, const QByteArray& target) const {
-        QCOMPARE(::symlink(target.constData(), at(name).constData()), 0);
-    }
-    void fifo(const QByteArray& name) const { QCOMPARE(::mkfifo(at(name).constData(), 0644), 0); }
-
-private:
-    QTemporaryDir dir_;
-};
-
 QStringList loadedNames(const FileListModel& list) {
-    QStringList names;
-    for (int r = 0; r < list.count(); ++r) names << toUnicode(list.text(r, ColLoadedName));
+    QStringList names = test::column(list, ColLoadedName);
     names.sort();
     return names;
 }
@@ -134,13 +114,13 @@ private Q_SLOTS:
         QCOMPARE(toUnicode(list.text(0, ColCurrentName)), base);
         QCOMPARE(toUnicode(list.text(0, ColExtension)), extension);
         QCOMPARE(list.text(0, ColLoadedName), fromFileName(name).value());
-        QCOMPARE(list.text(0, ColFolder), fromFileName(dir.path() + '/').value());
+        QCOMPARE(list.text(0, ColFolder), fromFileName(dir.pathOf("")).value());
         // Folder + base + extension, and folder + loaded name, are the file's path again.
         const Text rowPath = list.text(0, ColFolder) + list.text(0, ColCurrentName) +
                              list.text(0, ColExtension);
-        QCOMPARE(toFileName(rowPath).value(), dir.at(name));
+        QCOMPARE(toFileName(rowPath).value(), dir.pathOf(name));
         QCOMPARE(toFileName(list.text(0, ColFolder) + list.text(0, ColLoadedName)).value(),
-                 dir.at(name));
+                 dir.pathOf(name));
         const qint64 age = ToInteger64(list.text(0, ColAge));
         QVERIFY2(age >= 0 && age <= 5, list.text(0, ColAge).constData());
     }
@@ -196,7 +176,7 @@ private Q_SLOTS:
         FileListModel list;
         fillEarlierLoad(list);
         test::RecordingUi ui;
-        LoadFolderCommand(list, ui, exists ? dir.path() : dir.at("missing"));
+        LoadFolderCommand(list, ui, exists ? dir.path() : dir.pathOf("missing"));
         QCOMPARE(list.count(), 0);
         QCOMPARE(ui.log, (QList<Text>{lit("载入文件  0条\r\n")}));
         QVERIFY(ui.widthCalls.isEmpty());
@@ -266,7 +246,7 @@ private Q_SLOTS:
         LoadOutcome out;
         if (drop) {
             QList<QByteArray> paths;
-            for (const QByteArray& name : manyNames_) paths << many_->at(name);
+            for (const QByteArray& name : manyNames_) paths << many_->pathOf(name);
             out = LoadDropped(list, ui, paths);
         } else {
             out = LoadFolderCommand(list, ui, many_->path());
@@ -286,7 +266,7 @@ private Q_SLOTS:
         QCOMPARE(inserted[0].value(1).toInt(), 0);
         QCOMPARE(inserted[0].value(2).toInt(), n - 1);
 
-        const Text folder = fromFileName(many_->path() + '/').value();
+        const Text folder = fromFileName(many_->pathOf("")).value();
         QSet<QByteArray> unseen(manyNames_.begin(), manyNames_.end());
         for (int r = 0; r < n; ++r) {
             const Text name = list.text(r, ColLoadedName);
@@ -314,7 +294,7 @@ private Q_SLOTS:
         QCOMPARE(ui.accepted, 0);
 
         ui.busySeen = 0;
-        LoadDropped(list, ui, {dir.at("a.txt"), dir.at("b.doc")});
+        LoadDropped(list, ui, {dir.pathOf("a.txt"), dir.pathOf("b.doc")});
         QCOMPARE(list.count(), 2);
         QVERIFY(ui.busySeen > 0);
         QCOMPARE(ui.accepted, 0);
@@ -335,14 +315,14 @@ private Q_SLOTS:
         test::RecordingUi ui;
         const LoadOutcome out = LoadDropped(
             list, ui,
-            {one.at("x.txt"), two.at("y.doc"), one.at("sub"), one.at("toSub"), one.at("z"),
-             one.at("x.txt"), one.at("gone.txt"), two.at("bad\xff.txt"), one.path() + '/'});
+            {one.pathOf("x.txt"), two.pathOf("y.doc"), one.pathOf("sub"), one.pathOf("toSub"), one.pathOf("z"),
+             one.pathOf("x.txt"), one.pathOf("gone.txt"), two.pathOf("bad\xff.txt"), one.pathOf("")});
 
         // In the order of the drop; folders and links to folders passed over;
         // the same file twice gives two rows; a path no longer there still loads.
         QCOMPARE(list.count(), 5);
-        const Text f1 = fromFileName(one.path() + '/').value();
-        const Text f2 = fromFileName(two.path() + '/').value();
+        const Text f1 = fromFileName(one.pathOf("")).value();
+        const Text f2 = fromFileName(two.pathOf("")).value();
         const QList<QList<Text>> expected = {{"x", ".txt", "x.txt", f1}, {"y", ".doc", "y.doc", f2},
                                              {"z", "", "z", f1},         {"x", ".txt", "x.txt", f1},
                                              {"gone", ".txt", "gone.txt", f1}};
@@ -369,9 +349,9 @@ private Q_SLOTS:
         for (int i = 0; i < 60; ++i) {
             const QByteArray name = "f" + QByteArray::number(i) + (i % 13 ? ".e" + QByteArray::number(i % 13) : "");
             dir.file(name);
-            paths << dir.at(name);
+            paths << dir.pathOf(name);
         }
-        paths << "/no such folder/x.e1" << dir.at("f1.e1");
+        paths << "/no such folder/x.e1" << dir.pathOf("f1.e1");
         FileListModel list;
         test::RecordingUi ui;
         LoadDropped(list, ui, paths);
@@ -393,7 +373,7 @@ private Q_SLOTS:
         FileListModel list;
         fillEarlierLoad(list);
         test::RecordingUi ui;
-        LoadDropped(list, ui, {dir.at("a"), dir.at("b"), dir.at("toA"), "/"});
+        LoadDropped(list, ui, {dir.pathOf("a"), dir.pathOf("b"), dir.pathOf("toA"), "/"});
         QCOMPARE(list.count(), 0);
         QCOMPARE(ui.log, (QList<Text>{lit("载入文件  0条\r\n")}));
     }
@@ -403,7 +383,7 @@ private Q_SLOTS:
         QList<QByteArray> paths;
         for (int i = 0; i < 10; ++i) {
             dir.file("f" + QByteArray::number(i));
-            paths << dir.at("f" + QByteArray::number(i));
+            paths << dir.pathOf("f" + QByteArray::number(i));
         }
         FileListModel list;
         test::RecordingUi ui;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "TempFolder.h"
 #include "filelist/FileAge.h"
 
 using namespace kelmora;
@@ -59,11 +60,9 @@ private Q_SLOTS:
     }
 
     void realFileIsAgedByItsBirthNotItsModification() {
-        QTemporaryDir dir;
-        const QByteArray path = QFile::encodeName(dir.filePath("f.txt"));
-        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
-        QVERIFY(fd >= 0);
-        ::close(fd);
+        test::Folder dir;
+        dir.file("f.txt");
+        const QByteArray path = dir.pathOf("f.txt");
         struct statx st {};
         QCOMPARE(statx(AT_FDCWD, path.constData(), 0, STATX_BTIME, &st), 0);
         if (!(st.stx_mask & STATX_BTIME)) QSKIP("this file system keeps no birth times");
@@ -71,15 +70,15 @@ private Q_SLOTS:
         // Modified long ago: the age still comes from the birth, a moment ago.
         const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
         QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
-        const qint64 age = FileAgeSeconds(path);
+        const qint64 age = FileAgeSeconds(AT_FDCWD, path.constData(), currentUtcSeconds());
         QVERIFY2(age >= 0 && age <= 5, QByteArray::number(age));
-        QCOMPARE(FileAgeSeconds(path, st.stx_btime.tv_sec + 100), qint64(100));
+        QCOMPARE(FileAgeSeconds(AT_FDCWD, path.constData(), st.stx_btime.tv_sec + 100), qint64(100));
     }
 
     void unreadableTimesGiveTheOldestAge() {
-        QTemporaryDir dir;
-        QCOMPARE(FileAgeSeconds(QFile::encodeName(dir.filePath("missing"))), kUnreadableAge);
-        QCOMPARE(FileAgeSeconds(QByteArray()), kUnreadableAge);
+        test::Folder dir;
+        QCOMPARE(FileAgeSeconds(AT_FDCWD, dir.pathOf("missing").constData(), currentUtcSeconds()), kUnreadableAge);
+        QCOMPARE(FileAgeSeconds(AT_FDCWD, "", currentUtcSeconds()), kUnreadableAge);
     }
 };
 

@@ -2,10 +2,10 @@
 // the list and the file system keep the name's bytes.
 #include <QtTest>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "RecordingUi.h"
+#include "TempFolder.h"
 #include "apply/ApplyNewNames.h"
 #include "apply/RestoreLoadedNames.h"
 #include "filelist/Load.h"
@@ -13,18 +13,6 @@
 
 using namespace kelmora;
 using namespace kelmora::test;
-
-namespace {
-
-bool exists(const QByteArray& path) { return ::access(path.constData(), F_OK) == 0; }
-
-void touch(const QByteArray& path) {
-    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
-    QVERIFY(fd >= 0);
-    ::close(fd);
-}
-
-}  // namespace
 
 class TestLogNames : public QObject {
     Q_OBJECT
@@ -58,14 +46,13 @@ private Q_SLOTS:
     // time of the restore): each restore line is one line, the name's LF
     // shown as its symbol; the list and the disk keep the bytes.
     void restoreLinesOfNamesWithControlChars() {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QByteArray folder = QFile::encodeName(dir.path()) + '/';
-        touch(folder + "a\nb.txt");
-        touch(folder + "gone\r.txt");
+        test::Folder dir;
+        const QByteArray folder = dir.pathOf("");
+        dir.file("a\nb.txt");
+        dir.file("gone\r.txt");
         FileListModel list;
         RecordingUi ui;
-        LoadFolder(list, ui, QFile::encodeName(dir.path()));
+        LoadFolder(list, ui, dir.path());
         QCOMPARE(list.count(), 2);
         QVERIFY(::unlink((folder + "gone\r.txt").constData()) == 0);
 
@@ -87,7 +74,7 @@ private Q_SLOTS:
         for (int r = 0; r < 2; ++r) current << toUnicode(list.text(r, ColCurrentName));
         current.sort();
         QCOMPARE(current, (QStringList{"a\nb", "gone\r"}));
-        QVERIFY(exists(folder + "a\nb.txt"));
+        QVERIFY(dir.holds("a\nb.txt"));
     }
 };
 

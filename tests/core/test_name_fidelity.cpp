@@ -2,15 +2,14 @@
 // noncharacters) load, preview, rename and restore with their bytes intact,
 // on real temporary folders; files that cannot be loaded are reported with
 // their true reason.
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "RecordingUi.h"
+#include "TempFolder.h"
 #include "apply/ApplyNewNames.h"
 #include "apply/RestoreLoadedNames.h"
 #include "filelist/Load.h"
@@ -18,47 +17,10 @@
 #include "text/TextScript.h"
 
 using namespace kelmora;
+using kelmora::test::Folder;
+using kelmora::test::Snapshot;
 
 namespace {
-
-// Name (raw bytes) -> content, with open/readdir only: no name is decoded.
-using Snapshot = QMap<QByteArray, QByteArray>;
-
-class Folder {
-public:
-    Folder() { QVERIFY(dir_.isValid()); }
-    QByteArray path() const { return QFile::encodeName(dir_.path()) + '/'; }
-
-    void add(const QByteArray& name) const {
-        const QByteArray p = path() + name;
-        const int fd = ::open(p.constData(), O_CREAT | O_WRONLY | O_EXCL, 0644);
-        QVERIFY2(fd >= 0, p.constData());
-        const QByteArray content = "content of " + name;
-        QCOMPARE(::write(fd, content.constData(), size_t(content.size())), ssize_t(content.size()));
-        ::close(fd);
-    }
-    void folder(const QByteArray& name) const { QCOMPARE(::mkdir((path() + name).constData(), 0755), 0); }
-
-    Snapshot snapshot() const {
-        Snapshot files;
-        DIR* d = opendir(path().constData());
-        if (!d) return files;
-        while (const dirent* e = readdir(d)) {
-            const QByteArray name(e->d_name);
-            if (name == "." || name == ".." || e->d_type == DT_DIR) continue;
-            QByteArray content(256, '\0');
-            const int fd = ::open((path() + name).constData(), O_RDONLY);
-            const ssize_t n = fd >= 0 ? ::read(fd, content.data(), size_t(content.size())) : -1;
-            if (fd >= 0) ::close(fd);
-            files[name] = n >= 0 ? content.left(n) : QByteArray("<unreadable>");
-        }
-        closedir(d);
-        return files;
-    }
-
-private:
-    QTemporaryDir dir_;
-};
 
 const QByteArray kBom("\xEF\xBB\xBF");
 
@@ -91,7 +53,7 @@ private Q_SLOTS:
         // Load: both files, no file left out.
         FileListModel list;
         test::RecordingUi ui;
-        const LoadOutcome out = LoadFolderCommand(list, ui, dir.path());
+        const LoadOutcome out = LoadFolderCommand(list, ui, dir.pathOf(""));
         QCOMPARE(out.leftOut, 0);
         QCOMPARE(ui.log, (QList<Text>{lit("载入文件  2条\r\n")}));
         QCOMPARE(list.count(), 2);
@@ -99,12 +61,12 @@ private Q_SLOTS:
         QCOMPARE(toFileName(list.text(r, ColLoadedName)), std::optional<QByteArray>(name));
         QCOMPARE(toFileName(list.text(r, ColCurrentName)), std::optional<QByteArray>(base));
         QCOMPARE(toFileName(list.text(r, ColFolder) + list.text(r, ColCurrentName) + list.text(r, ColExtension)),
-                 std::optional<QByteArray>(dir.path() + name));
+                 std::optional<QByteArray>(dir.pathOf(name)));
 
         // A drop of the same file gives the same row.
         test::RecordingUi dropUi;
         FileListModel dropped;
-        QCOMPARE(LoadDropped(dropped, dropUi, {dir.path() + name}).leftOut, 0);
+        QCOMPARE(LoadDropped(dropped, dropUi, {dir.pathOf(name)}).leftOut, 0);
         QCOMPARE(dropped.count(), 1);
         QCOMPARE(dropped.row(0).cells, list.row(r).cells);
 
@@ -132,7 +94,7 @@ private Q_SLOTS:
         dir.add("ok.txt");
         dir.add("bad\xff.txt");
         dir.folder("sub\xfe");
-        const QByteArray badFolder = dir.path() + "sub\xfe/";
+        const QByteArray badFolder = dir.pathOf("sub\xfe/");
         for (const QByteArray& n : {QByteArray("a.txt"), kBom + "b.txt"}) {
             const int fd = ::open((badFolder + n).constData(), O_CREAT | O_WRONLY | O_EXCL, 0644);
             QVERIFY(fd >= 0);
@@ -144,7 +106,7 @@ private Q_SLOTS:
         const Text byName = lit("未载入 1 个文件：文件名不是有效的 UTF-8 编码\r\n");
         const Text byFolder = lit("未载入 2 个文件：所在文件夹的路径不是有效的 UTF-8 编码\r\n");
         const LoadOutcome out = LoadDropped(list, ui,
-                                            {dir.path() + "ok.txt", dir.path() + "bad\xff.txt",
+                                            {dir.pathOf("ok.txt"), dir.pathOf("bad\xff.txt"),
                                              badFolder + "a.txt", badFolder + kBom + "b.txt"});
         QCOMPARE(list.count(), 1);
         QCOMPARE(out.leftOut, 3);

@@ -8,7 +8,6 @@
 // replays a run; the seed is printed when a check fails.
 #include <QDir>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,6 +15,7 @@
 #include <unistd.h>
 
 #include "RecordingUi.h"
+#include "TempFolder.h"
 #include "apply/ApplyForecast.h"
 #include "apply/ApplyNewNames.h"
 #include "apply/ChangeExtension.h"
@@ -49,9 +49,8 @@ public:
     explicit Run(quint32 seed) : rng_(seed) {}
 
     void setUp() {
-        QVERIFY(root_.isValid());
         for (const char* name : {"one", "two"}) {
-            const QByteArray path = QFile::encodeName(root_.path()) + '/' + name + '/';
+            const QByteArray path = root_.pathOf(name) + '/';
             QVERIFY(QDir().mkpath(QFile::decodeName(path)));
             folders_ << path;
             // A subfolder, which no load takes and nothing may touch.
@@ -63,7 +62,7 @@ public:
         }
         // A folder holding every name of the pool, put in the place of
         // folder "two" for single batches: no batch may touch it.
-        impostor_ = QFile::encodeName(root_.path()) + "/impostor/";
+        impostor_ = root_.pathOf("impostor/");
         QVERIFY(QDir().mkpath(QFile::decodeName(impostor_)));
         for (const QString& name : kNamePool) {
             QFile f(QFile::decodeName(impostor_ + name.toUtf8()));
@@ -468,7 +467,7 @@ private:
     }
 
     QRandomGenerator rng_;
-    QTemporaryDir root_;
+    test::Folder root_;  // the folders, side by side
     QList<QByteArray> folders_;
     QByteArray impostor_;
     QSet<QByteArray> expected_;  // every file's content; each is unique

@@ -32,10 +32,6 @@ AddPage page(Mode mode, const Text& marker, const Text& addition) {
     return p;
 }
 
-// See the delete preview's test: equal only when the second byte is folded.
-const QByteArray kTrailUpper("\xB0\x41");
-const QByteArray kTrailLower("\xB0\x61");
-
 }  // namespace
 
 class TestAddPreview : public QObject {

@@ -52,11 +52,6 @@ Text logLine(Mode mode, int count) {
     return lit(head + QByteArray::number(count) + tail);
 }
 
-// A double-byte character whose second byte is 'A', and one that differs
-// from it only in that byte's letter case.
-const QByteArray kTrailUpper("\xB0\x41");
-const QByteArray kTrailLower("\xB0\x61");
-
 }  // namespace
 
 class TestDeletePreview : public QObject {

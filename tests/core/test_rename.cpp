@@ -296,7 +296,7 @@ private Q_SLOTS:
         FakeSystem fake;
         fake.renameat2Error = EINVAL;
         fake.euid = caller;
-        const QByteArray folder = f.path(), file = f.pathOf("old.txt");
+        const QByteArray folder = f.pathOf(""), file = f.pathOf("old.txt");
         fake.adjustStat = [=](const QByteArray& path, struct stat* info) {
             if (path == folder) {
                 info->st_uid = folderOwner;
@@ -318,9 +318,9 @@ private Q_SLOTS:
     // the rename runs in a child process that has given up root.
     void readOnlyFolder() {
         Folder f;
-        QVERIFY(QDir().mkdir(QFile::decodeName(f.path() + "ro")));
-        const QByteArray ro = f.path() + "ro/";
-        QFile(QFile::decodeName(ro + "a.txt")).open(QIODevice::WriteOnly);
+        f.folder("ro");
+        f.file("ro/a.txt");
+        const QByteArray ro = f.pathOf("ro/");
         QVERIFY(chmod(ro.constData(), 0555) == 0);
         QVERIFY(chmod(f.path().constData(), 0755) == 0);
 
@@ -340,8 +340,8 @@ private Q_SLOTS:
             error = WEXITSTATUS(status);
         }
         QCOMPARE(error, EACCES);
-        QVERIFY(QFile::exists(QFile::decodeName(ro + "a.txt")));
-        QVERIFY(!QFile::exists(QFile::decodeName(ro + "b.txt")));
+        QVERIFY(f.holds("ro/a.txt"));
+        QVERIFY(!f.holds("ro/b.txt"));
         chmod(ro.constData(), 0755);
     }
 

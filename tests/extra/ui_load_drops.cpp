@@ -13,6 +13,8 @@
 #include <qpa/qplatformdrag.h>
 #include <qpa/qwindowsysteminterface.h>
 
+#include "ListColumns.h"
+#include "TempFolder.h"
 #include "app/MainWindow.h"
 
 using namespace kelmora;
@@ -53,24 +55,13 @@ PlatformDropData* fileManagerData(const QStringList& paths) {
     return data;
 }
 
-QStringList names(MainWindow& w) {
-    QStringList out;
-    for (int r = 0; r < w.list().count(); ++r) out << toUnicode(w.list().text(r, ColLoadedName));
-    return out;
-}
-
 }  // namespace
 
 class TestLoadDrops : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dirA_, dirB_;
+    test::Folder dirA_, dirB_;
     QString a1_, a2_, b1_;
-
-    void touch(const QString& path) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-    }
 
     // Where a control's centre lies in the window.
     static QPoint centreOf(MainWindow& w, QWidget* c) { return c->mapTo(&w, c->rect().center()); }
@@ -91,13 +82,13 @@ class TestLoadDrops : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        a1_ = dirA_.filePath("one.txt");
-        a2_ = dirA_.filePath("二.doc");
-        b1_ = dirB_.filePath("three");
-        touch(a1_);
-        touch(a2_);
-        touch(b1_);
-        QVERIFY(QDir(dirB_.path()).mkdir("folder"));
+        dirA_.file("one.txt");
+        dirA_.file("二.doc");
+        dirB_.file("three");
+        dirB_.folder("folder");
+        a1_ = QFile::decodeName(dirA_.pathOf("one.txt"));
+        a2_ = QFile::decodeName(dirA_.pathOf("二.doc"));
+        b1_ = QFile::decodeName(dirB_.pathOf("three"));
     }
 
     void filesDroppedOverAnyControlAreLoaded_data() {
@@ -114,12 +105,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QWidget* c = target.isEmpty() ? static_cast<QWidget*>(w.findChild<QLineEdit*>())
                                       : w.findChild<QWidget*>(target);
-        if (!c) QSKIP("the window has no such control yet");
+        QVERIFY2(c, qPrintable("no control " + target));
         QVERIFY(c->isVisible());
         const QPoint at = centreOf(w, c);
         const QString editBefore = target.isEmpty() ? static_cast<QLineEdit*>(c)->text() : QString();
 
-        std::unique_ptr<QMimeData> data(filesData({a1_, b1_, dirB_.filePath("folder"), a2_}));
+        std::unique_ptr<QMimeData> data(filesData({a1_, b1_, QFile::decodeName(dirB_.pathOf("folder")), a2_}));
         const QPlatformDragQtResponse entered = drag(w, data.get(), at);
         QVERIFY(entered.isAccepted());
         // Taken as a copy, never a move: the file manager must not delete anything.
@@ -129,7 +120,7 @@ private Q_SLOTS:
         QTRY_COMPARE(w.list().count(), 3);
 
         QCOMPARE(toUnicode(w.list().text(0, ColLoadedName)), QString("one.txt"));
-        QCOMPARE(toUnicode(w.list().text(1, ColFolder)), dirB_.path() + '/');
+        QCOMPARE(toUnicode(w.list().text(1, ColFolder)), QFile::decodeName(dirB_.pathOf("")));
         QCOMPARE(toUnicode(w.list().text(2, ColCurrentName)), QString("二"));
         for (int r = 0; r < 3; ++r) QVERIFY(w.list().isChecked(r));
         QVERIFY(w.logPanel()->toPlainText().endsWith(QString::fromUtf8("载入文件  3条\n")));
@@ -176,7 +167,7 @@ private Q_SLOTS:
 
     void nameNotValidUtf8IsLeftOutAndReported() {
         // A file whose name is GBK bytes, as an older system may have left it.
-        const QByteArray bad = QFile::encodeName(dirB_.path()) + "/\xb6\xfe.txt";
+        const QByteArray bad = dirB_.pathOf("\xb6\xfe.txt");
         const int fd = ::open(bad.constData(), O_CREAT | O_WRONLY, 0644);
         QVERIFY(fd >= 0);
         ::close(fd);
@@ -190,7 +181,7 @@ private Q_SLOTS:
         QVERIFY(drag(w, data.get(), at).isAccepted());
         QVERIFY(drop(w, data.get(), at).isAccepted());
         QTRY_VERIFY(!w.logPanel()->toPlainText().isEmpty());
-        QCOMPARE(names(w), QStringList{"one.txt"});
+        QCOMPARE(test::column(w.list(), ColLoadedName), QStringList{"one.txt"});
         QCOMPARE(w.logPanel()->toPlainText(),
                  QString::fromUtf8("载入文件  1条\n未载入 1 个文件：文件名不是有效的 UTF-8 编码\n"));
         ::unlink(bad.constData());
@@ -260,7 +251,7 @@ private Q_SLOTS:
         drop(w, files.get(), at);
         QTRY_COMPARE(w.list().count(), 1);
 
-        std::unique_ptr<QMimeData> folders(filesData({dirA_.path(), dirB_.filePath("folder")}));
+        std::unique_ptr<QMimeData> folders(filesData({QFile::decodeName(dirA_.path()), QFile::decodeName(dirB_.pathOf("folder"))}));
         QVERIFY(drag(w, folders.get(), at).isAccepted());
         QVERIFY(drop(w, folders.get(), at).isAccepted());
         QTRY_VERIFY(w.logPanel()->toPlainText().endsWith(QString::fromUtf8("载入文件  0条\n")));

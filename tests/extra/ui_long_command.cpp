@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "ControlByName.h"
+#include "TempFolder.h"
 #include "app/MainWindow.h"
 #include "apply/ApplyNewNames.h"
 #include "filelist/Load.h"
@@ -55,8 +56,6 @@ public:
         return RenameSystem::renameat2(oldDirFd, oldPath, newDirFd, newPath, flags);
     }
 };
-
-bool exists(const QString& path) { return ::access(QFile::encodeName(path).constData(), F_OK) == 0; }
 
 }  // namespace
 
@@ -159,19 +158,13 @@ private Q_SLOTS:
         QFETCH(QString, request);
         QFETCH(bool, afterProgress);
         constexpr int kFiles = 3000;
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        for (int i = 0; i < kFiles; ++i) {
-            const int fd = ::open(QFile::encodeName(dir.filePath(QString("f%1.txt").arg(i))).constData(),
-                                  O_CREAT | O_WRONLY, 0644);
-            QVERIFY(fd >= 0);
-            ::close(fd);
-        }
+        test::Folder dir;
+        for (int i = 0; i < kFiles; ++i) dir.file("f" + QByteArray::number(i) + ".txt");
         MainWindow w;
         QSignalSpy closed(&w, &MainWindow::closed);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        LoadFolderCommand(w.list(), w, QFile::encodeName(dir.path()));
+        LoadFolderCommand(w.list(), w, dir.path());
         QCOMPARE(w.list().count(), kFiles);
         for (int r = 0; r < kFiles; ++r) {
             FileRow& row = w.list().row(r);
@@ -205,15 +198,16 @@ private Q_SLOTS:
         for (int r = 0; r < kFiles; ++r) {
             const FileRow& row = w.list().row(r);
             const QString loaded = toUnicode(row.cells[ColLoadedName]);
+            const QByteArray onDisk = QFile::encodeName(loaded);
             const bool done = row.cells[ColStatus] == lit("成功");
             renamed += done ? 1 : 0;
             // Under its old name or its new one, never both, never neither.
-            QVERIFY2(exists(dir.filePath(loaded)) != exists(dir.filePath("new_" + loaded)),
+            QVERIFY2(dir.holds(onDisk) != dir.holds("new_" + onDisk),
                      qPrintable(loaded));
-            QCOMPARE(exists(dir.filePath("new_" + loaded)), done);
+            QCOMPARE(dir.holds("new_" + onDisk), done);
         }
         QVERIFY2(renamed > 0 && renamed < kFiles, qPrintable(QString::number(renamed)));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), kFiles);
+        QCOMPARE(QDir(QFile::decodeName(dir.path())).entryList(QDir::Files).size(), kFiles);
         QTRY_VERIFY(!w.isVisible());
         QCOMPARE(closed.count(), 1);
     }

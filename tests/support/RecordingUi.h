@@ -14,7 +14,7 @@ public:
     QList<Text> log;                        // every appended text, in order
     QList<QPair<Text, Text>> messages;      // (text, title) of every box shown
     QList<QPair<int, int>> widthCalls;      // (column, pixels) in order
-    int widths[ColumnCount] = {100, 100, 50, 80, 50, 80, 80};
+    int widths[ColumnCount] = {100, 100, 50, 80, 50, 80, 80};  // as last set
     bool answerYes = true;
     qint64 cancelAfter = -1;                // keepResponsive answers false from this many calls on
     qint64 responsiveCalls = 0;
@@ -27,7 +27,6 @@ public:
     }
 
     void appendLog(const Text& text) override { log.append(text); }
-    int columnWidth(int column) const override { return widths[column]; }
     void setColumnWidth(int column, int pixels) override {
         widthCalls.append({column, pixels});
         widths[column] = pixels;

@@ -12,6 +12,7 @@
 #include "ControlByName.h"
 #include "../core/test_apply_folder.h"
 #include "app/ApplyForecastView.h"
+#include "Click.h"
 #include "app/MainWindow.h"
 #include "text/TextScript.h"
 
@@ -19,12 +20,6 @@ using namespace kelmora;
 using namespace kelmora::test;
 
 namespace {
-
-void click(MainWindow& w, const char* name) {
-    auto* b = control<QAbstractButton>(w, name);
-    QVERIFY2(b, name);
-    b->click();
-}
 
 struct BoxSeen {
     QString text, title;

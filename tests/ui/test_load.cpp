@@ -10,6 +10,9 @@
 #include <QtTest>
 
 #include "ControlByName.h"
+#include "Click.h"
+#include "ListColumns.h"
+#include "LoadedRows.h"
 #include "app/LoadActions.h"
 #include "app/MainWindow.h"
 #include "filelist/Load.h"
@@ -19,22 +22,10 @@ using namespace kelmora::test;
 
 namespace {
 
-void click(MainWindow& w, const char* name) {
-    auto* b = control<QAbstractButton>(w, name);
-    QVERIFY2(b, name);
-    b->click();
-}
-
 void check(MainWindow& w, const char* name) {
     auto* b = control<QAbstractButton>(w, name);
     QVERIFY2(b, name);
     b->setChecked(true);
-}
-
-QStringList names(MainWindow& w) {
-    QStringList out;
-    for (int r = 0; r < w.list().count(); ++r) out << toUnicode(w.list().text(r, ColLoadedName));
-    return out;
 }
 
 }  // namespace
@@ -115,7 +106,7 @@ private Q_SLOTS:
         edit->setText(typed);
         if (!radio.isEmpty()) check(w, radio.constData());
         click(w, "开始过滤按钮");
-        QCOMPARE(names(w), remaining);
+        QCOMPARE(test::column(w.list(), ColLoadedName), remaining);
     }
 
     void emptyExtensionShowsTheMessage() {
@@ -147,17 +138,14 @@ private Q_SLOTS:
         QFETCH(QByteArray, radio);
         QFETCH(QStringList, order);
         MainWindow w;
-        std::vector<FileRow> rows(3);
+        std::vector<FileRow> rows;
         const char* name[] = {"eleven", "ten", "noon"};
-        const char* age[] = {"7200", "10800", "3600"};
-        for (int i = 0; i < 3; ++i) {
-            rows[size_t(i)].cells[ColLoadedName] = name[i];
-            rows[size_t(i)].cells[ColAge] = age[i];
-        }
+        const qint64 age[] = {7200, 10800, 3600};
+        for (int i = 0; i < 3; ++i) rows.push_back(test::loadedRow("/files/", name[i], age[i]));
         w.list().appendRows(std::move(rows));
         if (!radio.isEmpty()) check(w, radio.constData());
         click(w, "开始过滤按钮1");
-        QCOMPARE(names(w), order);
+        QCOMPARE(test::column(w.list(), ColLoadedName), order);
     }
 };
 

@@ -8,12 +8,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
 
 #include "ControlByName.h"
+#include "Click.h"
+#include "LoadedRows.h"
+#include "TempFolder.h"
 #include "app/MainWindow.h"
 #include "text/TextScript.h"
 
@@ -25,22 +27,20 @@ namespace {
 QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
 struct Window {
-    QTemporaryDir folder;
+    test::Folder folder;
     MainWindow w;
-    // Each row is a real file <name>.txt, so that no row is marked as one
-    // whose apply would fail.
+    // Each row is a real file <name>.txt as a load fills it, so that no row
+    // is marked as one whose apply would fail.
     Window(std::initializer_list<std::pair<const char*, bool>> rows) {
-        QVERIFY(folder.isValid());
+        std::vector<FileRow> loaded;
         for (const auto& [name, checked] : rows) {
-            QFile file(folder.filePath(s(name) + ".txt"));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            const int r = w.list().appendRow();
-            w.list().setText(r, ColCurrentName, lit(name));
-            w.list().setText(r, ColNewName, "old");
-            w.list().setText(r, ColExtension, ".txt");
-            w.list().setText(r, ColFolder, fromUnicode(folder.path() + '/'));
-            w.list().setChecked(r, checked);
+            const QByteArray file = QByteArray(name) + ".txt";
+            folder.file(file);
+            FileRow& row = loaded.emplace_back(test::loadedRow(folder.pathOf(""), file));
+            row.cells[ColNewName] = "old";
+            row.checked = checked;
         }
+        w.list().appendRows(std::move(loaded));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
     }
@@ -68,11 +68,7 @@ struct Window {
             }
         }
     }
-    void click(const char* name) {
-        auto* b = control<QAbstractButton>(w, name);
-        QVERIFY2(b && b->isVisible(), name);
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
+    void click(const char* name) { test::click(w, name); }
     QStringList newNames() const {
         QStringList out;
         auto* model = w.listView()->model();

@@ -26,6 +26,7 @@
 
 #include "ControlByName.h"
 #include "app/ControlTable.h"
+#include "Click.h"
 #include "app/InputRules.h"
 #include "app/Layout.h"
 #include "app/MainWindow.h"
@@ -646,7 +647,7 @@ private Q_SLOTS:
             view->viewport()->repaint();
             QVERIFY(view->isColumnHidden(c));
             QCOMPARE(header->sectionSize(c), 0);
-            QCOMPARE(s.w.columnWidth(c), 0);
+            QCOMPARE(view->columnWidth(c), 0);
         }
         QCOMPARE(s.w.list().text(r, 5), lit("/tmp/"));
         QCOMPARE(header->count() - header->hiddenSectionCount(), 4);
@@ -657,7 +658,7 @@ private Q_SLOTS:
         rows[0].cells[0] = "b";
         rows[1].cells[0] = "a";
         s.w.list().appendRows(std::move(rows));
-        s.w.list().stableSort([](const FileRow& x, const FileRow& y) { return x.cells[0] < y.cells[0]; });
+        QVERIFY(s.w.list().reorder({2, 1, 0}));
         s.w.list().deleteRowsIf([](const FileRow& x) { return x.cells[0] == "b"; });
         QCoreApplication::processEvents();
         for (int c = 4; c <= 6; ++c) QVERIFY(view->isColumnHidden(c));
@@ -681,27 +682,26 @@ private Q_SLOTS:
     void selectionCommandsThroughTheButtons() {
         Shown s;
         FileListModel& list = s.w.list();
-        auto click = [&](const char* name) { QTest::mouseClick(s.c(name), Qt::LeftButton); };
         auto marks = [&] {
             QList<bool> m;
             for (int r = 0; r < list.count(); ++r) m << list.isChecked(r);
             return m;
         };
-        for (const char* b : {"全选超级按钮", "反选超级按钮", "超级按钮4"}) click(b);  // harmless on an empty list
+        for (const char* b : {"全选超级按钮", "反选超级按钮", "超级按钮4"}) test::click(s.w, b);  // harmless on an empty list
         QCOMPARE(list.count(), 0);
         for (int i = 0; i < 4; ++i) list.setText(list.appendRow(), 0, lit("f"));
         list.setChecked(2, true);
         s.w.listView()->selectRow(1);
-        click("反选超级按钮");
+        test::click(s.w, "反选超级按钮");
         QCOMPARE(marks(), (QList<bool>{true, true, false, true}));
-        click("反选超级按钮");
+        test::click(s.w, "反选超级按钮");
         QCOMPARE(marks(), (QList<bool>{false, false, true, false}));
-        click("全选超级按钮");
+        test::click(s.w, "全选超级按钮");
         QCOMPARE(marks(), (QList<bool>{true, true, true, true}));
         // The highlighted row plays no part and stays as it was.
         QCOMPARE(s.w.listView()->selectionModel()->selectedRows().value(0).row(), 1);
         s.w.setColumnWidth(0, 77);
-        click("超级按钮4");
+        test::click(s.w, "超级按钮4");
         QCOMPARE(list.count(), 0);
         QCOMPARE(s.w.listView()->columnWidth(0), 77);
         QVERIFY(s.w.logPanel()->toPlainText().isEmpty());
