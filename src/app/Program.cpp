@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 
 #include "app/MainWindow.h"
 #include "app/ProgramTexts.h"
@@ -14,6 +15,15 @@
 namespace kelmora {
 
 void SetUpApplication(QApplication& app) {
+    // With 100,000 files every command builds and drops arrays of tens of
+    // megabytes (a plan's steps, a forecast's outcome). By default the C
+    // library maps each such array afresh and hands freed memory back to the
+    // system at once, so the next command touches new pages again, one page
+    // fault each: a tenth of a second of a stalled window on a virtual
+    // machine. Large arrays come from the heap instead, and freed memory is
+    // kept for the next command up to a limit.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
     app.setApplicationName(QStringLiteral("Kelmora"));
     app.setApplicationVersion(QStringLiteral(KELMORA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.kelmora.Kelmora"));
