@@ -12,22 +12,14 @@ void ApplyNewNames(FileListModel& list, UiPort& ui, RenameSystem& sys) {
     static const Text kDone = lit("成功");
     static const Text kFailed = lit("失败");
 
-    const RenamePlan plan = planApply(list);
-    Batch batch(list, ui, qint64(plan.steps.size()));
-    batch.carryOut(plan, sys, [&](const PlanStep& step, bool renamed) {
-        FileRow& row = list.row(step.row);
-        auto& cells = row.cells;
-        if (renamed) {
-            cells[ColStatus] = kDone;
-            cells[ColCurrentName] = std::move(cells[ColNewName]);
-            cells[ColNewName] = Text();
-            row.diskName = step.to;
-        } else {
-            cells[ColStatus] = kFailed;
-        }
-    });
-    const qint64 n = batch.done();
-    batch.finish();
+    const qint64 n = Batch::run(list, ui, sys, planApply(list), kDone, kFailed,
+                                [](Batch&, FileRow& row, const PlanStep& step, bool renamed) {
+                                    if (!renamed) return;
+                                    auto& cells = row.cells;
+                                    cells[ColCurrentName] = std::move(cells[ColNewName]);
+                                    cells[ColNewName] = Text();
+                                    row.diskName = step.to;
+                                });
 
     ui.appendLog(lit("\r\n【最终】执行 结束  本次共执行命令 ") + ToText(n) +
                  lit(" 条\r\n请检查文件名是否正确！如错误，可随时点击上方【一键还原】按钮，文件名将恢复为初载入是的状态！\r\n"));

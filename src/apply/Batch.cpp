@@ -99,6 +99,18 @@ void Batch::carryOut(const RenamePlan& plan, RenameSystem& sys,
     runPlan(plan, renames);
 }
 
+qint64 Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const RenamePlan& plan, const Text& done,
+                  const Text& failed, const RowOutcome& outcome) {
+    Batch batch(list, ui, qint64(plan.steps.size()));
+    batch.carryOut(plan, sys, [&](const PlanStep& step, bool renamed) {
+        FileRow& row = list.row(step.row);
+        row.cells[ColStatus] = renamed ? done : failed;
+        outcome(batch, row, step, renamed);
+    });
+    batch.finish();
+    return batch.done();
+}
+
 bool Batch::rowDone() {
     ++done_;
     if (done_ >= total_) return false;

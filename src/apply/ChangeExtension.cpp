@@ -18,20 +18,12 @@ void ChangeExtension(FileListModel& list, UiPort& ui, const Text& extension,
     static const Text kDone = lit("成功");
     static const Text kFailed = lit("失败");
 
-    const RenamePlan plan = planExtension(list, extension);
-    Batch batch(list, ui, qint64(plan.steps.size()));
-    batch.carryOut(plan, sys, [&](const PlanStep& step, bool renamed) {
-        FileRow& row = list.row(step.row);
-        if (renamed) {
-            row.cells[ColExtension] = extension;
-            row.cells[ColStatus] = kDone;
-            row.diskName = step.to;
-        } else {
-            row.cells[ColStatus] = kFailed;
-        }
-    });
-    const qint64 n = batch.done();
-    batch.finish();
+    const qint64 n = Batch::run(list, ui, sys, planExtension(list, extension), kDone, kFailed,
+                                [&extension](Batch&, FileRow& row, const PlanStep& step, bool renamed) {
+                                    if (!renamed) return;
+                                    row.cells[ColExtension] = extension;
+                                    row.diskName = step.to;
+                                });
 
     ui.appendLog(lit("【浏览】 更改文件名操作结束，本次共执行操作 ") + ToText(n) + lit(" 条\r\n"));
 }

@@ -17,29 +17,19 @@ void RestoreLoadedNames(FileListModel& list, UiPort& ui, RenameSystem& sys) {
     static const Text kFailedLine = lit("还原  还原成失败 ");
     static const Text kLineEnd = "\r\n";
 
-    const RenamePlan plan = planRestore(list);
-    Batch batch(list, ui, qint64(plan.steps.size()));
-    batch.carryOut(plan, sys, [&](const PlanStep& step, bool renamed) {
-        FileRow& row = list.row(step.row);
+    const qint64 n = Batch::run(list, ui, sys, planRestore(list), kDone, kFailed,
+                                [](Batch& batch, FileRow& row, const PlanStep& step, bool renamed) {
         auto& cells = row.cells;
-        if (renamed) {
-            cells[ColStatus] = kDone;
-            // The path the file had before, as the list shows it.
-            batch.log({kDoneLine, ShowControlChars(cells[ColFolder]), ShowControlChars(cells[ColCurrentName]),
-                       ShowControlChars(cells[ColExtension]), kLineEnd});
-            SplitName loaded = splitName(cells[ColLoadedName]);
-            cells[ColCurrentName] = std::move(loaded.base);
-            cells[ColExtension] = std::move(loaded.extension);
-            row.diskName = step.to;
-            row.loadedDiskName = step.to;
-        } else {
-            cells[ColStatus] = kFailed;
-            batch.log({kFailedLine, ShowControlChars(cells[ColFolder]), ShowControlChars(cells[ColCurrentName]),
-                       ShowControlChars(cells[ColExtension]), kLineEnd});
-        }
+        // The path the file had before, as the list shows it.
+        batch.log({renamed ? kDoneLine : kFailedLine, ShowControlChars(cells[ColFolder]),
+                   ShowControlChars(cells[ColCurrentName]), ShowControlChars(cells[ColExtension]), kLineEnd});
+        if (!renamed) return;
+        SplitName loaded = splitName(cells[ColLoadedName]);
+        cells[ColCurrentName] = std::move(loaded.base);
+        cells[ColExtension] = std::move(loaded.extension);
+        row.diskName = step.to;
+        row.loadedDiskName = step.to;
     });
-    const qint64 n = batch.done();
-    batch.finish();
 
     ui.appendLog(lit("还原结束： ") + ToText(n) + lit("已经还原成初载入时状态！ \r\n"));
     AutoSizeColumn(list, ui, ColCurrentName);

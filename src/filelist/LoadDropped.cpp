@@ -3,11 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "filelist/AutoSize.h"
 #include "filelist/FileAge.h"
 #include "filelist/Load.h"
 #include "filelist/LoadRows.h"
-#include "filelist/Selection.h"
 
 namespace kelmora {
 namespace {
@@ -22,17 +20,8 @@ bool isFolder(const QByteArray& path) {
 }  // namespace
 
 LoadOutcome LoadDropped(FileListModel& list, UiPort& ui, const QList<QByteArray>& paths) {
-    LoadOutcome outcome;
-    if (list.isBusy()) {
-        outcome.refused = true;
-        return outcome;
-    }
-    {
-        load::BusyLoad busy(list, ui);
-        list.deleteAllRows();
+    const LoadOutcome outcome = load::run(list, ui, [&](RowStore& rows, LoadOutcome& out) {
         const qint64 now = currentUtcSeconds();
-
-        RowStore rows;
         load::RowMaker maker;
         // Drops mostly come from one folder: convert its text once.
         bool haveFolder = false;
@@ -40,7 +29,7 @@ LoadOutcome LoadDropped(FileListModel& list, UiPort& ui, const QList<QByteArray>
         std::optional<Text> lastFolderText;
         for (qsizetype i = 0; i < paths.size(); ++i) {
             if (!ui.keepResponsive(i, paths.size())) {
-                outcome.cancelled = true;
+                out.cancelled = true;
                 break;
             }
             const QByteArray& path = paths[i];
@@ -60,18 +49,15 @@ LoadOutcome LoadDropped(FileListModel& list, UiPort& ui, const QList<QByteArray>
             }
             const std::optional<Text> nameText = fromFileName(name.constData(), name.size());
             if (!nameText || !lastFolderText) {
-                ++outcome.leftOut;
-                outcome.leftOutByFolder += !lastFolderText;
+                ++out.leftOut;
+                out.leftOutByFolder += !lastFolderText;
                 continue;
             }
             maker.fill(rows.emplace_back(), *lastFolderText, *nameText, name,
                        FileAgeSeconds(AT_FDCWD, path.constData(), now));
         }
-        list.appendRows(std::move(rows));
-    }
-    AutoSizeColumn(list, ui, ColCurrentName);
-    load::logLoad(list, ui, outcome);
-    SelectAll(list);
+    });
+    load::finish(list, ui, outcome);
     return outcome;
 }
 

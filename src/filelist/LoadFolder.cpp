@@ -8,11 +8,9 @@
 #include <cstring>
 #include <memory>
 
-#include "filelist/AutoSize.h"
 #include "filelist/FileAge.h"
 #include "filelist/Load.h"
 #include "filelist/LoadRows.h"
-#include "filelist/Selection.h"
 
 namespace kelmora {
 namespace {
@@ -46,68 +44,56 @@ QByteArray folderWithSlash(const QByteArray& path) {
 }
 
 LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folderPath) {
-    LoadOutcome outcome;
-    if (list.isBusy()) {
-        outcome.refused = true;
-        return outcome;
-    }
-    load::BusyLoad busy(list, ui);
-    list.deleteAllRows();
+    return load::run(list, ui, [&](RowStore& rows, LoadOutcome& outcome) {
+        const QByteArray folder = folderWithSlash(folderPath);
+        if (folder.isEmpty() || folder.contains('\0')) return;
+        std::unique_ptr<DIR, DirCloser> dir(opendir(folder.constData()));
+        if (!dir) return;
+        const int fd = dirfd(dir.get());
+        const std::optional<Text> folderText = fromFileName(folder);
+        // The folder listed, whatever its path leads to later.
+        struct stat listed;
+        if (folderText && fstat(fd, &listed) == 0)
+            list.recordFolder(*folderText, LoadedFolder{FileName(folder), FolderId{listed.st_dev, listed.st_ino}});
+        const qint64 now = currentUtcSeconds();
 
-    const QByteArray folder = folderWithSlash(folderPath);
-    if (folder.isEmpty() || folder.contains('\0')) return outcome;
-    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.constData()));
-    if (!dir) return outcome;
-    const int fd = dirfd(dir.get());
-    const std::optional<Text> folderText = fromFileName(folder);
-    // The folder listed, whatever its path leads to later.
-    struct stat listed;
-    if (folderText && fstat(fd, &listed) == 0)
-        list.recordFolder(*folderText, LoadedFolder{FileName(folder), FolderId{listed.st_dev, listed.st_ino}});
-    const qint64 now = currentUtcSeconds();
+        // Rows are made in place in blocks the list then takes over whole.
+        load::RowMaker maker;
+        while (const dirent* e = readdir(dir.get())) {
+            if (!ui.keepResponsive(qint64(rows.size()), 0)) {
+                outcome.cancelled = true;
+                break;
+            }
+            const char* name = e->d_name;
+            if (e->d_type == DT_DIR || isDotOrDotDot(name)) continue;
 
-    // Rows are made in place in blocks the list then takes over whole.
-    RowStore rows;
-    load::RowMaker maker;
-    while (const dirent* e = readdir(dir.get())) {
-        if (!ui.keepResponsive(qint64(rows.size()), 0)) {
-            outcome.cancelled = true;
-            break;
+            // One look at the entry itself gives its kind and its times.
+            struct statx st {};
+            const bool known = statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                                     STATX_TYPE | STATX_BTIME | STATX_MTIME, &st) == 0;
+            if (known && (st.stx_mask & STATX_TYPE)) {
+                if (S_ISDIR(st.stx_mode)) continue;
+                if (S_ISLNK(st.stx_mode) && linksToFolder(fd, name)) continue;
+            } else if (e->d_type == DT_LNK && linksToFolder(fd, name)) {
+                continue;
+            }
+
+            const qsizetype nameSize = qsizetype(std::strlen(name));
+            const std::optional<Text> nameText = fromFileName(name, nameSize);
+            if (!nameText || !folderText) {
+                ++outcome.leftOut;
+                outcome.leftOutByFolder += !folderText;
+                continue;
+            }
+            const qint64 age = known ? ageFromTimes(st, now) : kUnreadableAge;
+            maker.fill(rows.emplace_back(), *folderText, *nameText, QByteArrayView(name, nameSize), age);
         }
-        const char* name = e->d_name;
-        if (e->d_type == DT_DIR || isDotOrDotDot(name)) continue;
-
-        // One look at the entry itself gives its kind and its times.
-        struct statx st {};
-        const bool known = statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                                 STATX_TYPE | STATX_BTIME | STATX_MTIME, &st) == 0;
-        if (known && (st.stx_mask & STATX_TYPE)) {
-            if (S_ISDIR(st.stx_mode)) continue;
-            if (S_ISLNK(st.stx_mode) && linksToFolder(fd, name)) continue;
-        } else if (e->d_type == DT_LNK && linksToFolder(fd, name)) {
-            continue;
-        }
-
-        const qsizetype nameSize = qsizetype(std::strlen(name));
-        const std::optional<Text> nameText = fromFileName(name, nameSize);
-        if (!nameText || !folderText) {
-            ++outcome.leftOut;
-            outcome.leftOutByFolder += !folderText;
-            continue;
-        }
-        const qint64 age = known ? ageFromTimes(st, now) : kUnreadableAge;
-        maker.fill(rows.emplace_back(), *folderText, *nameText, QByteArrayView(name, nameSize), age);
-    }
-    list.appendRows(std::move(rows));
-    return outcome;
+    });
 }
 
 LoadOutcome LoadFolderCommand(FileListModel& list, UiPort& ui, const QByteArray& folderPath) {
     const LoadOutcome outcome = LoadFolder(list, ui, folderPath);
-    if (outcome.refused) return outcome;
-    AutoSizeColumn(list, ui, ColCurrentName);
-    SelectAll(list);
-    load::logLoad(list, ui, outcome);
+    load::finish(list, ui, outcome);
     return outcome;
 }
 

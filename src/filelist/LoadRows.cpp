@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "filelist/AutoSize.h"
 #include "filelist/NameSplit.h"
+#include "filelist/Selection.h"
 #include "text/ByteOps.h"
 
 namespace kelmora::load {
@@ -42,6 +44,30 @@ const Text& RowMaker::shared(QByteArrayView extension) {
     std::move_backward(extensions_.begin(), extensions_.end() - 1, extensions_.end());
     extensions_[0] = extension.toByteArray();
     return extensions_[0];
+}
+
+LoadOutcome run(FileListModel& list, UiPort& ui,
+                const std::function<void(RowStore& rows, LoadOutcome& outcome)>& fill) {
+    LoadOutcome outcome;
+    if (list.isBusy()) {
+        outcome.refused = true;
+        return outcome;
+    }
+    list.setBusy(true);
+    list.deleteAllRows();
+    RowStore rows;
+    fill(rows, outcome);
+    list.appendRows(std::move(rows));
+    ui.endLongCommand();
+    list.setBusy(false);
+    return outcome;
+}
+
+void finish(FileListModel& list, UiPort& ui, const LoadOutcome& outcome) {
+    if (outcome.refused) return;
+    AutoSizeColumn(list, ui, ColCurrentName);
+    SelectAll(list);
+    logLoad(list, ui, outcome);
 }
 
 void logLoad(const FileListModel& list, UiPort& ui, const LoadOutcome& outcome) {

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "filelist/FileListModel.h"
@@ -31,21 +32,15 @@ private:
     Text lastAgeText_;
 };
 
-// Marks the list busy for as long as it lives and ends the progress display.
-class BusyLoad {
-public:
-    BusyLoad(FileListModel& list, UiPort& ui) : list_(list), ui_(ui) { list_.setBusy(true); }
-    ~BusyLoad() {
-        ui_.endLongCommand();
-        list_.setBusy(false);
-    }
-    BusyLoad(const BusyLoad&) = delete;
-    BusyLoad& operator=(const BusyLoad&) = delete;
+// The frame of both loads. Refused (nothing done) while another load runs;
+// otherwise the list is emptied and kept busy while `fill` makes the rows,
+// which the list then takes over whole, and the progress display ends.
+LoadOutcome run(FileListModel& list, UiPort& ui,
+                const std::function<void(RowStore& rows, LoadOutcome& outcome)>& fill);
 
-private:
-    FileListModel& list_;
-    UiPort& ui_;
-};
+// What follows a load the user made: column 0 fitted to its names, every row
+// checked, the count logged (logLoad).
+void finish(FileListModel& list, UiPort& ui, const LoadOutcome& outcome);
 
 // "载入文件  N条", then a line for each reason files were left out and one for
 // a cancelled load.
