@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xdotool imagemagick  # headless window tests and screenshots
   clang libclang-rt-14-dev        # fuzzing and the sanitizer build
   clang-tidy                      # tools/tidy.sh, run by test.sh
+  clang-format                    # tools/format-check.sh, run by test.sh
   nodejs                          # tests only: a second JavaScript engine
   qt6-translations-l10n           # Qt's own Chinese texts for the standard dialogs
   dpkg-dev fakeroot file          # the Debian package: dpkg-shlibdeps, building, checks

@@ -6,11 +6,14 @@
 #      clang-tidy (tools/tidy.sh) and whose Debian package is built and
 #      checked (tools/package-check.sh) before its tests run, so that the
 #      tests' summary closes the output.
-# All three builds treat compiler warnings as errors (KELMORA_WERROR).
+# All three builds treat compiler warnings as errors (KELMORA_WERROR). First
+# of all, the sources are checked against .clang-format.
 # KELMORA_FUZZ_SECONDS sets how long each fuzz target runs (default 20).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/tools/deps.sh"
+echo "== Format"
+bash "$here/tools/format-check.sh"
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1

@@ -2,6 +2,7 @@
 // (MIT licence, copyright 2022-present zh-lx), first readings checked against
 // Unihan kMandarin and the npm package pinyin. Do not edit: change the
 // generator and run it again.
+// clang-format off
 //
 // 6725 cells with a reading, 43 empty, 689 with more than one.
 #include "text/PinyinTable.h"
