@@ -1,13 +1,13 @@
 #pragma once
 // What the benchmark programs share: a window that is not there, and the
 // figures taken from a run's rounds.
+#include <fcntl.h>
+#include <unistd.h>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "filelist/UiPort.h"

@@ -108,8 +108,7 @@ int main(int argc, char** argv) {
     const double b = median(bare), l = median(load);
     const double bMin = *std::min_element(bare.begin(), bare.end());
     const double lMin = *std::min_element(load.begin(), load.end());
-    std::printf("files: %d in %s (checksum %ld), %zu rounds each\n", count, base.c_str(), checksum,
-                bare.size());
+    std::printf("files: %d in %s (checksum %ld), %zu rounds each\n", count, base.c_str(), checksum, bare.size());
     std::printf("readdir + statx (baseline): %8.1f ms (fastest %.1f)\n", b, bMin);
     std::printf("LoadFolder into the list:   %8.1f ms (fastest %.1f)\n", l, lMin);
     std::printf("ratio: %.2f (fastest rounds %.2f; goal: at most 1.5)\n", l / b, lMin / bMin);

@@ -27,10 +27,10 @@ namespace {
 
 void fill(FileListModel& list, int rows) {
     const char* const patterns[] = {
-        "IMG_2023%04d_holiday",     // ASCII
-        "第%02d集 旅行照片合集",     // Chinese
-        "旅行照片 Travel_%05d",      // mixed
-        "Report_项目总结_v%d",       // mixed
+        "IMG_2023%04d_holiday",   // ASCII
+        "第%02d集 旅行照片合集",  // Chinese
+        "旅行照片 Travel_%05d",   // mixed
+        "Report_项目总结_v%d",    // mixed
     };
     std::vector<FileRow> out(static_cast<size_t>(rows));
     for (int r = 0; r < rows; ++r) {
@@ -80,9 +80,10 @@ int main(int argc, char** argv) {
         }
         list.cellsChanged(ColNewName, ColNewName);
     };
-    std::printf("%d rows; thread CPU time; each preview run alternates with the copy, %d rounds;\n"
-                "ratio = median of the per-round ratios\n",
-                rows, kRounds);
+    std::printf(
+        "%d rows; thread CPU time; each preview run alternates with the copy, %d rounds;\n"
+        "ratio = median of the per-round ratios\n",
+        rows, kRounds);
     std::printf("  %-28s %9s %9s %8s\n", "preview", "ms", "copy ms", "ratio");
 
     // The copy runs right before each run of the preview, from the same
@@ -98,8 +99,8 @@ int main(int argc, char** argv) {
             ratios.push_back(ms.back() / copyMs.back());
         }
         const double ratio = median(ratios);
-        std::printf("  %-28s %9.2f %9.2f %7.2fx  (goal %2.0fx) %s\n", what, median(ms), median(copyMs),
-                    ratio, goal, ratio <= goal ? "ok" : "MISSED");
+        std::printf("  %-28s %9.2f %9.2f %7.2fx  (goal %2.0fx) %s\n", what, median(ms), median(copyMs), ratio, goal,
+                    ratio <= goal ? "ok" : "MISSED");
     };
 
     ReplacePage replace;

@@ -4,16 +4,16 @@
 // when perl is installed.
 //
 //   bench_rename [files] [folder-parent]     defaults: 100000 /dev/shm
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -139,7 +139,8 @@ int main(int argc, char** argv) {
     std::printf("bare renameat2 loop, prefix      %9.1f ms\n", bareOut);
     std::printf("ApplyNewNames, prefix            %9.1f ms   ratio %.2f (goal <= 1.3)\n", applyMs, applyMs / bareOut);
     std::printf("bare renameat2 loop, back        %9.1f ms\n", bareBack);
-    std::printf("RestoreLoadedNames, back         %9.1f ms   ratio %.2f (goal <= 1.3)\n", restoreMs, restoreMs / bareBack);
+    std::printf("RestoreLoadedNames, back         %9.1f ms   ratio %.2f (goal <= 1.3)\n", restoreMs,
+                restoreMs / bareBack);
 
     std::printf("ApplyNewNames without the system calls      %9.1f ms\n", applyAlone);
     std::printf("RestoreLoadedNames without the system calls %9.1f ms\n", restoreAlone);
@@ -151,7 +152,8 @@ int main(int argc, char** argv) {
             "perl -MTime::HiRes=time -e 'my $d=shift; opendir(my $h,$d) or die; "
             "my @f=grep { /^f/ } readdir $h; my $t=time; my $bad=0; "
             "for (@f) { rename(\"$d/$_\", \"$d/p_$_\") or $bad++ } "
-            "printf(\"%.1f %d\\n\", (time-$t)*1000, $bad)' '" + made + "'";
+            "printf(\"%.1f %d\\n\", (time-$t)*1000, $bad)' '" +
+            made + "'";
         FILE* p = ::popen(script.c_str(), "r");
         double perlMs = 0;
         int bad = -1;

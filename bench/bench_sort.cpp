@@ -103,8 +103,7 @@ int main(int argc, char** argv) {
     }
 
     const double b = median(baseMs), s = median(sortMs);
-    std::printf("rows: %d (checksum %ld), %zu rounds each, both directions\n", count, checksum,
-                sortMs.size());
+    std::printf("rows: %d (checksum %ld), %zu rounds each, both directions\n", count, checksum, sortMs.size());
     std::printf("std::stable_sort of the ages (baseline): %8.2f ms (fastest %.2f)\n", b,
                 *std::min_element(baseMs.begin(), baseMs.end()));
     std::printf("SortByAge on the list:                   %8.2f ms (fastest %.2f)\n", s,

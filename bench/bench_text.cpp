@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
 
     const Text name = lit("第01集 旅行照片 Travel.jpg");
     const Text pattern = lit("照片");
-    std::printf("name: %d characters, %d bytes; %ld calls per round, median of 7 rounds\n",
-                CharLength(name), ByteLength(name), calls);
+    std::printf("name: %d characters, %d bytes; %ld calls per round, median of 7 rounds\n", CharLength(name),
+                ByteLength(name), calls);
 
     const double indexOf = perCall(calls, [&] { return qint64(name.indexOf(pattern)); });
     const double decode = perCall(calls, [&] { return qint64(toUnicode(name).size()); });

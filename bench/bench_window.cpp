@@ -46,8 +46,8 @@
 #include "BenchSupport.h"
 #include "app/ApplyForecastView.h"
 #include "app/LoadActions.h"
-#include "app/MainWindow.h"
 #include "app/LogPanel.h"
+#include "app/MainWindow.h"
 #include "app/Program.h"
 #include "text/TextScript.h"
 
@@ -112,8 +112,7 @@ long statusKb(const char* key) {
     std::string line;
     const size_t n = std::strlen(key);
     while (std::getline(in, line))
-        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':')
-            return std::atol(line.c_str() + n + 1);
+        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':') return std::atol(line.c_str() + n + 1);
     return -1;
 }
 
@@ -339,20 +338,16 @@ int runCount(const Options& o, int count, const std::string& parent) {
             showPage(w, 0);
             typeInto(w, "替换文本编辑框", "document");
             typeInto(w, "替换文本编辑框2", "doc");
-            record("preview 替换", runCommand(w, [&] { clickButton(w, "替换预览按钮8"); }), listing,
-                   "readdir+statx");
+            record("preview 替换", runCommand(w, [&] { clickButton(w, "替换预览按钮8"); }), listing, "readdir+statx");
             showPage(w, 1);
             typeInto(w, "编辑框4", "_");
-            record("preview 删除", runCommand(w, [&] { clickButton(w, "超级按钮11"); }), listing,
-                   "readdir+statx");
+            record("preview 删除", runCommand(w, [&] { clickButton(w, "超级按钮11"); }), listing, "readdir+statx");
             showPage(w, 3);
             typeInto(w, "编辑框13", "1");
-            record("preview 排序", runCommand(w, [&] { clickButton(w, "超级按钮17"); }), listing,
-                   "readdir+statx");
+            record("preview 排序", runCommand(w, [&] { clickButton(w, "超级按钮17"); }), listing, "readdir+statx");
             showPage(w, 2);
             typeInto(w, "编辑框7", "p_");
-            record("preview 添加", runCommand(w, [&] { clickButton(w, "超级按钮14"); }), listing,
-                   "readdir+statx");
+            record("preview 添加", runCommand(w, [&] { clickButton(w, "超级按钮14"); }), listing, "readdir+statx");
 
             record("开 始", runCommand(w, [&] { clickButton(w, "超级按钮15"); }), forward, "renameat2 one way");
             record("restore", runCommand(w, [&] { clickButton(w, "超级按钮1"); }), back, "renameat2 back");
@@ -364,8 +359,7 @@ int runCount(const Options& o, int count, const std::string& parent) {
                 record("extension change", runCommand(w, [&] { clickButton(w, "替换预览按钮1"); }), forward,
                        "renameat2 one way");
             }
-            record("restore (extension)", runCommand(w, [&] { clickButton(w, "超级按钮1"); }), back,
-                   "renameat2 back");
+            record("restore (extension)", runCommand(w, [&] { clickButton(w, "超级按钮1"); }), back, "renameat2 back");
             expectRows("the restore");
             for (const std::string& p : paths)
                 if (access(p.c_str(), F_OK) != 0) {
@@ -374,8 +368,8 @@ int runCount(const Options& o, int count, const std::string& parent) {
                 }
         }
 
-        std::printf("files: %d in %s (tmpfs), %d rounds, medians (checksum %ld)\n", count, parent.c_str(),
-                    o.rounds, checksum);
+        std::printf("files: %d in %s (tmpfs), %d rounds, medians (checksum %ld)\n", count, parent.c_str(), o.rounds,
+                    checksum);
         std::printf("empty window: %.1f MB resident\n", double(emptyKb) / 1024.0);
         std::printf("longest gap of the idle event loop over a second (baseline of the gaps): %.1f ms\n",
                     median(idleGaps));
@@ -389,9 +383,8 @@ int runCount(const Options& o, int count, const std::string& parent) {
             const double done = median(r.done), floor = median(r.floor);
             worstPeak = std::max(worstPeak, r.peak.front());
             std::printf("%-*s %8.1f ms %7.1f ms %7.1f ms  %-18s %6.2f %6.1f ms %12.0f\n",
-                        int(20 + name.size() - QString::fromStdString(name).size()), name.c_str(),
-                        median(r.returned), done, floor, r.floorName, done / floor, median(r.gap),
-                        r.peak.front());
+                        int(20 + name.size() - QString::fromStdString(name).size()), name.c_str(), median(r.returned),
+                        done, floor, r.floorName, done / floor, median(r.gap), r.peak.front());
         }
         std::printf("peak memory above the empty window, worst command of the first round: %.0f bytes per file\n",
                     worstPeak);
@@ -407,10 +400,11 @@ int runCount(const Options& o, int count, const std::string& parent) {
             const long after = settledRssKb();
             const qint64 logAdded = logBytes(w) - logBefore;
             settledRssKb();
-            std::printf("cycle %d: resident %.1f -> %.1f MB, added %.1f MB; the log's text added %.1f MB "
-                        "(ratio %.2f)\n",
-                        c, double(before) / 1024.0, double(after) / 1024.0, double(after - before) / 1024.0,
-                        double(logAdded) / 1048576.0, double(after - before) * 1024.0 / double(logAdded));
+            std::printf(
+                "cycle %d: resident %.1f -> %.1f MB, added %.1f MB; the log's text added %.1f MB "
+                "(ratio %.2f)\n",
+                c, double(before) / 1024.0, double(after) / 1024.0, double(after - before) / 1024.0,
+                double(logAdded) / 1048576.0, double(after - before) * 1024.0 / double(logAdded));
         }
     }
     ReleaseTextScript();
@@ -437,10 +431,9 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             const pid_t child = fork();
             if (child == 0) {
-                const std::string n = std::to_string(count), r = std::to_string(o.rounds),
-                                  c = std::to_string(o.cycles);
-                execl("/proc/self/exe", argv[0], "--files", n.c_str(), "--rounds", r.c_str(), "--cycles",
-                      c.c_str(), "--dir", parent.c_str(), static_cast<char*>(nullptr));
+                const std::string n = std::to_string(count), r = std::to_string(o.rounds), c = std::to_string(o.cycles);
+                execl("/proc/self/exe", argv[0], "--files", n.c_str(), "--rounds", r.c_str(), "--cycles", c.c_str(),
+                      "--dir", parent.c_str(), static_cast<char*>(nullptr));
                 std::perror("exec");
                 std::_Exit(127);
             }

@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(toFileName(*name) == raw || raw.contains('\0'));
         const SplitName split = splitName(*name);
         require(split.base + split.extension == *name);
-        require(split.extension.isEmpty() || (split.extension.startsWith('.') &&
-                                              !split.extension.mid(1).contains('.')));
+        require(split.extension.isEmpty() ||
+                (split.extension.startsWith('.') && !split.extension.mid(1).contains('.')));
         if (split.extension.isEmpty()) require(!name->contains('.'));
     }
 

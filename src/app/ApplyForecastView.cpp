@@ -48,8 +48,10 @@ ApplyForecastView::ApplyForecastView(MainWindow& w)
             [this](const QModelIndex& tl, const QModelIndex& br, const QList<int>& roles) {
                 const bool all = roles.isEmpty();
                 const bool cells = (all || roles.contains(Qt::DisplayRole)) && touchesPlan(tl.column(), br.column());
-                if (cells) changed(false);
-                else if (all || roles.contains(Qt::CheckStateRole)) changed(true);
+                if (cells)
+                    changed(false);
+                else if (all || roles.contains(Qt::CheckStateRole))
+                    changed(true);
             });
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(&list_, signal, this, [this] { changed(false); });

@@ -42,9 +42,9 @@ private:
     FileListModel& list_;
     QTimer settle_;  // one forecast for all the change signals of one command
     ForecastWorker worker_;
-    quint64 generation_ = 0;  // counts the changes of the list
-    quint64 planned_ = 0;     // the generation the worker's plan was made from
-    quint64 marked_ = 0;      // the generation the marks were made for
+    quint64 generation_ = 0;         // counts the changes of the list
+    quint64 planned_ = 0;            // the generation the worker's plan was made from
+    quint64 marked_ = 0;             // the generation the marks were made for
     std::optional<quint64> logFor_;  // the generation whose count the log awaits
 };
 

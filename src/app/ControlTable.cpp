@@ -113,8 +113,8 @@ const std::vector<ControlSpec>& controlTable() {
         {"超级按钮18", K::PushButton, "排序页", "开 始", 168, 193, 45, 22, 0, 0},
 
         // ---- page 属性更改 ----
-        {"透明标签1", K::TransparentLabel, "属性更改页",
-         "注意：\r\n更改文件扩展名，可能会造成原文件无法正常运行！", 8, 42, 208, 48, WordWrap, kBlue},
+        {"透明标签1", K::TransparentLabel, "属性更改页", "注意：\r\n更改文件扩展名，可能会造成原文件无法正常运行！", 8,
+         42, 208, 48, WordWrap, kBlue},
         {"标签11", K::Label, "属性更改页", "统一将扩展名更改为：", 16, 98, 120, 16, 0, 0},
         {"编辑框15", K::Edit, "属性更改页", "", 144, 98, 35, 16, SunkenBorder, 0},
         {"替换预览按钮1", K::PushButton, "属性更改页", "预 览", 96, 149, 45, 22, 0, 0},
@@ -122,8 +122,7 @@ const std::vector<ControlSpec>& controlTable() {
         // ---- page 工具箱: empty ----
 
         // ---- page 关于 ----
-        {"编辑框14", K::MultiLineEdit, "关于页", aboutText(), 9, 42, 248, 176,
-         ReadOnly | NoBorder | WordWrap, 0},
+        {"编辑框14", K::MultiLineEdit, "关于页", aboutText(), 9, 42, 248, 176, ReadOnly | NoBorder | WordWrap, 0},
     };
     return table;
 }

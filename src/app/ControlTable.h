@@ -10,13 +10,13 @@ namespace kelmora {
 enum class ControlKind {
     GroupBox,
     TabControl,
-    Page,              // a page of the tab control; its caption is the tab's
+    Page,  // a page of the tab control; its caption is the tab's
     PushButton,
     CheckBox,
     RadioButton,
-    Edit,              // single line
+    Edit,  // single line
     MultiLineEdit,
-    LogPanel,          // the log: read-only, many lines, both scroll bars, no wrap
+    LogPanel,  // the log: read-only, many lines, both scroll bars, no wrap
     Label,
     TransparentLabel,  // drawn without a background of its own
     SpinButton,        // a pair of arrows that changes nothing
@@ -28,21 +28,21 @@ enum ControlFlag : unsigned {
     CaptionCentred = 1u << 1,
     ReadOnly = 1u << 2,
     NoBorder = 1u << 3,
-    SunkenBorder = 1u << 4,   // a sunken edit box frame instead of the flat line
-    DigitsOnly = 1u << 5,     // typing accepts only 0-9 and '-'
-    WholeNumber = 1u << 6,    // DigitsOnly, and rewritten as a whole number on focus loss
+    SunkenBorder = 1u << 4,  // a sunken edit box frame instead of the flat line
+    DigitsOnly = 1u << 5,    // typing accepts only 0-9 and '-'
+    WholeNumber = 1u << 6,   // DigitsOnly, and rewritten as a whole number on focus loss
     WordWrap = 1u << 7,
     BothScrollBars = 1u << 8,
 };
 
 struct ControlSpec {
-    const char* name;       // objectName
+    const char* name;  // objectName
     ControlKind kind;
-    const char* container;  // objectName of the parent; "" for the window itself
-    const char* caption;    // UTF-8; "" for none
+    const char* container;    // objectName of the parent; "" for the window itself
+    const char* caption;      // UTF-8; "" for none
     int x, y, width, height;  // relative to the container (pages: to the tab control)
     unsigned flags;
-    QRgb textColour;        // 0: the default colour
+    QRgb textColour;  // 0: the default colour
 };
 
 // Every control of the window and of the seven pages.

@@ -19,9 +19,9 @@
 #include "app/LogPanel.h"
 #include "app/MainWindow.h"
 #include "app/SpinButton.h"
-#include "app/Version.h"
 #include "app/Style.h"
 #include "app/TabPages.h"
+#include "app/Version.h"
 #include "app/WindowControls.h"
 #include "app/Wiring.h"
 
@@ -62,12 +62,10 @@ QWidget* makeControl(const ControlSpec& s, QWidget* parent) {
         // The title colour is for the caption only, not for the controls inside.
         if (s.textColour)
             box->setStyleSheet(QStringLiteral("QGroupBox#%1 { color: %2; }")
-                                   .arg(QString::fromUtf8(s.name),
-                                        QColor::fromRgb(s.textColour).name()));
+                                   .arg(QString::fromUtf8(s.name), QColor::fromRgb(s.textColour).name()));
         return box;
     }
-    case ControlKind::TabControl:
-        return makeTabControl(parent);
+    case ControlKind::TabControl: return makeTabControl(parent);
     case ControlKind::PushButton: {
         auto* b = new QPushButton(caption(s), parent);
         b->setAutoDefault(false);
@@ -98,12 +96,9 @@ QWidget* makeControl(const ControlSpec& s, QWidget* parent) {
         auto* e = new QPlainTextEdit(parent);
         e->setPlainText(caption(s));
         e->setReadOnly(s.flags & ReadOnly);
-        if (s.flags & ReadOnly)
-            e->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        e->setLineWrapMode((s.flags & WordWrap) ? QPlainTextEdit::WidgetWidth
-                                                : QPlainTextEdit::NoWrap);
-        const Qt::ScrollBarPolicy bars =
-            (s.flags & BothScrollBars) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        if (s.flags & ReadOnly) e->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        e->setLineWrapMode((s.flags & WordWrap) ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        const Qt::ScrollBarPolicy bars = (s.flags & BothScrollBars) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
         e->setHorizontalScrollBarPolicy(bars);
         e->setVerticalScrollBarPolicy(bars);
         if (s.flags & NoBorder) {
@@ -116,8 +111,7 @@ QWidget* makeControl(const ControlSpec& s, QWidget* parent) {
     }
     case ControlKind::LogPanel: {
         auto* log = new LogPanel(parent);
-        const Qt::ScrollBarPolicy bars =
-            (s.flags & BothScrollBars) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        const Qt::ScrollBarPolicy bars = (s.flags & BothScrollBars) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
         log->setHorizontalScrollBarPolicy(bars);
         log->setVerticalScrollBarPolicy(bars);
         return log;
@@ -136,12 +130,9 @@ QWidget* makeControl(const ControlSpec& s, QWidget* parent) {
         if (s.kind == ControlKind::TransparentLabel) l->setAttribute(Qt::WA_TranslucentBackground);
         return l;
     }
-    case ControlKind::SpinButton:
-        return new SpinButton(parent);
-    case ControlKind::ListView:
-        return new QTableView(parent);
-    case ControlKind::Page:
-        break;
+    case ControlKind::SpinButton: return new SpinButton(parent);
+    case ControlKind::ListView: return new QTableView(parent);
+    case ControlKind::Page: break;
     }
     return nullptr;
 }

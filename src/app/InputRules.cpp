@@ -32,8 +32,7 @@ public:
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
             // Shortcuts with Ctrl carry control characters or none and pass.
-            if (!key->text().isEmpty() && !(key->modifiers() & Qt::ControlModifier) &&
-                !typedTextAllowed(key->text()))
+            if (!key->text().isEmpty() && !(key->modifiers() & Qt::ControlModifier) && !typedTextAllowed(key->text()))
                 return true;
             break;
         }
@@ -56,8 +55,7 @@ public:
                 if (n != edit->text()) edit->setText(n);
             }
             break;
-        default:
-            break;
+        default: break;
         }
         return QObject::eventFilter(watched, event);
     }

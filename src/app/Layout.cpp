@@ -1,8 +1,8 @@
 #include "app/Layout.h"
 
+#include <QGroupBox>
 #include <QTabWidget>
 #include <QTableView>
-#include <QGroupBox>
 #include <algorithm>
 
 #include "app/LogPanel.h"

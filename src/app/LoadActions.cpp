@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMimeData>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QSysInfo>
 #include <QTimer>
 #include <QWindow>
@@ -50,8 +50,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type t = event->type();
-        if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop &&
-            t != QEvent::DragLeave)
+        if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop && t != QEvent::DragLeave)
             return false;
         // The window as a whole sees a drag enter once, before any of its
         // controls. The list it carries is read then, once: on the platform
@@ -81,8 +80,7 @@ protected:
         if (t == QEvent::Drop) {
             // Load after the drop has been answered, so that the file manager
             // is not held up for the length of the load.
-            QTimer::singleShot(0, &window_, [w = QPointer<MainWindow>(&window_), list = uriList_,
-                                             host = hostName_] {
+            QTimer::singleShot(0, &window_, [w = QPointer<MainWindow>(&window_), list = uriList_, host = hostName_] {
                 if (w) LoadDropped(w->list(), *w, LocalPathsOfUriList(list, host));
             });
             forgetList();
@@ -113,8 +111,7 @@ private:
 }  // namespace
 
 QString BrowseForFolder(QWidget* owner, const QString& title) {
-    return QFileDialog::getExistingDirectory(owner, title, QDir::homePath(),
-                                             QFileDialog::ShowDirsOnly);
+    return QFileDialog::getExistingDirectory(owner, title, QDir::homePath(), QFileDialog::ShowDirsOnly);
 }
 
 void wireLoading(MainWindow& w) {

@@ -113,8 +113,7 @@ void LogPanel::copy() const {
 
 void LogPanel::clipSelection() const {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (hasSelection() && clipboard->supportsSelection())
-        clipboard->setText(selectedText(), QClipboard::Selection);
+    if (hasSelection() && clipboard->supportsSelection()) clipboard->setText(selectedText(), QClipboard::Selection);
 }
 
 // ---- lines on screen ----
@@ -134,9 +133,7 @@ std::unique_ptr<QTextLayout> LogPanel::layoutLine(qsizetype line) const {
     return layout;
 }
 
-int LogPanel::lineHeight(qsizetype line) const {
-    return int(layoutLine(line)->lineAt(0).height());
-}
+int LogPanel::lineHeight(qsizetype line) const { return int(layoutLine(line)->lineAt(0).height()); }
 
 qsizetype LogPanel::topLine() const { return std::min<qsizetype>(verticalScrollBar()->value(), text_.lineCount() - 1); }
 
@@ -204,8 +201,8 @@ void LogPanel::paintEvent(QPaintEvent* event) {
             QList<QTextLayout::FormatRange> selections;
             if (selFrom < start + length && selTo > start && selTo > selFrom) {
                 const int from = unitsBefore(bytes, selFrom - start);
-                const int to = selTo - start >= length ? int(layout->text().size()) + 1
-                                                       : unitsBefore(bytes, selTo - start);
+                const int to =
+                    selTo - start >= length ? int(layout->text().size()) + 1 : unitsBefore(bytes, selTo - start);
                 selections.append({from, to - from, selected});
             }
             layout->draw(&painter, QPointF(left, y), selections, er);
@@ -255,13 +252,17 @@ void LogPanel::updateScrollBars() {
 void LogPanel::scrollToCaret() {
     QScrollBar* v = verticalScrollBar();
     const qsizetype line = text_.lineAt(caret_);
-    if (line < v->value()) v->setValue(int(line));
-    else if (line >= v->value() + std::max(1, v->pageStep())) v->setValue(int(line) - std::max(1, v->pageStep()) + 1);
+    if (line < v->value())
+        v->setValue(int(line));
+    else if (line >= v->value() + std::max(1, v->pageStep()))
+        v->setValue(int(line) - std::max(1, v->pageStep()) + 1);
     QScrollBar* h = horizontalScrollBar();
     const int x = int(caretX(caret_));
     const int vw = viewport()->width();
-    if (x - 5 < h->value()) h->setValue(x - 5);
-    else if (x + 5 > h->value() + vw) h->setValue(x + 5 - vw);
+    if (x - 5 < h->value())
+        h->setValue(x - 5);
+    else if (x + 5 > h->value() + vw)
+        h->setValue(x + 5 - vw);
 }
 
 void LogPanel::timerEvent(QTimerEvent* event) {
@@ -335,8 +336,10 @@ void LogPanel::setCaret(qsizetype offset, bool keepAnchor) {
 void LogPanel::restartBlink() {
     caretOn_ = hasFocus();
     const int flash = QApplication::cursorFlashTime();
-    if (hasFocus() && flash > 0) blink_.start(flash / 2, this);
-    else blink_.stop();
+    if (hasFocus() && flash > 0)
+        blink_.start(flash / 2, this);
+    else
+        blink_.stop();
 }
 
 void LogPanel::focusInEvent(QFocusEvent* event) {
@@ -419,16 +422,16 @@ void LogPanel::keyPressEvent(QKeyEvent* event) {
         std::function<qsizetype()> to;
     };
     const Move moves[] = {
-            {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, [&] { return nextChar(caret_); }},
-            {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, [&] { return prevChar(caret_); }},
-            {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, [&] { return onLine(line + 1); }},
-            {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, [&] { return onLine(line - 1); }},
-            {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, [&] { return text_.lineStart(line); }},
-            {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, [&] { return text_.lineEnd(line); }},
-            {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, [&] { return qsizetype(0); }},
-            {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, [&] { return size; }},
-            {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, [&] { return onLine(line + page); }},
-            {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, [&] { return onLine(line - page); }},
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, [&] { return nextChar(caret_); }},
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, [&] { return prevChar(caret_); }},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, [&] { return onLine(line + 1); }},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, [&] { return onLine(line - 1); }},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, [&] { return text_.lineStart(line); }},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, [&] { return text_.lineEnd(line); }},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, [&] { return qsizetype(0); }},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, [&] { return size; }},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, [&] { return onLine(line + page); }},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, [&] { return onLine(line - page); }},
     };
     for (const Move& m : moves) {
         const bool select = event->matches(m.select);

@@ -56,7 +56,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-
     // Scroll bars follow the text and the size; on request the caret is
     // scrolled into view.
     void scheduleUpdate(bool toCaret);
@@ -79,8 +78,8 @@ private:
     LogText text_;
     qsizetype anchor_ = 0;
     qsizetype caret_ = 0;
-    qreal widest_ = 0;       // natural width of the widest line
-    qreal lineWidth_ = 0;    // natural width of the last line so far
+    qreal widest_ = 0;     // natural width of the widest line
+    qreal lineWidth_ = 0;  // natural width of the last line so far
     bool updatePending_ = false;
     bool toCaretPending_ = false;
     bool caretOn_ = false;

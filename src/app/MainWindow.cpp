@@ -8,8 +8,8 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QScreen>
-#include <QTimer>
 #include <QTableView>
+#include <QTimer>
 #include <QWindow>
 
 #include "app/ApplyForecastView.h"
@@ -53,25 +53,19 @@ bool isUserInput(QEvent::Type type) {
     case QEvent::TabletPress:
     case QEvent::TabletMove:
     case QEvent::TabletRelease:
-    case QEvent::NativeGesture:
-        return true;
-    default:
-        return false;
+    case QEvent::NativeGesture: return true;
+    default: return false;
     }
 }
 
 bool isEscapePress(const QEvent* event) {
-    return event->type() == QEvent::KeyPress &&
-           static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    return event->type() == QEvent::KeyPress && static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape;
 }
 
 }  // namespace
 
 MainWindow::MainWindow(WindowServices services, QWidget* parent)
-    : QWidget(parent),
-      services_(std::move(services)),
-      list_(new FileListModel(this)),
-      controls_(buildControls(*this)) {
+    : QWidget(parent), services_(std::move(services)), list_(new FileListModel(this)), controls_(buildControls(*this)) {
     QTableView* view = controls_.fileList;
     view->setModel(list_);
     for (int c = 0; c < ColumnCount; ++c) view->setColumnWidth(c, kInitialColumnWidth[c]);
@@ -105,7 +99,6 @@ void MainWindow::appendLog(const Text& text) {
     controls_.log->appendText(toUnicode(text));
 }
 
-
 void MainWindow::setColumnWidth(int column, int pixels) {
     // The working columns stay out of sight whatever is asked of them.
     if (isWorkingColumn(column)) return;
@@ -118,8 +111,7 @@ void MainWindow::inform(const Text& text, const Text& title) {
 }
 
 bool MainWindow::askYesNo(const Text& text, const Text& title) {
-    QMessageBox box(QMessageBox::NoIcon, toUnicode(title), toUnicode(text),
-                    QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox box(QMessageBox::NoIcon, toUnicode(title), toUnicode(text), QMessageBox::Yes | QMessageBox::No, this);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -153,8 +145,7 @@ bool MainWindow::keepResponsive(qint64 done, qint64 total) {
         const bool known = total > 0;
         progress_->setRange(0, known ? int(std::min<qint64>(total, INT_MAX)) : 0);
         if (known) progress_->setValue(int(std::min<qint64>(done, INT_MAX)));
-        progress_->setLabelText(known ? QStringLiteral("%1 / %2").arg(done).arg(total)
-                                      : QString::number(done));
+        progress_->setLabelText(known ? QStringLiteral("%1 / %2").arg(done).arg(total) : QString::number(done));
     }
     // Every event is handled, so that a close request is seen at once; the
     // window's clicks and keys wait in holdInput until the command ends,
@@ -181,8 +172,7 @@ bool MainWindow::holdInput(QObject* watched, QEvent* event) {
         return true;
     }
     if (toDialog || !isUserInput(event->type())) return false;
-    if (!progress_ && event->type() != QEvent::MouseMove)
-        heldInput_.emplace_back(event->clone());
+    if (!progress_ && event->type() != QEvent::MouseMove) heldInput_.emplace_back(event->clone());
     return true;
 }
 
@@ -251,8 +241,7 @@ void MainWindow::moveToCentre() {
     // For a window, move() places the outer top-left corner.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->geometry();
-        move(s.x() + (s.width() - kOuterSize.width()) / 2,
-             s.y() + (s.height() - kOuterSize.height()) / 2);
+        move(s.x() + (s.width() - kOuterSize.width()) / 2, s.y() + (s.height() - kOuterSize.height()) / 2);
     }
 }
 

@@ -1,10 +1,10 @@
 #include "app/Program.h"
 
+#include <malloc.h>
 #include <QApplication>
 #include <QLocale>
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
 
 #include "app/MainWindow.h"
 #include "app/ProgramTexts.h"
@@ -39,16 +39,14 @@ void SetUpApplication(QApplication& app) {
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-void RunProgram(QApplication& app, const WindowServices& services,
-                const std::function<void(MainWindow&)>& shown) {
+void RunProgram(QApplication& app, const WindowServices& services, const std::function<void(MainWindow&)>& shown) {
     // The character routines' host lives from here to the end of the program.
     CreateTextScript();
     int rc = 0;
     {
         // Its construction wires the commands, the drops and the update check.
         MainWindow window(services);
-        QObject::connect(&window, &MainWindow::closed, &app, &QCoreApplication::quit,
-                         Qt::QueuedConnection);
+        QObject::connect(&window, &MainWindow::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
         if (shown) shown(window);
         window.show();
         rc = app.exec();

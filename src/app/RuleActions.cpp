@@ -81,8 +81,7 @@ AddPage readAddPage(const AddControls& c) {
 NumberingPage readNumberingPage(const NumberingControls& c) {
     NumberingPage p;
     p.start = editText(c.firstNumber);
-    p.place = checkedMode<NumberPlace>({{c.front, NumberPlace::Front}, {c.back, NumberPlace::Back}},
-                                       NumberPlace::None);
+    p.place = checkedMode<NumberPlace>({{c.front, NumberPlace::Front}, {c.back, NumberPlace::Back}}, NumberPlace::None);
     p.separator = c.separator->isChecked();
     p.pad = c.pad->isChecked();
     return p;
@@ -101,10 +100,14 @@ void wireRules(MainWindow& w) {
         });
     };
     const WindowControls& c = w.controls();
-    preview(c.replace.preview, [&w] { ReplacePreview(w.list(), w, readReplacePage(w.controls().replace)); }, true);
-    preview(c.remove.preview, [&w] { DeletePreview(w.list(), w, readDeletePage(w.controls().remove)); }, true);
-    preview(c.add.preview, [&w] { AddPreview(w.list(), w, readAddPage(w.controls().add)); }, false);
-    preview(c.numbering.preview, [&w] { NumberingPreview(w.list(), w, readNumberingPage(w.controls().numbering)); }, true);
+    preview(
+        c.replace.preview, [&w] { ReplacePreview(w.list(), w, readReplacePage(w.controls().replace)); }, true);
+    preview(
+        c.remove.preview, [&w] { DeletePreview(w.list(), w, readDeletePage(w.controls().remove)); }, true);
+    preview(
+        c.add.preview, [&w] { AddPreview(w.list(), w, readAddPage(w.controls().add)); }, false);
+    preview(
+        c.numbering.preview, [&w] { NumberingPreview(w.list(), w, readNumberingPage(w.controls().numbering)); }, true);
 }
 
 }  // namespace kelmora

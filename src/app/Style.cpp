@@ -46,8 +46,7 @@ QFont tabCaptionFont() {
     QFont f;
     // SimSun where it exists; otherwise the Song (Ming) face that Debian
     // ships as fonts-arphic-uming.
-    f.setFamilies({QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"),
-                   QStringLiteral("AR PL UMing TW")});
+    f.setFamilies({QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW")});
     f.setStyleHint(QFont::Serif);
     f.setPixelSize(12);
     f.setWeight(QFont::Normal);

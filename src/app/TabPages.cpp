@@ -5,9 +5,7 @@
 
 namespace kelmora {
 
-CanvasPages::CanvasPages(QTabWidget* tabs) : QObject(tabs), tabs_(tabs) {
-    tabs->installEventFilter(this);
-}
+CanvasPages::CanvasPages(QTabWidget* tabs) : QObject(tabs), tabs_(tabs) { tabs->installEventFilter(this); }
 
 QWidget* CanvasPages::add(const char* name, const char* caption) {
     auto* page = new QWidget;
@@ -35,11 +33,8 @@ bool CanvasPages::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
-    case QEvent::LayoutRequest:
-        align();
-        break;
-    default:
-        break;
+    case QEvent::LayoutRequest: align(); break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }

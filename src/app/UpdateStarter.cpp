@@ -21,8 +21,8 @@ void askUpdateQuestionInBox(QWidget* context, const Text& question, const Text& 
                             std::function<void(bool yes)> answer) {
     QString text = toUnicode(question);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    auto* box = new QMessageBox(QMessageBox::NoIcon, toUnicode(caption), text,
-                                QMessageBox::Yes | QMessageBox::No, nullptr);
+    auto* box =
+        new QMessageBox(QMessageBox::NoIcon, toUnicode(caption), text, QMessageBox::Yes | QMessageBox::No, nullptr);
     box->setTextFormat(Qt::PlainText);  // the page's text is shown, never interpreted
     box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -38,11 +38,10 @@ void startUpdateCheck(MainWindow& w) {
     const UpdateCheckHooks& hooks = w.services().updateCheck;
     if (!hooks.enabled) return;
     StartUpdateCheck(hooks.address, hooks.limits, &w, [&hooks, &w](const UpdateOffer& offer) {
-        hooks.ask(&w, offer.question, UpdateQuestionCaption(),
-                  [open = hooks.open, address = offer.address](bool yes) {
-                      if (!yes) return;
-                      if (auto url = OpenableDownloadAddress(address)) open(*url);
-                  });
+        hooks.ask(&w, offer.question, UpdateQuestionCaption(), [open = hooks.open, address = offer.address](bool yes) {
+            if (!yes) return;
+            if (auto url = OpenableDownloadAddress(address)) open(*url);
+        });
     });
 }
 

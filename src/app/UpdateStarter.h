@@ -25,11 +25,11 @@ using UpdateAsker = std::function<void(QWidget* context, const Text& question, c
 using AddressOpener = std::function<void(const QUrl& address)>;
 
 struct UpdateCheckHooks {
-    bool enabled;          // the build option, unless a test says otherwise
-    QByteArray address;    // the update page
+    bool enabled;        // the build option, unless a test says otherwise
+    QByteArray address;  // the update page
     FetchLimits limits;
-    UpdateAsker ask;       // askUpdateQuestionInBox unless replaced
-    AddressOpener open;    // QDesktopServices::openUrl unless replaced
+    UpdateAsker ask;     // askUpdateQuestionInBox unless replaced
+    AddressOpener open;  // QDesktopServices::openUrl unless replaced
 };
 
 // The program's own: the build option, the update page, Qt's message box and

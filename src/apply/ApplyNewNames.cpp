@@ -21,8 +21,9 @@ void ApplyNewNames(FileListModel& list, UiPort& ui, RenameSystem& sys) {
                                     row.diskName = step.to;
                                 });
 
-    ui.appendLog(lit("\r\n【最终】执行 结束  本次共执行命令 ") + ToText(n) +
-                 lit(" 条\r\n请检查文件名是否正确！如错误，可随时点击上方【一键还原】按钮，文件名将恢复为初载入是的状态！\r\n"));
+    ui.appendLog(
+        lit("\r\n【最终】执行 结束  本次共执行命令 ") + ToText(n) +
+        lit(" 条\r\n请检查文件名是否正确！如错误，可随时点击上方【一键还原】按钮，文件名将恢复为初载入是的状态！\r\n"));
     AutoSizeColumn(list, ui, ColCurrentName);
 }
 

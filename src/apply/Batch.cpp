@@ -1,10 +1,10 @@
 #include "apply/Batch.h"
 
-#include <QHash>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QHash>
+#include <cerrno>
 
 namespace kelmora {
 namespace {

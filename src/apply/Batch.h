@@ -49,8 +49,8 @@ public:
     // for the row (to set its other cells and log it), and shows every change
     // when the batch ends. Gives the number of rows processed.
     using RowOutcome = std::function<void(Batch& batch, FileRow& row, const PlanStep& step, bool renamed)>;
-    static qint64 run(FileListModel& list, UiPort& ui, RenameSystem& sys, const RenamePlan& plan,
-                      const Text& done, const Text& failed, const RowOutcome& outcome);
+    static qint64 run(FileListModel& list, UiPort& ui, RenameSystem& sys, const RenamePlan& plan, const Text& done,
+                      const Text& failed, const RowOutcome& outcome);
 
 private:
     void flush();

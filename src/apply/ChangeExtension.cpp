@@ -6,15 +6,13 @@
 
 namespace kelmora {
 
-void ChangeExtension(FileListModel& list, UiPort& ui, const Text& extension,
-                     RenameSystem& sys) {
+void ChangeExtension(FileListModel& list, UiPort& ui, const Text& extension, RenameSystem& sys) {
     if (list.isBusy()) return;
     if (extension.isEmpty()) {
         ui.inform(lit("扩展名信息配置错误！"), lit("信息："));
         return;
     }
-    if (!ui.askYesNo(lit("你确实要修改扩展名吗？此操作可能会在成原文件无法运行！"), lit("提示：")))
-        return;
+    if (!ui.askYesNo(lit("你确实要修改扩展名吗？此操作可能会在成原文件无法运行！"), lit("提示："))) return;
     static const Text kDone = lit("成功");
     static const Text kFailed = lit("失败");
 

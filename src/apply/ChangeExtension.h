@@ -11,7 +11,6 @@ namespace kelmora {
 // changed and nothing logged on No. A success sets column 2 and "成功", a
 // failure "失败". Logs the count of rows processed. Does nothing while the
 // list is busy with another command.
-void ChangeExtension(FileListModel& list, UiPort& ui, const Text& extension,
-                     RenameSystem& sys = realRenameSystem());
+void ChangeExtension(FileListModel& list, UiPort& ui, const Text& extension, RenameSystem& sys = realRenameSystem());
 
 }  // namespace kelmora

@@ -1,9 +1,9 @@
 #include "apply/FolderScan.h"
 
-#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include "apply/FolderState.h"
 

@@ -5,12 +5,12 @@
 // A folder we may search and write but not read (mode 0300) cannot be
 // listed, yet renames in it work: there the scan looks up the names the rows
 // need one by one instead of listing.
-#include <QByteArray>
-#include <QHash>
-#include <optional>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
+#include <QByteArray>
+#include <QHash>
+#include <optional>
 
 #include "filelist/DiskName.h"
 

@@ -1,10 +1,9 @@
 #include "apply/ForecastCache.h"
 
-#include <algorithm>
 #include <fcntl.h>
-#include <iterator>
 #include <unistd.h>
-
+#include <algorithm>
+#include <iterator>
 
 namespace kelmora {
 namespace {

@@ -50,13 +50,13 @@ private:
     Receiver receiver_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::optional<PlanDraft> next_;   // the plan waiting for the worker
-    quint64 ticket_ = 0;              // of the newest plan handed in (or drop)
-    quint64 delivered_ = 0;           // of the last outcome delivered
+    std::optional<PlanDraft> next_;  // the plan waiting for the worker
+    quint64 ticket_ = 0;             // of the newest plan handed in (or drop)
+    quint64 delivered_ = 0;          // of the last outcome delivered
     bool stopping_ = false;
-    int reads_ = 0;                   // cache_.reads() after the last plan
-    ForecastCache cache_;             // the worker thread's alone
-    std::thread thread_;              // last: started once the rest is ready
+    int reads_ = 0;        // cache_.reads() after the last plan
+    ForecastCache cache_;  // the worker thread's alone
+    std::thread thread_;   // last: started once the rest is ready
 };
 
 }  // namespace kelmora

@@ -31,8 +31,6 @@ struct NameCheck {
 NameCheck checkFileName(const Text& name);
 
 // Why a whole file name cannot be given to a file, or nothing when it can.
-inline std::optional<NameProblem> newNameProblem(const Text& name) {
-    return checkFileName(name).problem;
-}
+inline std::optional<NameProblem> newNameProblem(const Text& name) { return checkFileName(name).problem; }
 
 }  // namespace kelmora

@@ -1,11 +1,11 @@
 #include "apply/RenameFile.h"
 
-#include <QRandomGenerator>
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstdio>
 
 namespace kelmora {
 namespace {
@@ -17,8 +17,7 @@ bool flagRefused(int error) { return error == EINVAL || error == ENOSYS || error
 // (the file has as many links as it may) belongs here too: a rename needs
 // no extra link.
 bool linkImpossible(int error) {
-    return error == EPERM || error == EXDEV || error == EOPNOTSUPP || error == ENOSYS ||
-           error == EMLINK;
+    return error == EPERM || error == EXDEV || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
 }
 
 // The two names of a rename in one folder (or two paths).
@@ -117,8 +116,7 @@ bool oneEntry(int dirFd, const QByteArray& oldName, const QByteArray& newName, R
 
 // Renames through a name of our own in the folder of the old name, never
 // replacing anything; a failed second step moves the file back.
-int renameThroughTemporary(int dirFd, const QByteArray& oldName, const QByteArray& newName,
-                           RenameSystem& sys) {
+int renameThroughTemporary(int dirFd, const QByteArray& oldName, const QByteArray& newName, RenameSystem& sys) {
     const qsizetype slash = oldName.lastIndexOf('/');
     const QByteArray folder = oldName.left(slash + 1);
     int error = EEXIST;
@@ -136,8 +134,7 @@ int renameThroughTemporary(int dirFd, const QByteArray& oldName, const QByteArra
 
 }  // namespace
 
-int RenameSystem::renameat2(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
-                            unsigned int flags) {
+int RenameSystem::renameat2(int oldDirFd, const char* oldName, int newDirFd, const char* newName, unsigned int flags) {
     return ::renameat2(oldDirFd, oldName, newDirFd, newName, flags);
 }
 int RenameSystem::linkat(int oldDirFd, const char* oldName, int newDirFd, const char* newName, int flags) {

@@ -14,8 +14,8 @@
 // casefold) calls "A.txt" taken when only "a.txt" is there: the target is the
 // file itself. Such a rename goes in two no-replace steps through a name of
 // our own in the same folder.
-#include <QByteArray>
 #include <sys/types.h>
+#include <QByteArray>
 
 struct stat;
 
@@ -30,8 +30,7 @@ class RenameSystem {
 public:
     virtual ~RenameSystem() = default;
 
-    virtual int renameat2(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
-                          unsigned int flags);
+    virtual int renameat2(int oldDirFd, const char* oldName, int newDirFd, const char* newName, unsigned int flags);
     virtual int linkat(int oldDirFd, const char* oldName, int newDirFd, const char* newName, int flags);
     virtual int unlinkat(int dirFd, const char* name, int flags);
     // Called with AT_SYMLINK_NOFOLLOW, or 0 for a folder named with its '/'.
@@ -74,7 +73,6 @@ int renameNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newN
                     RenameSystem& sys = realRenameSystem());
 
 // The same for two paths.
-int renameNoReplace(const QByteArray& oldPath, const QByteArray& newPath,
-                    RenameSystem& sys = realRenameSystem());
+int renameNoReplace(const QByteArray& oldPath, const QByteArray& newPath, RenameSystem& sys = realRenameSystem());
 
 }  // namespace kelmora

@@ -184,8 +184,10 @@ public:
     void add(int identity, size_t step) {
         const size_t key = qHash(plan_.steps[step].to, size_t(identity));
         const auto first = byHash_.find(key);
-        if (first == byHash_.end() || is(*first, identity, plan_.steps[step].to)) byHash_.insert(key, step);
-        else sameHash_.insert(key, step);
+        if (first == byHash_.end() || is(*first, identity, plan_.steps[step].to))
+            byHash_.insert(key, step);
+        else
+            sameHash_.insert(key, step);
     }
 
 private:

@@ -17,19 +17,20 @@ void RestoreLoadedNames(FileListModel& list, UiPort& ui, RenameSystem& sys) {
     static const Text kFailedLine = lit("还原  还原成失败 ");
     static const Text kLineEnd = "\r\n";
 
-    const qint64 n = Batch::run(list, ui, sys, planRestore(list), kDone, kFailed,
-                                [](Batch& batch, FileRow& row, const PlanStep& step, bool renamed) {
-        auto& cells = row.cells;
-        // The path the file had before, as the list shows it.
-        batch.log({renamed ? kDoneLine : kFailedLine, ShowControlChars(cells[ColFolder]),
-                   ShowControlChars(cells[ColCurrentName]), ShowControlChars(cells[ColExtension]), kLineEnd});
-        if (!renamed) return;
-        SplitName loaded = splitName(cells[ColLoadedName]);
-        cells[ColCurrentName] = std::move(loaded.base);
-        cells[ColExtension] = std::move(loaded.extension);
-        row.diskName = step.to;
-        row.loadedDiskName = step.to;
-    });
+    const qint64 n = Batch::run(
+        list, ui, sys, planRestore(list), kDone, kFailed,
+        [](Batch& batch, FileRow& row, const PlanStep& step, bool renamed) {
+            auto& cells = row.cells;
+            // The path the file had before, as the list shows it.
+            batch.log({renamed ? kDoneLine : kFailedLine, ShowControlChars(cells[ColFolder]),
+                       ShowControlChars(cells[ColCurrentName]), ShowControlChars(cells[ColExtension]), kLineEnd});
+            if (!renamed) return;
+            SplitName loaded = splitName(cells[ColLoadedName]);
+            cells[ColCurrentName] = std::move(loaded.base);
+            cells[ColExtension] = std::move(loaded.extension);
+            row.diskName = step.to;
+            row.loadedDiskName = step.to;
+        });
 
     ui.appendLog(lit("还原结束： ") + ToText(n) + lit("已经还原成初载入时状态！ \r\n"));
     AutoSizeColumn(list, ui, ColCurrentName);

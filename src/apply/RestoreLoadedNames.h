@@ -11,7 +11,6 @@ namespace kelmora {
 // the count of rows processed, and fits column 0. A file that still has its
 // loaded name succeeds without being touched. Does nothing while the list is
 // busy with another command.
-void RestoreLoadedNames(FileListModel& list, UiPort& ui,
-                        RenameSystem& sys = realRenameSystem());
+void RestoreLoadedNames(FileListModel& list, UiPort& ui, RenameSystem& sys = realRenameSystem());
 
 }  // namespace kelmora

@@ -4,10 +4,10 @@
 // list shows, and the rules work on, program texts (GB18030). A row keeps
 // the bytes the file system gave it from the load on, so a name is converted
 // once to a text when it is loaded, and back only when a preview changed it.
+#include <sys/types.h>
 #include <QByteArray>
 #include <QHash>
 #include <optional>
-#include <sys/types.h>
 
 #include "text/Text.h"
 
@@ -38,9 +38,7 @@ inline size_t qHash(const FileName& name, size_t seed = 0) { return qHash(name.b
 struct FolderId {
     dev_t device = 0;
     ino_t inode = 0;
-    friend bool operator==(const FolderId& a, const FolderId& b) {
-        return a.device == b.device && a.inode == b.inode;
-    }
+    friend bool operator==(const FolderId& a, const FolderId& b) { return a.device == b.device && a.inode == b.inode; }
     friend bool operator!=(const FolderId& a, const FolderId& b) { return !(a == b); }
 };
 inline size_t qHash(const FolderId& id, size_t seed = 0) { return qHashMulti(seed, id.device, id.inode); }

@@ -31,8 +31,7 @@ qint64 ageFromTimes(const struct statx& times, qint64 nowSeconds) {
 
 qint64 FileAgeSeconds(int dirFd, const char* name, qint64 nowSeconds) {
     struct statx times {};
-    if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BTIME | STATX_MTIME,
-              &times) != 0) {
+    if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BTIME | STATX_MTIME, &times) != 0) {
         return kUnreadableAge;
     }
     return ageFromTimes(times, nowSeconds);

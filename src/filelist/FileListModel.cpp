@@ -21,8 +21,8 @@ bool isPermutation(const std::vector<int>& order, size_t n) {
     return true;
 }
 
-const char* const kColumnTitles[ColumnCount] = {
-    "现使用文件名", "预览新文件名", "属性", "状态", "自动备份文件名", "备份信息路劲", "自动备份序号"};
+const char* const kColumnTitles[ColumnCount] = {"现使用文件名",   "预览新文件名", "属性",        "状态",
+                                                "自动备份文件名", "备份信息路劲", "自动备份序号"};
 
 }  // namespace
 
@@ -44,9 +44,7 @@ void FileListModel::setText(int row, int column, const Text& text) {
     Q_EMIT dataChanged(i, i, {Qt::DisplayRole});
 }
 
-bool FileListModel::isChecked(int row) const {
-    return row >= 0 && row < count() && rows_[size_t(row)].checked;
-}
+bool FileListModel::isChecked(int row) const { return row >= 0 && row < count() && rows_[size_t(row)].checked; }
 
 void FileListModel::setChecked(int row, bool checked) {
     if (row < 0 || row >= count() || rows_[size_t(row)].checked == checked) return;
@@ -96,8 +94,7 @@ void FileListModel::deleteAllRows() {
 
 void FileListModel::cellsChanged(int firstColumn, int lastColumn) {
     if (rows_.empty()) return;
-    Q_EMIT dataChanged(index(0, firstColumn), index(count() - 1, lastColumn),
-                       {Qt::DisplayRole});
+    Q_EMIT dataChanged(index(0, firstColumn), index(count() - 1, lastColumn), {Qt::DisplayRole});
 }
 
 void FileListModel::checksChanged() {
@@ -107,8 +104,7 @@ void FileListModel::checksChanged() {
 
 void FileListModel::problemsChanged() {
     if (rows_.empty()) return;
-    Q_EMIT dataChanged(index(0, ColNewName), index(count() - 1, ColNewName),
-                       {ApplyProblemRole, Qt::ToolTipRole});
+    Q_EMIT dataChanged(index(0, ColNewName), index(count() - 1, ColNewName), {ApplyProblemRole, Qt::ToolTipRole});
 }
 
 int FileListModel::deleteRowsIf(const std::function<bool(const FileRow&)>& hit) {
@@ -156,33 +152,26 @@ bool FileListModel::reorder(const std::vector<int>& order) {
     return true;
 }
 
-int FileListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : count();
-}
+int FileListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
-int FileListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : ColumnCount;
-}
+int FileListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count()) return {};
     const FileRow& r = rows_[size_t(index.row())];
     switch (role) {
-    case Qt::DisplayRole:
-        return toUnicode(r.cells[size_t(index.column())]);
+    case Qt::DisplayRole: return toUnicode(r.cells[size_t(index.column())]);
     case Qt::CheckStateRole:
         if (index.column() == 0) return r.checked ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::TextAlignmentRole:
         if (index.column() == ColNewName) return int(Qt::AlignCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
-    case ApplyProblemRole:
-        return r.applyProblem.has_value();
+    case ApplyProblemRole: return r.applyProblem.has_value();
     case Qt::ToolTipRole:
         if (index.column() == ColNewName && r.applyProblem) return toUnicode(applyProblemText(*r.applyProblem));
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 

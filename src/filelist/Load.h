@@ -11,10 +11,10 @@
 namespace kelmora {
 
 struct LoadOutcome {
-    bool refused = false;    // another load was running: nothing was done
-    bool cancelled = false;  // the user stopped it; the rows so far stay
-    int leftOut = 0;         // files not loaded: name or folder not valid UTF-8
-    int leftOutByFolder = 0; // of those, the ones whose folder path is not valid UTF-8
+    bool refused = false;     // another load was running: nothing was done
+    bool cancelled = false;   // the user stopped it; the rows so far stay
+    int leftOut = 0;          // files not loaded: name or folder not valid UTF-8
+    int leftOutByFolder = 0;  // of those, the ones whose folder path is not valid UTF-8
 };
 
 // The folder text of the rows: the path with one '/' at its end ("/" stays "/").

@@ -13,8 +13,8 @@ namespace {
 // A folder, or a link to one (a path that cannot be looked at is not).
 bool isFolder(const QByteArray& path) {
     struct statx st {};
-    return statx(AT_FDCWD, path.constData(), AT_NO_AUTOMOUNT, STATX_TYPE, &st) == 0 &&
-           (st.stx_mask & STATX_TYPE) && S_ISDIR(st.stx_mode);
+    return statx(AT_FDCWD, path.constData(), AT_NO_AUTOMOUNT, STATX_TYPE, &st) == 0 && (st.stx_mask & STATX_TYPE) &&
+           S_ISDIR(st.stx_mode);
 }
 
 }  // namespace

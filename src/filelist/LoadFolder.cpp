@@ -19,15 +19,13 @@ struct DirCloser {
     void operator()(DIR* d) const { closedir(d); }
 };
 
-bool isDotOrDotDot(const char* n) {
-    return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'));
-}
+bool isDotOrDotDot(const char* n) { return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')); }
 
 // Whether a link leads to a folder (a broken link does not).
 bool linksToFolder(int dirFd, const char* name) {
     struct statx target {};
-    return statx(dirFd, name, AT_NO_AUTOMOUNT, STATX_TYPE, &target) == 0 &&
-           (target.stx_mask & STATX_TYPE) && S_ISDIR(target.stx_mode);
+    return statx(dirFd, name, AT_NO_AUTOMOUNT, STATX_TYPE, &target) == 0 && (target.stx_mask & STATX_TYPE) &&
+           S_ISDIR(target.stx_mode);
 }
 
 }  // namespace

@@ -76,8 +76,7 @@ void logLoad(const FileListModel& list, UiPort& ui, const LoadOutcome& outcome) 
     // folder path that is not (the name itself may then be fine).
     const int byName = outcome.leftOut - outcome.leftOutByFolder;
     if (byName > 0) {
-        ui.appendLog(lit("未载入 ") + ToText(byName) +
-                     lit(" 个文件：文件名不是有效的 UTF-8 编码\r\n"));
+        ui.appendLog(lit("未载入 ") + ToText(byName) + lit(" 个文件：文件名不是有效的 UTF-8 编码\r\n"));
     }
     if (outcome.leftOutByFolder > 0) {
         ui.appendLog(lit("未载入 ") + ToText(outcome.leftOutByFolder) +

@@ -35,8 +35,7 @@ private:
 // The frame of both loads. Refused (nothing done) while another load runs;
 // otherwise the list is emptied and kept busy while `fill` makes the rows,
 // which the list then takes over whole, and the progress display ends.
-LoadOutcome run(FileListModel& list, UiPort& ui,
-                const std::function<void(RowStore& rows, LoadOutcome& outcome)>& fill);
+LoadOutcome run(FileListModel& list, UiPort& ui, const std::function<void(RowStore& rows, LoadOutcome& outcome)>& fill);
 
 // What follows a load the user made: column 0 fitted to its names, every row
 // checked, the count logged (logLoad).

@@ -10,8 +10,7 @@ bool sameAsciiText(QByteArrayView a, QByteArrayView b) {
 // The still encoded path of a file address of this machine; empty for any
 // other line.
 QByteArrayView localPathOf(QByteArrayView line, QByteArrayView hostName) {
-    while (!line.isEmpty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-        line.chop(1);
+    while (!line.isEmpty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.chop(1);
     constexpr QByteArrayView kScheme("file:");
     if (line.size() <= kScheme.size() || !sameAsciiText(line.first(kScheme.size()), kScheme)) return {};
     QByteArrayView rest = line.sliced(kScheme.size());
@@ -20,8 +19,7 @@ QByteArrayView localPathOf(QByteArrayView line, QByteArrayView hostName) {
         const qsizetype slash = rest.indexOf('/');
         if (slash < 0) return {};
         const QByteArrayView host = rest.first(slash);
-        if (!host.isEmpty() && !sameAsciiText(host, "localhost") && !sameAsciiText(host, hostName))
-            return {};
+        if (!host.isEmpty() && !sameAsciiText(host, "localhost") && !sameAsciiText(host, hostName)) return {};
         rest = rest.sliced(slash);
     }
     if (!rest.startsWith('/')) return {};

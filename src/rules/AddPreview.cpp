@@ -18,20 +18,15 @@ void writeAtMarker(FileListModel& list, const Text& marker, const Text& replacem
 void AddPreview(FileListModel& list, UiPort& ui, const AddPage& page) {
     if (list.isBusy()) return;  // a batch is reading the new names
     switch (page.mode) {
-    case AddMode::Prefix:
-        writeNewNames(list, [&](const Text& name) { return page.prefixText + name; });
-        break;
-    case AddMode::Suffix:
-        writeNewNames(list, [&](const Text& name) { return name + page.suffixText; });
-        break;
+    case AddMode::Prefix: writeNewNames(list, [&](const Text& name) { return page.prefixText + name; }); break;
+    case AddMode::Suffix: writeNewNames(list, [&](const Text& name) { return name + page.suffixText; }); break;
     case AddMode::AfterMarker:
         writeAtMarker(list, page.afterMarkerText, page.afterMarkerText + page.afterAddition);
         break;
     case AddMode::BeforeMarker:
         writeAtMarker(list, page.beforeMarkerText, page.beforeAddition + page.beforeMarkerText);
         break;
-    case AddMode::None:
-        return;  // the page always has one mode chosen
+    case AddMode::None: return;  // the page always has one mode chosen
     }
     list.cellsChanged(ColNewName, ColNewName);
     AutoSizeColumn(list, ui, ColNewName);

@@ -13,9 +13,7 @@ namespace kelmora {
 namespace {
 
 // The tail of the log line of every mode but the class mode.
-Text checkTail() {
-    return lit(" 条\r\n请检测新名称栏内名称是否正确！如正确请点击【开始】按钮执行修改操作\r\n");
-}
+Text checkTail() { return lit(" 条\r\n请检测新名称栏内名称是否正确！如正确请点击【开始】按钮执行修改操作\r\n"); }
 
 // Removes characters first to last, both included.
 void rangeMode(FileListModel& list, UiPort& ui, qint64 first, qint64 last) {
@@ -23,32 +21,27 @@ void rangeMode(FileListModel& list, UiPort& ui, qint64 first, qint64 last) {
     // more characters than any name has, not a wrapped-round 0.
     const int count = int(std::min<qint64>(last - first + 1, std::numeric_limits<int>::max()));
     const int pos = int(first);
-    const qint64 n = writeNewNames(
-        list, [&](const Text& name) { return FastReplaceChars(name, pos, count, Text()); });
+    const qint64 n = writeNewNames(list, [&](const Text& name) { return FastReplaceChars(name, pos, count, Text()); });
     ui.appendLog(lit("【浏览】  定位删除操作结束： 本次共执行操作 ") + ToText(n) + checkTail());
 }
 
 void removeTextMode(FileListModel& list, UiPort& ui, const Text& text) {
     // A name in which the text's bytes occur nowhere is left as it is.
-    const qint64 n = writeNewNames(list, [&](const Text& name) {
-        return name.contains(text) ? ReplaceText(name, text, Text()) : name;
-    });
-    ui.appendLog(lit("【浏览】 删除文件名中指定字符操作结束： 本次共执行操作 ") + ToText(n) +
-                 checkTail());
+    const qint64 n = writeNewNames(
+        list, [&](const Text& name) { return name.contains(text) ? ReplaceText(name, text, Text()) : name; });
+    ui.appendLog(lit("【浏览】 删除文件名中指定字符操作结束： 本次共执行操作 ") + ToText(n) + checkTail());
 }
 
 // Removes the marker and everything after it. Rows whose name lacks the
 // marker keep their empty new name and are not counted.
 void afterMarkerMode(FileListModel& list, UiPort& ui, const Text& marker) {
-    const qint64 n =
-        writeNewNames(list, [&](const Text& name) { return TextBeforeMarker(name, marker); });
+    const qint64 n = writeNewNames(list, [&](const Text& name) { return TextBeforeMarker(name, marker); });
     ui.appendLog(lit("【浏览】 删除后面字符操作结束： 本次共执行操作 ") + ToText(n) + checkTail());
 }
 
 // Removes the marker and everything before it, as afterMarkerMode.
 void beforeMarkerMode(FileListModel& list, UiPort& ui, const Text& marker) {
-    const qint64 n =
-        writeNewNames(list, [&](const Text& name) { return TextAfterMarker(name, marker); });
+    const qint64 n = writeNewNames(list, [&](const Text& name) { return TextAfterMarker(name, marker); });
     ui.appendLog(lit("【浏览】 删除前面字符操作结束： 本次共执行操作 ") + ToText(n) + checkTail());
 }
 
@@ -83,9 +76,7 @@ void DeletePreview(FileListModel& list, UiPort& ui, const DeletePage& page) {
     case DeleteMode::AfterMarker: afterMarkerMode(list, ui, page.afterMarkerText); break;
     case DeleteMode::BeforeMarker: beforeMarkerMode(list, ui, page.beforeMarkerText); break;
     case DeleteMode::Class: classMode(list, ui, page.drop); break;
-    case DeleteMode::None:
-        list.cellsChanged(ColNewName, ColNewName);
-        return;  // no mode chosen: nothing more happens
+    case DeleteMode::None: list.cellsChanged(ColNewName, ColNewName); return;  // no mode chosen: nothing more happens
     }
     list.cellsChanged(ColNewName, ColNewName);
     AutoSizeColumn(list, ui, ColNewName);

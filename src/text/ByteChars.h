@@ -8,9 +8,7 @@ namespace kelmora {
 // Bytes in the character at p, with n >= 1 bytes left: a byte of 0x80 or
 // above goes with the byte after it, and stands alone as the last byte.
 inline qsizetype CharWidthAt(const uchar* p, qsizetype n) { return (p[0] >= 0x80 && n >= 2) ? 2 : 1; }
-inline qsizetype CharWidthAt(const char* p, qsizetype n) {
-    return CharWidthAt(reinterpret_cast<const uchar*>(p), n);
-}
+inline qsizetype CharWidthAt(const char* p, qsizetype n) { return CharWidthAt(reinterpret_cast<const uchar*>(p), n); }
 
 // Whether every byte is below 0x80: such a text is the same bytes in ASCII,
 // UTF-8 and the code page.

@@ -185,8 +185,7 @@ qint64 ReadWholeNumber(QByteArrayView s) {
 }
 
 qint32 ClampToInt32(qint64 v) {
-    return qint32(std::clamp<qint64>(v, std::numeric_limits<qint32>::min(),
-                                     std::numeric_limits<qint32>::max()));
+    return qint32(std::clamp<qint64>(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
 qint64 ToInteger64(const Text& t) { return ReadWholeNumber(narrow(t)); }

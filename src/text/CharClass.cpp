@@ -33,8 +33,8 @@ constexpr CharClass classify(const uchar* p, qsizetype len) {
 // separating its halves.
 qsizetype charSize(const uchar* p, qsizetype n) {
     if (p[0] == 0) return n >= 2 ? 2 : 1;
-    if (n >= 4 && p[0] >= 0x81 && p[0] <= 0xFE && p[1] >= 0x30 && p[1] <= 0x39 && p[2] >= 0x81 &&
-        p[2] <= 0xFE && p[3] >= 0x30 && p[3] <= 0x39)
+    if (n >= 4 && p[0] >= 0x81 && p[0] <= 0xFE && p[1] >= 0x30 && p[1] <= 0x39 && p[2] >= 0x81 && p[2] <= 0xFE &&
+        p[3] >= 0x30 && p[3] <= 0x39)
         return 4;
     return CharWidthAt(p, n);
 }
@@ -77,9 +77,7 @@ Text CharClassName(CharClass c) {
     return lit("符号");
 }
 
-CharClass ClassOf(const Text& ch) {
-    return classify(reinterpret_cast<const uchar*>(ch.constData()), ch.size());
-}
+CharClass ClassOf(const Text& ch) { return classify(reinterpret_cast<const uchar*>(ch.constData()), ch.size()); }
 
 // Both filters write into one buffer sized for the longest outcome (a
 // reading is at most six letters for two bytes) and trim it at the end.
@@ -107,8 +105,7 @@ Text KeepFilter(const Text& t, const KeepOptions& o) {
             else
                 w = put(w, s + a, len);
             break;
-        case CharClass::Space:
-            break;
+        case CharClass::Space: break;
         }
         a += len;
     }

@@ -8,9 +8,7 @@ namespace {
 
 // Storage grows by a quarter at a time: appends stay amortised constant and
 // at most a quarter of what is held lies unused.
-qsizetype grown(qsizetype held, qsizetype needed) {
-    return std::max(needed, held + held / 4 + 4096);
-}
+qsizetype grown(qsizetype held, qsizetype needed) { return std::max(needed, held + held / 4 + 4096); }
 
 }  // namespace
 
@@ -44,17 +42,17 @@ qsizetype LogText::lineEnd(qsizetype line) const {
     return line + 1 < lineCount() ? lineStart(line + 1) - 1 : bytes_.size();
 }
 
-QByteArrayView LogText::line(qsizetype line) const {
-    return slice(lineStart(line), lineEnd(line));
-}
+QByteArrayView LogText::line(qsizetype line) const { return slice(lineStart(line), lineEnd(line)); }
 
 qsizetype LogText::lineAt(qsizetype offset) const {
     // The last line that starts at or before offset.
     qsizetype low = 0, high = lineCount();
     while (high - low > 1) {
         const qsizetype mid = low + (high - low) / 2;
-        if (lineStart(mid) <= offset) low = mid;
-        else high = mid;
+        if (lineStart(mid) <= offset)
+            low = mid;
+        else
+            high = mid;
     }
     return low;
 }

@@ -24,8 +24,6 @@ inline int cellIndex(unsigned char lead, unsigned char trail) {
 }
 
 // The n-th reading (0-based) of a cell, "" when the cell has fewer.
-inline const char* reading(int cell, int n) {
-    return (n >= 0 && n < 3) ? kSyllables[kCells[cell][n]] : "";
-}
+inline const char* reading(int cell, int n) { return (n >= 0 && n < 3) ? kSyllables[kCells[cell][n]] : ""; }
 
 }  // namespace kelmora::pinyin

@@ -17,9 +17,7 @@ class TextScript {
 public:
     qint64 length(const Text& t) const { return script::Length(toUnicode(t)); }
 
-    qint64 find(const Text& t, const Text& r, qint64 i) const {
-        return script::Find(toUnicode(t), toUnicode(r), i);
-    }
+    qint64 find(const Text& t, const Text& r, qint64 i) const { return script::Find(toUnicode(t), toUnicode(r), i); }
 
     Text left(const Text& t, qint64 s) const {
         const QString u = toUnicode(t);
@@ -83,8 +81,8 @@ int CharLength(const Text& t) {
 int CharFind(const Text& t, const Text& pattern, int start, bool lowerCase) {
     const TextScript* host = slot().get();
     if (!host) return -1;
-    const qint64 found = lowerCase ? host->find(ToLowerAscii(t), ToLowerAscii(pattern), start)
-                                   : host->find(t, pattern, start);
+    const qint64 found =
+        lowerCase ? host->find(ToLowerAscii(t), ToLowerAscii(pattern), start) : host->find(t, pattern, start);
     return found != 0 ? toInt(found) : -1;
 }
 

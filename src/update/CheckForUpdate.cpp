@@ -24,8 +24,8 @@ std::optional<UpdateOffer> ReadUpdatePage(const Text& page) {
     if (version <= kOwnUpdateVersion) return std::nullopt;
 
     UpdateOffer offer;
-    offer.question = lit("程度检测到新版本：") + label + lit("\r\n更新时间：") + date + lit("\r\n新版特性") +
-                     features + lit("\r\n\r\n是否更新？是=更新   否=不更新继续使用");
+    offer.question = lit("程度检测到新版本：") + label + lit("\r\n更新时间：") + date + lit("\r\n新版特性") + features +
+                     lit("\r\n\r\n是否更新？是=更新   否=不更新继续使用");
     offer.address = address;
     return offer;
 }

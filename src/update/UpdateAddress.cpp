@@ -2,8 +2,6 @@
 
 namespace kelmora {
 
-QByteArray updatePageAddress() {
-    return QByteArray("http://") + KELMORA_UPDATE_HOST + "/ruanjian/qivantu.html";
-}
+QByteArray updatePageAddress() { return QByteArray("http://") + KELMORA_UPDATE_HOST + "/ruanjian/qivantu.html"; }
 
 }  // namespace kelmora

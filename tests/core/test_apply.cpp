@@ -10,8 +10,8 @@
 #include "apply/ApplyForecast.h"
 #include "apply/ApplyNewNames.h"
 #include "apply/ChangeExtension.h"
-#include "apply/RestoreLoadedNames.h"
 #include "apply/RenamePlan.h"
+#include "apply/RestoreLoadedNames.h"
 #include "filelist/Selection.h"
 #include "rules/AddPreview.h"
 #include "rules/DeletePreview.h"
@@ -26,13 +26,16 @@ namespace {
 
 Text applyLog(int n) {
     return lit("\r\n【最终】执行 结束  本次共执行命令 ") + QByteArray::number(n) +
-           lit(" 条\r\n请检查文件名是否正确！如错误，可随时点击上方【一键还原】按钮，文件名将恢复为初载入是的状态！\r\n");
+           lit(" 条\r\n请检查文件名是否正确！如错误，可随时点击上方【一键还原】按钮，文件名将恢复为初载入是的状态！\r"
+               "\n");
 }
 Text restoreEnd(int n) { return lit("还原结束： ") + QByteArray::number(n) + lit("已经还原成初载入时状态！ \r\n"); }
 Text restoreLine(bool ok, const QByteArray& utf8Path) {
     return lit(ok ? "还原  还原成功 " : "还原  还原成失败 ") + *fromFileName(utf8Path) + "\r\n";
 }
-Text extensionLog(int n) { return lit("【浏览】 更改文件名操作结束，本次共执行操作 ") + QByteArray::number(n) + lit(" 条\r\n"); }
+Text extensionLog(int n) {
+    return lit("【浏览】 更改文件名操作结束，本次共执行操作 ") + QByteArray::number(n) + lit(" 条\r\n");
+}
 
 // Which rows the forecast marks as failing.
 QList<bool> forecastOf(FileListModel& list) {
@@ -136,8 +139,8 @@ private Q_SLOTS:
     // Rows are renamed in list order, each against the folder as it is at
     // that moment; nothing is compared beforehand.
     void applyOutcomes_data() {
-        QTest::addColumn<QList<QByteArray>>("files");     // in the list, in this order
-        QTest::addColumn<QList<QByteArray>>("others");    // in the folder only
+        QTest::addColumn<QList<QByteArray>>("files");   // in the list, in this order
+        QTest::addColumn<QList<QByteArray>>("others");  // in the folder only
         QTest::addColumn<QStringList>("previews");
         QTest::addColumn<QStringList>("statuses");
         QTest::addColumn<QStringList>("after");
@@ -152,8 +155,8 @@ private Q_SLOTS:
             << ab << QList<QByteArray>{} << QStringList{"x", "x"} << QStringList{"成功", "失败"}
             << QStringList{"x.txt=a.txt", "b.txt"};
         QTest::newRow("target held by a file outside the list")
-            << QList<QByteArray>{"a.txt"} << QList<QByteArray>{"t.txt"} << QStringList{"t"}
-            << QStringList{"失败"} << QStringList{"a.txt", "t.txt"};
+            << QList<QByteArray>{"a.txt"} << QList<QByteArray>{"t.txt"} << QStringList{"t"} << QStringList{"失败"}
+            << QStringList{"a.txt", "t.txt"};
         QTest::newRow("own name") << QList<QByteArray>{"a.txt"} << QList<QByteArray>{} << QStringList{"a"}
                                   << QStringList{"成功"} << QStringList{"a.txt"};
         QTest::newRow("case only") << QList<QByteArray>{"a.txt"} << QList<QByteArray>{} << QStringList{"A"}
@@ -162,13 +165,11 @@ private Q_SLOTS:
         const QList<QByteArray> n5{"n1", "n2", "n3", "n4", "n5"};
         QTest::newRow("slash, dot, dot dot, parent")
             << n5 << QList<QByteArray>{} << QStringList{"x/y", ".", "..", "../escaped", "ok"}
-            << QStringList{"失败", "失败", "失败", "失败", "成功"}
-            << QStringList{"n1", "n2", "n3", "n4", "ok=n5"};
+            << QStringList{"失败", "失败", "失败", "失败", "成功"} << QStringList{"n1", "n2", "n3", "n4", "ok=n5"};
         QTest::newRow("too long for the file system")
             << QList<QByteArray>{"a.txt", "b.txt", "c.txt"} << QList<QByteArray>{}
             << QStringList{QString(252, 'a'), QString(251, 'b'), QString(84, QChar(0x4E2D))}
-            << QStringList{"失败", "成功", "失败"}
-            << QStringList{"a.txt", QString(251, 'b') + ".txt=b.txt", "c.txt"};
+            << QStringList{"失败", "成功", "失败"} << QStringList{"a.txt", QString(251, 'b') + ".txt=b.txt", "c.txt"};
     }
 
     void applyOutcomes() {
@@ -239,7 +240,8 @@ private Q_SLOTS:
         ui.log.clear();
         RestoreLoadedNames(list, ui);
         QCOMPARE(column(list, ColStatus), (QStringList{"还原失败", "还原成功"}));
-        QCOMPARE(ui.logText(), restoreLine(false, f.pathOf("a.txt")) + restoreLine(true, f.pathOf("y.txt")) + restoreEnd(2));
+        QCOMPARE(ui.logText(),
+                 restoreLine(false, f.pathOf("a.txt")) + restoreLine(true, f.pathOf("y.txt")) + restoreEnd(2));
         QCOMPARE(f.snapshot(), expectedFolder({"b.txt"}));
     }
 
@@ -360,11 +362,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("onDisk");
-        QTest::newRow("with a dot") << ".txt" << "成功" << "a.txt";
-        QTest::newRow("without a dot") << "txt" << "成功" << "atxt";
-        QTest::newRow("chinese") << ".文本" << "成功" << "a.文本";
-        QTest::newRow("slash") << "/../x" << "失败" << "a.doc";
-        QTest::newRow("taken") << ".bak" << "失败" << "a.doc";
+        QTest::newRow("with a dot") << ".txt"
+                                    << "成功"
+                                    << "a.txt";
+        QTest::newRow("without a dot") << "txt"
+                                       << "成功"
+                                       << "atxt";
+        QTest::newRow("chinese") << ".文本"
+                                 << "成功"
+                                 << "a.文本";
+        QTest::newRow("slash") << "/../x"
+                               << "失败"
+                               << "a.doc";
+        QTest::newRow("taken") << ".bak"
+                               << "失败"
+                               << "a.doc";
     }
 
     void extensionChange() {
@@ -380,8 +392,9 @@ private Q_SLOTS:
         RecordingUi ui;
 
         ChangeExtension(list, ui, fromUnicode(extension));
-        QCOMPARE(ui.messages, (QList<QPair<Text, Text>>{
-                                  {lit("你确实要修改扩展名吗？此操作可能会在成原文件无法运行！"), lit("提示：")}}));
+        QCOMPARE(
+            ui.messages,
+            (QList<QPair<Text, Text>>{{lit("你确实要修改扩展名吗？此操作可能会在成原文件无法运行！"), lit("提示：")}}));
         QCOMPARE(column(list, ColStatus), (QStringList{status, ""}));
         QCOMPARE(column(list, ColExtension), (QStringList{ok ? extension : ".doc", ".doc"}));
         QCOMPARE(column(list, ColCurrentName), (QStringList{"a", "b"}));
@@ -530,8 +543,8 @@ private Q_SLOTS:
         const Snapshot before = f.snapshot();
         FileListModel list;
         loadRows(list, f, {"a", "b.txt", "c.txt"});
-        list.setText(0, ColNewName, Text("x\x81"));       // ends in a lead byte without its trail
-        list.setText(1, ColNewName, Text("y\0z", 3));      // a NUL would cut the name short
+        list.setText(0, ColNewName, Text("x\x81"));    // ends in a lead byte without its trail
+        list.setText(1, ColNewName, Text("y\0z", 3));  // a NUL would cut the name short
         list.setText(2, ColNewName, lit("中"));
         RecordingUi ui;
         ApplyNewNames(list, ui);

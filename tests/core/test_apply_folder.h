@@ -2,16 +2,16 @@
 // Loaded and previewed files in a real temporary folder for the renaming
 // tests, and a fake of the system calls the rename is built from, so that
 // tests reach every fallback.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QMap>
 #include <QtTest>
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
 #include <functional>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "LoadedRows.h"
 #include "TempFolder.h"

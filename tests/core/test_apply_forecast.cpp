@@ -1,8 +1,8 @@
 // The forecast of which rows would fail to apply, on real temporary folders,
 // and its agreement with what applying then does.
+#include <sys/wait.h>
 #include <QRandomGenerator>
 #include <QtTest>
-#include <sys/wait.h>
 #include <thread>
 
 #include "RecordingUi.h"
@@ -19,9 +19,8 @@ using namespace kelmora::test;
 namespace kelmora {
 // How a forecast shows in a failed comparison.
 char* toString(const std::optional<ApplyProblem>& problem) {
-    static const char* names[] = {"DuplicateTarget", "TargetExists", "InvalidName",
-                                  "SourceMissing",   "FolderReadOnly", "OthersFile",
-                                  "NoNewName",       "FolderChanged",  "Refused"};
+    static const char* names[] = {"DuplicateTarget", "TargetExists", "InvalidName",   "SourceMissing", "FolderReadOnly",
+                                  "OthersFile",      "NoNewName",    "FolderChanged", "Refused"};
     return qstrdup(problem ? names[int(*problem)] : "ok");
 }
 }  // namespace kelmora
@@ -111,26 +110,22 @@ private Q_SLOTS:
         QTest::addColumn<Problems>("expected");
         QTest::newRow("plain renames succeed")
             << QList<QByteArray>{"a.txt", "b.txt"} << QStringList{"x", "y"} << Problems{ok, ok};
-        QTest::newRow("swap: both fail")
-            << QList<QByteArray>{"a.txt", "b.txt"} << QStringList{"b", "a"}
-            << Problems{ApplyProblem::TargetExists, ApplyProblem::TargetExists};
+        QTest::newRow("swap: both fail") << QList<QByteArray>{"a.txt", "b.txt"} << QStringList{"b", "a"}
+                                         << Problems{ApplyProblem::TargetExists, ApplyProblem::TargetExists};
         QTest::newRow("chain in the order that frees each target first")
             << QList<QByteArray>{"b.txt", "a.txt"} << QStringList{"c", "b"} << Problems{ok, ok};
         QTest::newRow("chain whose target is freed only later")
-            << QList<QByteArray>{"a.txt", "b.txt"} << QStringList{"b", "c"}
-            << Problems{ApplyProblem::TargetExists, ok};
+            << QList<QByteArray>{"a.txt", "b.txt"} << QStringList{"b", "c"} << Problems{ApplyProblem::TargetExists, ok};
         QTest::newRow("duplicate pair: the first wins")
             << QList<QByteArray>{"a.txt", "b.txt"} << QStringList{"same", "same"}
             << Problems{ok, ApplyProblem::DuplicateTarget};
         QTest::newRow("target held by a file outside the list")
             << QList<QByteArray>{"a.txt", "taken.txt"} << QStringList{"taken", ""}
             << Problems{ApplyProblem::TargetExists, ApplyProblem::NoNewName};
-        QTest::newRow("invalid names")
-            << QList<QByteArray>{"a.txt", "b.txt", "c.txt"}
-            << QStringList{"x/y", QString(300, 'n'), "."}
-            << Problems{ApplyProblem::InvalidName, ApplyProblem::InvalidName, ok};
-        QTest::newRow("own name is no conflict")
-            << QList<QByteArray>{"a.txt"} << QStringList{"a"} << Problems{ok};
+        QTest::newRow("invalid names") << QList<QByteArray>{"a.txt", "b.txt", "c.txt"}
+                                       << QStringList{"x/y", QString(300, 'n'), "."}
+                                       << Problems{ApplyProblem::InvalidName, ApplyProblem::InvalidName, ok};
+        QTest::newRow("own name is no conflict") << QList<QByteArray>{"a.txt"} << QStringList{"a"} << Problems{ok};
         QTest::newRow("no preview: not renamed, counted as failed")
             << QList<QByteArray>{"a.txt", "b.txt"} << QStringList{"", "a"}
             << Problems{ApplyProblem::NoNewName, ApplyProblem::TargetExists};
@@ -482,7 +477,11 @@ private Q_SLOTS:
                 const bool failed = list.text(r, ColStatus) == lit("失败");
                 if (failed != marked[r])
                     QFAIL(qPrintable(QStringLiteral("seed %1 round %2 row %3: marked %4, failed %5")
-                                         .arg(seed).arg(round).arg(r).arg(marked[r]).arg(failed)));
+                                         .arg(seed)
+                                         .arg(round)
+                                         .arg(r)
+                                         .arg(marked[r])
+                                         .arg(failed)));
             }
             if (swapped) {
                 QCOMPARE(unlink(loaded.constData()), 0);

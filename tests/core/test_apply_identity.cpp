@@ -3,11 +3,11 @@
 // another folder put in its place) has its rows fail, and the forecast says
 // so; a folder loaded through a link stays usable while the link leads to
 // it; drops from several folders keep each folder apart.
+#include <unistd.h>
 #include <QDirIterator>
 #include <QtTest>
 #include <cstdio>
 #include <functional>
-#include <unistd.h>
 
 #include "ListColumns.h"
 #include "RecordingUi.h"
@@ -55,7 +55,8 @@ void previewPrefix(FileListModel& list) {
 QStringList problems(FileListModel& list) {
     markApplyProblems(list);
     QStringList out;
-    for (int r = 0; r < list.count(); ++r) out << (list.row(r).applyProblem ? toUnicode(applyProblemText(*list.row(r).applyProblem)) : QString());
+    for (int r = 0; r < list.count(); ++r)
+        out << (list.row(r).applyProblem ? toUnicode(applyProblemText(*list.row(r).applyProblem)) : QString());
     return out;
 }
 
@@ -139,9 +140,9 @@ private Q_SLOTS:
         ui.swap = [&] { swapInLink(t.pathOf("loaded"), t.pathOf("moved"), "other"); };
         ApplyNewNames(list, ui);
         QCOMPARE(column(list, ColStatus), repeated("成功", 3));
-        QCOMPARE(t.files(), (QStringList{"moved/p_a.txt=loaded/a.txt", "moved/p_b.txt=loaded/b.txt",
-                                         "moved/p_c.txt=loaded/c.txt", "other/a.txt=other/a.txt",
-                                         "other/b.txt=other/b.txt", "other/c.txt=other/c.txt"}));
+        QCOMPARE(t.files(),
+                 (QStringList{"moved/p_a.txt=loaded/a.txt", "moved/p_b.txt=loaded/b.txt", "moved/p_c.txt=loaded/c.txt",
+                              "other/a.txt=other/a.txt", "other/b.txt=other/b.txt", "other/c.txt=other/c.txt"}));
     }
 
     // A folder picked through a link: renamed in the folder it leads to,
@@ -187,7 +188,8 @@ private Q_SLOTS:
         t.folder("elsewhere", {"a.txt", "c.txt"});
         FileListModel list;
         RecordingUi ui;
-        LoadDropped(list, ui, {t.pathOf("one/a.txt"), t.pathOf("two/a.txt"), t.pathOf("one/b.txt"), t.pathOf("two/c.txt")});
+        LoadDropped(list, ui,
+                    {t.pathOf("one/a.txt"), t.pathOf("two/a.txt"), t.pathOf("one/b.txt"), t.pathOf("two/c.txt")});
         QCOMPARE(list.count(), 4);
         const QList<QByteArray> newNames{"x", "x", "x", "y"};
         for (int r = 0; r < 4; ++r) list.setText(r, ColNewName, newNames[r]);

@@ -65,13 +65,15 @@ private Q_SLOTS:
         QTest::newRow("right part") << "right" << Text("abcde") << qint64(2) << qint64(0) << Text("de");
         QTest::newRow("right beyond") << "right" << Text("abc") << qint64(4) << qint64(0) << Text("abc");
         QTest::newRow("right negative") << "right" << Text("abc") << qint64(-2) << qint64(0) << Text();
-        QTest::newRow("right huge") << "right" << Text("abc") << std::numeric_limits<qint64>::max() << qint64(0) << Text("abc");
+        QTest::newRow("right huge") << "right" << Text("abc") << std::numeric_limits<qint64>::max() << qint64(0)
+                                    << Text("abc");
         QTest::newRow("mid") << "mid" << Text("abcde") << qint64(2) << qint64(3) << Text("bcd");
         QTest::newRow("mid cut at end") << "mid" << Text("abc") << qint64(3) << qint64(5) << Text("c");
         QTest::newRow("mid past end") << "mid" << Text("abc") << qint64(4) << qint64(1) << Text();
         QTest::newRow("mid start 0") << "mid" << Text("abc") << qint64(0) << qint64(2) << Text();
         QTest::newRow("mid count 0") << "mid" << Text("abc") << qint64(1) << qint64(0) << Text();
-        QTest::newRow("mid huge count") << "mid" << Text("abc") << qint64(2) << std::numeric_limits<qint64>::max() << Text("bc");
+        QTest::newRow("mid huge count") << "mid" << Text("abc") << qint64(2) << std::numeric_limits<qint64>::max()
+                                        << Text("bc");
     }
     void slices() {
         QFETCH(QString, op);
@@ -184,9 +186,9 @@ private Q_SLOTS:
             const Text t = randomText(rng, 12), old = randomText(rng, 3), repl = randomText(rng, 3);
             const Text got = ReplaceText(t, old, repl);
             if (got != replaceStepByStep(t, old, repl))
-                QFAIL(qPrintable(QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(t.toHex()),
-                                                               QString::fromLatin1(old.toHex()),
-                                                               QString::fromLatin1(repl.toHex()))));
+                QFAIL(qPrintable(QStringLiteral("%1 %2 %3")
+                                     .arg(QString::fromLatin1(t.toHex()), QString::fromLatin1(old.toHex()),
+                                          QString::fromLatin1(repl.toHex()))));
         }
     }
 
@@ -203,8 +205,8 @@ private Q_SLOTS:
         QTest::newRow("no delimiter") << Text("abc") << Text(",") << QByteArrayList{"abc"};
         QTest::newRow("case significant") << Text("aXbxc") << Text("x") << QByteArrayList{"aXb", "c"};
         // 5C is '\': the second byte of 81 5C must not split a path.
-        QTest::newRow("not at a second byte") << Text("a\\\x81\\b\\c") << Text("\\")
-                                              << QByteArrayList{"a", "\x81\\b", "c"};
+        QTest::newRow("not at a second byte")
+            << Text("a\\\x81\\b\\c") << Text("\\") << QByteArrayList{"a", "\x81\\b", "c"};
     }
     void split() {
         QFETCH(Text, text);

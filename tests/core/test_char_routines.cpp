@@ -194,7 +194,7 @@ private Q_SLOTS:
         QFETCH(Text, expected);
         const Text name = lit("😀 party.png");
         QCOMPARE(CharLength(name), 12);
-        const Text got = routine == "left" ? CharLeft(name, a)
+        const Text got = routine == "left"    ? CharLeft(name, a)
                          : routine == "right" ? CharRight(name, a)
                                               : ReplaceChars(name, a, b, replacement);
         QCOMPARE(got, expected);

@@ -158,12 +158,12 @@ private Q_SLOTS:
         QTest::newRow("space never kept") << raw("a b") << keep(true, true, true) << raw("ab");
         QTest::newRow("pinyin") << lit("中文") << keep(false, false, false, true) << raw("ZhongWen");
         QTest::newRow("initials") << lit("中文") << keep(false, false, false, false, true) << raw("ZW");
-        QTest::newRow("pinyin wins over initials") << lit("中文") << keep(false, false, false, true, true)
-                                                   << raw("ZhongWen");
-        QTest::newRow("first reading of polyphones") << lit("行长了和") << keep(false, false, false, true)
-                                                     << raw("XingChangLeHe");
-        QTest::newRow("u for u-umlaut, en") << lit("女绿略学嗯") << keep(false, false, false, true)
-                                            << raw("NuLuLueXueEn");
+        QTest::newRow("pinyin wins over initials")
+            << lit("中文") << keep(false, false, false, true, true) << raw("ZhongWen");
+        QTest::newRow("first reading of polyphones")
+            << lit("行长了和") << keep(false, false, false, true) << raw("XingChangLeHe");
+        QTest::newRow("u for u-umlaut, en")
+            << lit("女绿略学嗯") << keep(false, false, false, true) << raw("NuLuLueXueEn");
         QTest::newRow("第01集 pinyin") << lit("第01集") << keep(false, true, false, true) << raw("Di01Ji");
         QTest::newRow("colon via digits") << raw("1:2") << keep(false, true, false) << raw("1:2");
         QTest::newRow("colon not via symbols") << raw("1:2") << keep(false, false, true) << raw("");
@@ -175,10 +175,11 @@ private Q_SLOTS:
         QTest::newRow("empty") << raw("") << keep(true, true, true, true) << raw("");
         QTest::newRow("lone high byte kept as symbol") << raw("a\xB0") << keep(true, false, true) << raw("a\xB0");
         QTest::newRow("lone high byte dropped") << raw("a\xB0") << keep(true, false, false) << raw("a");
-        QTest::newRow("high byte takes the next byte") << raw("\xD6" "b1") << keep(true, true, false) << raw("1");
+        QTest::newRow("high byte takes the next byte") << raw("\xD6"
+                                                              "b1")
+                                                       << keep(true, true, false) << raw("1");
         QTest::newRow("emoji kept whole") << lit("a😀中b") << keep(true, false, true) << lit("a😀中b");
-        QTest::newRow("emoji dropped whole") << lit("a😀中b") << keep(true, false, false, true)
-                                             << raw("aZhongb");
+        QTest::newRow("emoji dropped whole") << lit("a😀中b") << keep(true, false, false, true) << raw("aZhongb");
         QTest::newRow("hangul dropped whole") << lit("한글a") << keep(true, false, false) << raw("a");
     }
     void keepFilter() {
@@ -198,8 +199,7 @@ private Q_SLOTS:
         QTest::newRow("symbols") << name << drop(false, false, false, true) << name;
         QTest::newRow("letters") << name << drop(true, false, false, false) << lit("第01集 ");
         QTest::newRow("none") << name << drop(false, false, false, false) << name;
-        QTest::newRow("spaces survive everything") << raw(" a 1 . ") << drop(true, true, true, true)
-                                                   << raw("    ");
+        QTest::newRow("spaces survive everything") << raw(" a 1 . ") << drop(true, true, true, true) << raw("    ");
         QTest::newRow("colon is a digit") << raw("a:b") << drop(false, false, true, false) << raw("ab");
         QTest::newRow("symbol classes kept by hanzi")
             << lit("Ａ（們亻中") << drop(false, true, false, false) << lit("Ａ（們亻");
@@ -207,8 +207,7 @@ private Q_SLOTS:
             << lit("Ａ（們亻中") << drop(false, false, false, true) << lit("中");
         QTest::newRow("empty") << raw("") << drop(true, true, true, true) << raw("");
         QTest::newRow("lone high byte is a symbol") << raw("a\xB0") << drop(false, true, false, true) << raw("a");
-        QTest::newRow("emoji dropped whole") << lit("照片😀01") << drop(false, false, false, true)
-                                             << lit("照片01");
+        QTest::newRow("emoji dropped whole") << lit("照片😀01") << drop(false, false, false, true) << lit("照片01");
         QTest::newRow("emoji kept whole") << lit("照片😀01") << drop(true, true, true, false) << lit("😀");
     }
     void dropFilter() {
@@ -233,16 +232,18 @@ private Q_SLOTS:
 
     // Random texts, valid and not: the filters agree with the step-by-step walk.
     void filtersFollowTheWalk() {
-        const QList<Text> pieces = {raw("a"), raw("Z"), raw("7"), raw(":"), raw(" "), raw("."), raw("~"),
-                                    lit("中"), lit("行"), lit("亻"), lit("Ａ"), lit("們"), lit("😀"),
-                                    lit("한"), raw("\xD7\xFA"), raw("\x80"), raw("\xB0"), raw("\xFF")};
+        const QList<Text> pieces = {raw("a"), raw("Z"),  raw("7"),        raw(":"),    raw(" "),    raw("."),
+                                    raw("~"), lit("中"), lit("行"),       lit("亻"),   lit("Ａ"),   lit("們"),
+                                    lit("😀"), lit("한"), raw("\xD7\xFA"), raw("\x80"), raw("\xB0"), raw("\xFF")};
         QRandomGenerator rng(20240611);
         for (int i = 0; i < 20000; ++i) {
             Text t;
             const int parts = int(rng.bounded(8));
             for (int k = 0; k < parts; ++k) {
-                if (rng.bounded(4) == 0) t.append(char(rng.bounded(1, 256)));  // any byte but NUL
-                else t.append(pieces[int(rng.bounded(pieces.size()))]);
+                if (rng.bounded(4) == 0)
+                    t.append(char(rng.bounded(1, 256)));  // any byte but NUL
+                else
+                    t.append(pieces[int(rng.bounded(pieces.size()))]);
             }
             const int m = int(rng.bounded(32));
             const KeepOptions k = keep(m & 1, m & 2, m & 4, m & 8, m & 16);
@@ -342,8 +343,7 @@ private Q_SLOTS:
         QFETCH(Text, word);
         QFETCH(Text, wordPinyin);
         QCOMPARE(PinyinReading(character, 1), first);
-        QVERIFY2(PinyinReading(character, 2) == other || PinyinReading(character, 3) == other,
-                 other.constData());
+        QVERIFY2(PinyinReading(character, 2) == other || PinyinReading(character, 3) == other, other.constData());
         QCOMPARE(PinyinCapitalize(word), wordPinyin);
         QCOMPARE(KeepFilter(word + "01", keep(false, true, false, true)), wordPinyin + "01");
     }
@@ -360,8 +360,9 @@ private Q_SLOTS:
     void tableShape() {
         const QList<QByteArray> initials = QByteArray("zh ch sh b p m f d t n l g k h j q x r z c s y w").split(' ');
         const QList<QByteArray> finals =
-            QByteArray("ang eng an ai ao ou er en ei a o e uang iang iong ing ong uai uan iao ian "
-                       "ui iu ie ue in un ia ua uo i u")
+            QByteArray(
+                "ang eng an ai ao ou er en ei a o e uang iang iong ing ong uai uan iao ian "
+                "ui iu ie ue in un ia ua uo i u")
                 .split(' ');
         QCOMPARE(initials.size(), 23);
         QCOMPARE(finals.size(), 32);

@@ -93,12 +93,18 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("name");  // UTF-8, as on disk
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("extension");
-        QTest::newRow("several dots") << QByteArray("report.final.doc") << "report.final" << ".doc";
-        QTest::newRow("dot file") << QByteArray(".gitignore") << "" << ".gitignore";
-        QTest::newRow("no dot") << QByteArray("README") << "README" << "";
-        QTest::newRow("trailing dot") << QByteArray("notes.") << "notes" << ".";
-        QTest::newRow("chinese") << QByteArray("中文 名字.文本") << "中文 名字" << ".文本";
-        QTest::newRow("emoji") << QByteArray("😀 笑.png") << "😀 笑" << ".png";
+        QTest::newRow("several dots") << QByteArray("report.final.doc") << "report.final"
+                                      << ".doc";
+        QTest::newRow("dot file") << QByteArray(".gitignore") << ""
+                                  << ".gitignore";
+        QTest::newRow("no dot") << QByteArray("README") << "README"
+                                << "";
+        QTest::newRow("trailing dot") << QByteArray("notes.") << "notes"
+                                      << ".";
+        QTest::newRow("chinese") << QByteArray("中文 名字.文本") << "中文 名字"
+                                 << ".文本";
+        QTest::newRow("emoji") << QByteArray("😀 笑.png") << "😀 笑"
+                               << ".png";
     }
     void nameSplitRoundTrips() {
         QFETCH(QByteArray, name);
@@ -116,11 +122,9 @@ private Q_SLOTS:
         QCOMPARE(list.text(0, ColLoadedName), fromFileName(name).value());
         QCOMPARE(list.text(0, ColFolder), fromFileName(dir.pathOf("")).value());
         // Folder + base + extension, and folder + loaded name, are the file's path again.
-        const Text rowPath = list.text(0, ColFolder) + list.text(0, ColCurrentName) +
-                             list.text(0, ColExtension);
+        const Text rowPath = list.text(0, ColFolder) + list.text(0, ColCurrentName) + list.text(0, ColExtension);
         QCOMPARE(toFileName(rowPath).value(), dir.pathOf(name));
-        QCOMPARE(toFileName(list.text(0, ColFolder) + list.text(0, ColLoadedName)).value(),
-                 dir.pathOf(name));
+        QCOMPARE(toFileName(list.text(0, ColFolder) + list.text(0, ColLoadedName)).value(), dir.pathOf(name));
         const qint64 age = ToInteger64(list.text(0, ColAge));
         QVERIFY2(age >= 0 && age <= 5, list.text(0, ColAge).constData());
     }
@@ -135,8 +139,8 @@ private Q_SLOTS:
         dir.link("toFile", "a.txt");
         dir.link("broken", "nowhere");
         dir.fifo("pipe");
-        dir.file("bad\xff\xfe.bin");   // not valid UTF-8: left out and counted
-        dir.folder("badDir\xff");       // a folder: passed over, not counted
+        dir.file("bad\xff\xfe.bin");  // not valid UTF-8: left out and counted
+        dir.folder("badDir\xff");     // a folder: passed over, not counted
         dir.link("toRoot", "/");
 
         FileListModel list;
@@ -145,8 +149,7 @@ private Q_SLOTS:
         const LoadOutcome out = LoadFolderCommand(list, ui, dir.path());
 
         // The FIFO is loaded (and the load did not hang opening it).
-        QCOMPARE(loadedNames(list),
-                 (QStringList{".hidden", "a.txt", "broken", "pipe", "toFile"}));
+        QCOMPARE(loadedNames(list), (QStringList{".hidden", "a.txt", "broken", "pipe", "toFile"}));
         QCOMPARE(out.leftOut, 1);
         QVERIFY(!out.cancelled);
         QCOMPARE(ui.log, (QList<Text>{lit("载入文件  5条\r\n"), kLeftOutLine}));
@@ -271,9 +274,8 @@ private Q_SLOTS:
         for (int r = 0; r < n; ++r) {
             const Text name = list.text(r, ColLoadedName);
             const bool whole = list.text(r, ColCurrentName) + list.text(r, ColExtension) == name &&
-                               list.text(r, ColExtension) == name.right(4) &&
-                               list.text(r, ColFolder) == folder && list.isChecked(r) &&
-                               ToInteger64(list.text(r, ColAge)) < 60;
+                               list.text(r, ColExtension) == name.right(4) && list.text(r, ColFolder) == folder &&
+                               list.isChecked(r) && ToInteger64(list.text(r, ColAge)) < 60;
             // Each file once; a drop in the order of its paths.
             const bool inPlace = unseen.remove(name) && (!drop || name == manyNames_[r]);
             if (!whole || !inPlace) QFAIL(qPrintable("row " + QString::number(r) + ": " + name));
@@ -323,8 +325,10 @@ private Q_SLOTS:
         QCOMPARE(list.count(), 5);
         const Text f1 = fromFileName(one.pathOf("")).value();
         const Text f2 = fromFileName(two.pathOf("")).value();
-        const QList<QList<Text>> expected = {{"x", ".txt", "x.txt", f1}, {"y", ".doc", "y.doc", f2},
-                                             {"z", "", "z", f1},         {"x", ".txt", "x.txt", f1},
+        const QList<QList<Text>> expected = {{"x", ".txt", "x.txt", f1},
+                                             {"y", ".doc", "y.doc", f2},
+                                             {"z", "", "z", f1},
+                                             {"x", ".txt", "x.txt", f1},
                                              {"gone", ".txt", "gone.txt", f1}};
         for (int r = 0; r < list.count(); ++r) {
             const QList<Text> row = {list.text(r, ColCurrentName), list.text(r, ColExtension),

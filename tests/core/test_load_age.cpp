@@ -36,17 +36,15 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("age");
         const uint both = STATX_BTIME | STATX_MTIME;
         // 2024-03-01 01:00:00 UTC, looked at one hour later, in any time zone.
-        QTest::newRow("birth time") << both << qint64(1709254800) << qint64(1709258000)
-                                    << qint64(1709258400) << qint64(3600);
-        QTest::newRow("created in the last hours") << both << qint64(1709258399) << qint64(0)
-                                                   << qint64(1709258400) << qint64(1);
-        QTest::newRow("no birth time: last modification") << uint(STATX_MTIME) << qint64(5)
-                                                          << qint64(1000) << qint64(1600) << qint64(600);
+        QTest::newRow("birth time") << both << qint64(1709254800) << qint64(1709258000) << qint64(1709258400)
+                                    << qint64(3600);
+        QTest::newRow("created in the last hours")
+            << both << qint64(1709258399) << qint64(0) << qint64(1709258400) << qint64(1);
+        QTest::newRow("no birth time: last modification")
+            << uint(STATX_MTIME) << qint64(5) << qint64(1000) << qint64(1600) << qint64(600);
         QTest::newRow("no times: the oldest") << 0u << qint64(5) << qint64(5) << qint64(1600) << kMax;
-        QTest::newRow("beyond 32 bits") << both << qint64(-6000000000) << qint64(0) << qint64(1)
-                                        << qint64(6000000001);
-        QTest::newRow("born in the future") << both << qint64(2000) << qint64(0) << qint64(1000)
-                                            << qint64(-1000);
+        QTest::newRow("beyond 32 bits") << both << qint64(-6000000000) << qint64(0) << qint64(1) << qint64(6000000001);
+        QTest::newRow("born in the future") << both << qint64(2000) << qint64(0) << qint64(1000) << qint64(-1000);
         QTest::newRow("saturates, no wrap") << both << kMin << qint64(0) << qint64(1) << kMax;
         QTest::newRow("saturates below") << both << kMax << qint64(0) << qint64(-2) << kMin;
     }

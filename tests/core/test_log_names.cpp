@@ -23,8 +23,7 @@ private Q_SLOTS:
         QTest::newRow("LF") << QByteArray("a\nb") << QString::fromUtf8("a␊b");
         QTest::newRow("CR LF") << QByteArray("a\r\nb") << QString::fromUtf8("a␍␊b");
         QTest::newRow("TAB") << QByteArray("\ta") << QString::fromUtf8("␉a");
-        QTest::newRow("NUL, SOH, ESC, US")
-            << QByteArray("\x00\x01\x1b\x1f", 4) << QString::fromUtf8("␀␁␛␟");
+        QTest::newRow("NUL, SOH, ESC, US") << QByteArray("\x00\x01\x1b\x1f", 4) << QString::fromUtf8("␀␁␛␟");
         QTest::newRow("DEL") << QByteArray("x\x7f") << QString::fromUtf8("x␡");
         QTest::newRow("between Chinese characters") << QByteArray("中\n文\r") << QString::fromUtf8("中␊文␍");
         QTest::newRow("space, printable ASCII and a four-byte character stay")
@@ -62,9 +61,8 @@ private Q_SLOTS:
         const Text f = *fromFileName(folder);
         Text expected;
         for (int r = 0; r < 2; ++r) {
-            expected += list.text(r, ColLoadedName) == "a\nb.txt"
-                            ? lit("还原  还原成功 ") + f + lit("a␊b.txt\r\n")
-                            : lit("还原  还原成失败 ") + f + lit("gone␍.txt\r\n");
+            expected += list.text(r, ColLoadedName) == "a\nb.txt" ? lit("还原  还原成功 ") + f + lit("a␊b.txt\r\n")
+                                                                  : lit("还原  还原成失败 ") + f + lit("gone␍.txt\r\n");
         }
         expected += lit("还原结束： 2已经还原成初载入时状态！ \r\n");
         QCOMPARE(toUnicode(ui.logText()), toUnicode(expected));

@@ -38,7 +38,12 @@ private Q_SLOTS:
         QTest::newRow("U+FEFF alone") << kBom << kBom;
         QTest::newRow("two U+FEFF, chinese") << kBom + kBom + "中文.doc" << kBom + kBom + "中文";
         QTest::newRow("U+FEFF after a dot") << QByteArray(".") + kBom + "cfg" << QByteArray();
-        QTest::newRow("leading U+FFFE") << QByteArray("\xEF\xBF\xBE" "x.txt") << QByteArray("\xEF\xBF\xBE" "x");
+        QTest::newRow("leading U+FFFE") << QByteArray(
+                                               "\xEF\xBF\xBE"
+                                               "x.txt")
+                                        << QByteArray(
+                                               "\xEF\xBF\xBE"
+                                               "x");
         QTest::newRow("noncharacters") << QByteArray("\xEF\xB7\x90\xEF\xBF\xBF\xF4\x8F\xBF\xBF.bin")
                                        << QByteArray("\xEF\xB7\x90\xEF\xBF\xBF\xF4\x8F\xBF\xBF");
     }
@@ -105,9 +110,9 @@ private Q_SLOTS:
         test::RecordingUi ui;
         const Text byName = lit("未载入 1 个文件：文件名不是有效的 UTF-8 编码\r\n");
         const Text byFolder = lit("未载入 2 个文件：所在文件夹的路径不是有效的 UTF-8 编码\r\n");
-        const LoadOutcome out = LoadDropped(list, ui,
-                                            {dir.pathOf("ok.txt"), dir.pathOf("bad\xff.txt"),
-                                             badFolder + "a.txt", badFolder + kBom + "b.txt"});
+        const LoadOutcome out = LoadDropped(
+            list, ui,
+            {dir.pathOf("ok.txt"), dir.pathOf("bad\xff.txt"), badFolder + "a.txt", badFolder + kBom + "b.txt"});
         QCOMPARE(list.count(), 1);
         QCOMPARE(out.leftOut, 3);
         QCOMPARE(out.leftOutByFolder, 2);

@@ -6,13 +6,13 @@
 //
 // KELMORA_STEPS sets the number of steps (default 10000), KELMORA_SEED
 // replays a run; the seed is printed when a check fails.
-#include <QDir>
-#include <QRandomGenerator>
-#include <QtTest>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QtTest>
 
 #include "RecordingUi.h"
 #include "TempFolder.h"
@@ -36,13 +36,14 @@ namespace {
 
 // Names a folder starts with: every shape a name can take.
 const QStringList kNamePool{
-    "a.txt", "b.txt", "A.txt", "B.TXT", "c.doc", "report.final.doc", ".hidden", ".txt", "noext",
-    "two words.txt", "第01集.mp4", "第02集.mp4", "照片 001.jpg", "中文名字.txt", "😀 party.png",
-    "x.y.z", "a", "b", "Photo_ABC.jpg", "track 01.mp3", "..dots..txt", "한국어.txt"};
+    "a.txt",         "b.txt",        "A.txt",       "B.TXT",         "c.doc",      "report.final.doc",
+    ".hidden",       ".txt",         "noext",       "two words.txt", "第01集.mp4", "第02集.mp4",
+    "照片 001.jpg",  "中文名字.txt", "😀 party.png", "x.y.z",         "a",          "b",
+    "Photo_ABC.jpg", "track 01.mp3", "..dots..txt", "한국어.txt"};
 
 // Texts the random page states are made of: markers, replacements, additions.
-const QStringList kTextPool{"", "a", "b", "A", ".", "/", "_", "-", " ", "txt", ".txt", "第", "集",
-                            "01", "中文", "😀", "x/y", "..", "ab", "Photo", "new_", "１２", "-3"};
+const QStringList kTextPool{"",   "a",  "b",    "A", ".",   "/",  "_",  "-",     " ",    "txt",  ".txt", "第",
+                            "集", "01", "中文", "😀", "x/y", "..", "ab", "Photo", "new_", "１２", "-3"};
 
 class Run {
 public:
@@ -75,21 +76,36 @@ public:
     void step(int n) {
         step_ = n;
         const int what = int(rng_.bounded(100));
-        if (what < 6) loadFolder();
-        else if (what < 10) loadDrop();
-        else if (what < 13) filter();
-        else if (what < 16) sort();
-        else if (what < 24) checks();
-        else if (what < 30) replacePreview();
-        else if (what < 38) deletePreview();
-        else if (what < 46) addPreview();
-        else if (what < 52) numberingPreview();
-        else if (what < 72) apply();
-        else if (what < 82) restore();
-        else if (what < 88) changeExtension();
-        else if (what < 92) renameBehindOurBack();
-        else if (what < 96) batchInSwappedFolder();
-        else deleteBehindOurBack();
+        if (what < 6)
+            loadFolder();
+        else if (what < 10)
+            loadDrop();
+        else if (what < 13)
+            filter();
+        else if (what < 16)
+            sort();
+        else if (what < 24)
+            checks();
+        else if (what < 30)
+            replacePreview();
+        else if (what < 38)
+            deletePreview();
+        else if (what < 46)
+            addPreview();
+        else if (what < 52)
+            numberingPreview();
+        else if (what < 72)
+            apply();
+        else if (what < 82)
+            restore();
+        else if (what < 88)
+            changeExtension();
+        else if (what < 92)
+            renameBehindOurBack();
+        else if (what < 96)
+            batchInSwappedFolder();
+        else
+            deleteBehindOurBack();
         checkNothingLost();
         checkSuccessfulRowsNameTheirFiles();
     }
@@ -114,8 +130,8 @@ public:
 private:
     // ---- the world ----
     void addFile(const QByteArray& path) {
-        const QByteArray content = "file #" + QByteArray::number(nextId_++) + ' ' +
-                                   QByteArray::number(rng_.generate64(), 36);
+        const QByteArray content =
+            "file #" + QByteArray::number(nextId_++) + ' ' + QByteArray::number(rng_.generate64(), 36);
         QFile f(QFile::decodeName(path));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::NewOnly));
         f.write(content);
@@ -174,8 +190,10 @@ private:
         sharedAtLoad_.clear();
         for (int r = 0; r < list_.count(); ++r) {
             const QByteArray path = *toFileName(list_.text(r, ColFolder) + list_.text(r, ColLoadedName));
-            if (contentOf_.contains(path)) sharedAtLoad_.insert(path);
-            else contentOf_.insert(path, read(path));
+            if (contentOf_.contains(path))
+                sharedAtLoad_.insert(path);
+            else
+                contentOf_.insert(path, read(path));
         }
     }
 
@@ -186,8 +204,7 @@ private:
     void filter() {
         lastCommand_ = "filter";
         const QStringList exts{"txt", "TXT", "doc", "mp4", "", ".txt", "hidden"};
-        FilterByExtension(list_, ui_, fromUnicode(exts[int(rng_.bounded(exts.size()))]),
-                          FilterRule(rng_.bounded(3)));
+        FilterByExtension(list_, ui_, fromUnicode(exts[int(rng_.bounded(exts.size()))]), FilterRule(rng_.bounded(3)));
     }
 
     void sort() {
@@ -232,10 +249,22 @@ private:
         case 1: p.mode = DeleteMode::RemoveText; break;
         case 2: p.mode = DeleteMode::AfterMarker; break;
         case 3: p.mode = DeleteMode::BeforeMarker; break;
-        case 4: p.mode = DeleteMode::Class; p.drop.letters = true; break;
-        case 5: p.mode = DeleteMode::Class; p.drop.hanzi = true; break;
-        case 6: p.mode = DeleteMode::Class; p.drop.digits = true; break;
-        case 7: p.mode = DeleteMode::Class; p.drop.symbols = true; break;
+        case 4:
+            p.mode = DeleteMode::Class;
+            p.drop.letters = true;
+            break;
+        case 5:
+            p.mode = DeleteMode::Class;
+            p.drop.hanzi = true;
+            break;
+        case 6:
+            p.mode = DeleteMode::Class;
+            p.drop.digits = true;
+            break;
+        case 7:
+            p.mode = DeleteMode::Class;
+            p.drop.symbols = true;
+            break;
         default: p.mode = DeleteMode::None; break;
         }
         p.rangeFirst = QByteArray::number(int(rng_.bounded(7)) - 1);
@@ -446,8 +475,7 @@ private:
     bool ownsItsFile(int r) const {
         const QByteArray content = loadedContent(r);
         if (content.isEmpty() || tampered_.contains(content)) return false;
-        if (sharedAtLoad_.contains(*toFileName(list_.text(r, ColFolder) + list_.text(r, ColLoadedName))))
-            return false;
+        if (sharedAtLoad_.contains(*toFileName(list_.text(r, ColFolder) + list_.text(r, ColLoadedName)))) return false;
         int rows = 0;
         for (int i = 0; i < list_.count(); ++i) rows += loadedContent(i) == content ? 1 : 0;
         return rows == 1;
@@ -489,8 +517,8 @@ private Q_SLOTS:
     void cleanupTestCase() { ReleaseTextScript(); }
 
     void randomCommandSequences() {
-        const int steps = qEnvironmentVariableIsSet("KELMORA_STEPS") ? qEnvironmentVariableIntValue("KELMORA_STEPS")
-                                                                      : 10000;
+        const int steps =
+            qEnvironmentVariableIsSet("KELMORA_STEPS") ? qEnvironmentVariableIntValue("KELMORA_STEPS") : 10000;
         const quint32 firstSeed = qEnvironmentVariableIsSet("KELMORA_SEED")
                                       ? quint32(qEnvironmentVariable("KELMORA_SEED").toULong())
                                       : QRandomGenerator::global()->generate();
@@ -513,7 +541,8 @@ private Q_SLOTS:
         }
         QString summary;
         for (auto i = seen.cbegin(); i != seen.cend(); ++i)
-            summary += QStringLiteral(" %1=%2").arg(toUnicode(i.key()).isEmpty() ? "-" : toUnicode(i.key())).arg(i.value());
+            summary +=
+                QStringLiteral(" %1=%2").arg(toUnicode(i.key()).isEmpty() ? "-" : toUnicode(i.key())).arg(i.value());
         qInfo("%d steps; statuses after batches:%s", steps, qPrintable(summary));
         // The run must have renamed and restored files for real, both ways.
         QVERIFY(seen.value(lit("成功")) > 0 && seen.value(lit("失败")) > 0);

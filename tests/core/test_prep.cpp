@@ -61,16 +61,15 @@ private Q_SLOTS:
         using R = FilterRule;
         QTest::newRow("keep txt") << "txt" << R::Keep << QStringList{"+a.txt", "+.txt"};
         QTest::newRow("keep: case counts") << "TXT" << R::Keep << QStringList{"b.TXT"};
-        QTest::newRow("remove txt") << "txt" << R::Remove
-                                    << QStringList{"b.TXT", "+c.doc", "d.dat", "README"};
+        QTest::newRow("remove txt") << "txt" << R::Remove << QStringList{"b.TXT", "+c.doc", "d.dat", "README"};
         QTest::newRow("keep with a dot typed") << ".txt" << R::Keep << QStringList{};
         QTest::newRow("remove with a dot typed")
             << ".txt" << R::Remove << QStringList{"+a.txt", "b.TXT", "+c.doc", "d.dat", "+.txt", "README"};
         QTest::newRow("not trimmed") << "txt " << R::Remove
                                      << QStringList{"+a.txt", "b.TXT", "+c.doc", "d.dat", "+.txt", "README"};
         QTest::newRow("chinese extension") << "文本" << R::Keep << QStringList{};
-        QTest::newRow("neither rule")
-            << "txt" << R::None << QStringList{"+a.txt", "b.TXT", "+c.doc", "d.dat", "+.txt", "README"};
+        QTest::newRow("neither rule") << "txt" << R::None
+                                      << QStringList{"+a.txt", "b.TXT", "+c.doc", "d.dat", "+.txt", "README"};
     }
     void filter() {
         QFETCH(QString, typed);
@@ -100,8 +99,7 @@ private Q_SLOTS:
         fill(list, {"a|.txt", "README"});
         test::RecordingUi ui;
         FilterByExtension(list, ui, Text(), rule);
-        QCOMPARE(ui.messages,
-                 (QList<QPair<Text, Text>>{{lit("请填写要过滤的文件扩展名！"), lit("信息：")}}));
+        QCOMPARE(ui.messages, (QList<QPair<Text, Text>>{{lit("请填写要过滤的文件扩展名！"), lit("信息：")}}));
         QCOMPARE(rows(list), (QStringList{"+a.txt", "README"}));
     }
 
@@ -116,32 +114,34 @@ private Q_SLOTS:
         QTest::newRow("descending: oldest first")
             << day << AgeOrder::Descending << QStringList{"+ten.a", "eleven.b", "+noon.c"};
         // Ages as 64-bit integers, not as texts or 32-bit values; unreadable times are the oldest.
-        const QStringList wide = {"big|.a|5000000000", "max|.b|9223372036854775807", "nine|.c|9",
-                                  "neg|.d|-20", "ten|.e|10"};
-        QTest::newRow("64-bit ascending") << wide << AgeOrder::Ascending
-                                          << QStringList{"neg.d", "+nine.c", "+ten.e", "+big.a", "max.b"};
-        QTest::newRow("64-bit descending") << wide << AgeOrder::Descending
-                                           << QStringList{"max.b", "+big.a", "+ten.e", "+nine.c", "neg.d"};
+        const QStringList wide = {"big|.a|5000000000", "max|.b|9223372036854775807", "nine|.c|9", "neg|.d|-20",
+                                  "ten|.e|10"};
+        QTest::newRow("64-bit ascending")
+            << wide << AgeOrder::Ascending << QStringList{"neg.d", "+nine.c", "+ten.e", "+big.a", "max.b"};
+        QTest::newRow("64-bit descending")
+            << wide << AgeOrder::Descending << QStringList{"max.b", "+big.a", "+ten.e", "+nine.c", "neg.d"};
         // Equal ages keep the order they had, in both directions.
         const QStringList ties = {"a|.x|5", "b|.x|1", "c|.x|5", "d|.x|1"};
-        QTest::newRow("ties ascending") << ties << AgeOrder::Ascending
-                                        << QStringList{"b.x", "d.x", "+a.x", "+c.x"};
-        QTest::newRow("ties descending") << ties << AgeOrder::Descending
-                                         << QStringList{"+a.x", "+c.x", "b.x", "d.x"};
+        QTest::newRow("ties ascending") << ties << AgeOrder::Ascending << QStringList{"b.x", "d.x", "+a.x", "+c.x"};
+        QTest::newRow("ties descending") << ties << AgeOrder::Descending << QStringList{"+a.x", "+c.x", "b.x", "d.x"};
         // An age that is no number reads as 0; one beyond the 64-bit range
         // as the largest value, like an unreadable time; full-width digits,
         // leading blanks and a plus sign are read as numbers.
-        const QStringList odd = {"word|.a|abc", "empty|.b|", "wide|.c|７", "max|.d|9223372036854775807",
-                                 "over|.e|99999999999999999999", "zero|.f|0", "two|.g|2",
-                                 "mixed|.h|5５", "blank|.i| +7"};
+        const QStringList odd = {"word|.a|abc",
+                                 "empty|.b|",
+                                 "wide|.c|７",
+                                 "max|.d|9223372036854775807",
+                                 "over|.e|99999999999999999999",
+                                 "zero|.f|0",
+                                 "two|.g|2",
+                                 "mixed|.h|5５",
+                                 "blank|.i| +7"};
         QTest::newRow("odd ages ascending")
-            << odd << AgeOrder::Ascending
-            << QStringList{"+word.a", "empty.b", "zero.f", "+two.g", "+wide.c",
-                           "+blank.i", "mixed.h", "max.d", "+over.e"};
+            << odd << AgeOrder::Ascending << QStringList{"+word.a",  "empty.b", "zero.f", "+two.g", "+wide.c",
+                                                         "+blank.i", "mixed.h", "max.d",  "+over.e"};
         QTest::newRow("odd ages descending")
-            << odd << AgeOrder::Descending
-            << QStringList{"max.d", "+over.e", "mixed.h", "+wide.c", "+blank.i",
-                           "+two.g", "+word.a", "empty.b", "zero.f"};
+            << odd << AgeOrder::Descending << QStringList{"max.d",  "+over.e", "mixed.h", "+wide.c", "+blank.i",
+                                                          "+two.g", "+word.a", "empty.b", "zero.f"};
         QTest::newRow("one row") << QStringList{"a|.x|5"} << AgeOrder::Descending << QStringList{"+a.x"};
         QTest::newRow("empty list") << QStringList{} << AgeOrder::Ascending << QStringList{};
     }
@@ -199,8 +199,7 @@ private Q_SLOTS:
         for (int r = 0; r < n; ++r) {
             const int was = expected[size_t(r)];
             const bool same = list.text(r, ColLoadedName) == "r" + ToText(was) &&
-                              list.text(r, ColNewName) == "new r" + ToText(was) &&
-                              list.isChecked(r) == (was % 3 == 0);
+                              list.text(r, ColNewName) == "new r" + ToText(was) && list.isChecked(r) == (was % 3 == 0);
             if (!same) {
                 QFAIL(qPrintable(QString("row %1 holds %2, expected r%3")
                                      .arg(r)

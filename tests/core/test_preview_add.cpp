@@ -45,8 +45,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("marker");
         QTest::addColumn<QByteArray>("addition");
         QTest::addColumn<QByteArray>("expected");
-        auto row = [](const char* tag, Mode m, const char* name, const char* marker,
-                      const char* addition, const char* expected) {
+        auto row = [](const char* tag, Mode m, const char* name, const char* marker, const char* addition,
+                      const char* expected) {
             QTest::newRow(tag) << int(m) << lit(name) << lit(marker) << lit(addition) << lit(expected);
         };
         row("prefix", Prefix, "photo", "", "IMG_", "IMG_photo");
@@ -69,13 +69,12 @@ private Q_SLOTS:
         row("missing marker keeps the column", AfterMarker, "holiday", "x", "1", "old");
         row("empty name is passed over", AfterMarker, "", "", "1", "old");
         row("empty name is passed over, before", BeforeMarker, "", "", "1", "old");
-        QTest::newRow("byte-folded only, after") << int(AfterMarker) << (QByteArray("x") + kTrailUpper)
-                                                 << kTrailLower << QByteArray("1") << QByteArray("old");
-        QTest::newRow("byte-folded only, before") << int(BeforeMarker) << (QByteArray("x") + kTrailUpper)
-                                                  << kTrailLower << QByteArray("1") << QByteArray("old");
-        QTest::newRow("same double byte") << int(AfterMarker) << (QByteArray("x") + kTrailUpper)
-                                          << kTrailUpper << QByteArray("1")
-                                          << (QByteArray("x") + kTrailUpper + "1");
+        QTest::newRow("byte-folded only, after") << int(AfterMarker) << (QByteArray("x") + kTrailUpper) << kTrailLower
+                                                 << QByteArray("1") << QByteArray("old");
+        QTest::newRow("byte-folded only, before") << int(BeforeMarker) << (QByteArray("x") + kTrailUpper) << kTrailLower
+                                                  << QByteArray("1") << QByteArray("old");
+        QTest::newRow("same double byte") << int(AfterMarker) << (QByteArray("x") + kTrailUpper) << kTrailUpper
+                                          << QByteArray("1") << (QByteArray("x") + kTrailUpper + "1");
     }
     void previewsOneName() {
         QFETCH(int, mode);

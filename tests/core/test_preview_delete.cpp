@@ -21,14 +21,39 @@ enum Mode { Range, RemoveText, AfterMarker, BeforeMarker, Letters, Hanzi, Digits
 DeletePage page(Mode mode, const QString& a = {}, const QString& b = {}) {
     DeletePage p;
     switch (mode) {
-    case Range: p.mode = DeleteMode::Range; p.rangeFirst = fromUnicode(a); p.rangeLast = fromUnicode(b); break;
-    case RemoveText: p.mode = DeleteMode::RemoveText; p.textToRemove = fromUnicode(a); break;
-    case AfterMarker: p.mode = DeleteMode::AfterMarker; p.afterMarkerText = fromUnicode(a); break;
-    case BeforeMarker: p.mode = DeleteMode::BeforeMarker; p.beforeMarkerText = fromUnicode(a); break;
-    case Letters: p.mode = DeleteMode::Class; p.drop.letters = true; break;
-    case Hanzi: p.mode = DeleteMode::Class; p.drop.hanzi = true; break;
-    case Digits: p.mode = DeleteMode::Class; p.drop.digits = true; break;
-    case Symbols: p.mode = DeleteMode::Class; p.drop.symbols = true; break;
+    case Range:
+        p.mode = DeleteMode::Range;
+        p.rangeFirst = fromUnicode(a);
+        p.rangeLast = fromUnicode(b);
+        break;
+    case RemoveText:
+        p.mode = DeleteMode::RemoveText;
+        p.textToRemove = fromUnicode(a);
+        break;
+    case AfterMarker:
+        p.mode = DeleteMode::AfterMarker;
+        p.afterMarkerText = fromUnicode(a);
+        break;
+    case BeforeMarker:
+        p.mode = DeleteMode::BeforeMarker;
+        p.beforeMarkerText = fromUnicode(a);
+        break;
+    case Letters:
+        p.mode = DeleteMode::Class;
+        p.drop.letters = true;
+        break;
+    case Hanzi:
+        p.mode = DeleteMode::Class;
+        p.drop.hanzi = true;
+        break;
+    case Digits:
+        p.mode = DeleteMode::Class;
+        p.drop.digits = true;
+        break;
+    case Symbols:
+        p.mode = DeleteMode::Class;
+        p.drop.symbols = true;
+        break;
     case None: p.mode = DeleteMode::None; break;
     }
     return p;
@@ -66,10 +91,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("name");      // GB18030 bytes
         QTest::addColumn<QByteArray>("expected");  // GB18030 bytes
         QTest::addColumn<bool>("counted");
-        auto row = [](const char* tag, Mode m, const char* a, const char* b, const char* name,
-                      const char* expected, bool counted = true) {
-            QTest::newRow(tag) << int(m) << QString::fromUtf8(a) << QString::fromUtf8(b) << lit(name)
-                               << lit(expected) << counted;
+        auto row = [](const char* tag, Mode m, const char* a, const char* b, const char* name, const char* expected,
+                      bool counted = true) {
+            QTest::newRow(tag) << int(m) << QString::fromUtf8(a) << QString::fromUtf8(b) << lit(name) << lit(expected)
+                               << counted;
         };
         row("range 2-4", Range, "2", "4", "abcdef", "aef");
         row("range past the end", Range, "5", "10", "abcdef", "abcd");
@@ -144,12 +169,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("b");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<int>("counted");
-        QTest::newRow("range") << int(Range) << "1" << "2" << u({"-c-d", "", "z", ""}) << 3;
-        QTest::newRow("remove text") << int(RemoveText) << "-" << "" << u({"abcd", "", "xyz", "a"}) << 3;
-        QTest::newRow("after marker") << int(AfterMarker) << "-" << "" << u({"ab", "", "", ""}) << 2;
-        QTest::newRow("before marker") << int(BeforeMarker) << "-" << "" << u({"c-d", "", "", "a"}) << 2;
-        QTest::newRow("class") << int(Letters) << "" << "" << u({"--", "", "", "-"}) << 3;
-        QTest::newRow("no mode") << int(None) << "" << "" << u({"", "", "", ""}) << -1;
+        QTest::newRow("range") << int(Range) << "1"
+                               << "2" << u({"-c-d", "", "z", ""}) << 3;
+        QTest::newRow("remove text") << int(RemoveText) << "-"
+                                     << "" << u({"abcd", "", "xyz", "a"}) << 3;
+        QTest::newRow("after marker") << int(AfterMarker) << "-"
+                                      << "" << u({"ab", "", "", ""}) << 2;
+        QTest::newRow("before marker") << int(BeforeMarker) << "-"
+                                       << "" << u({"c-d", "", "", "a"}) << 2;
+        QTest::newRow("class") << int(Letters) << ""
+                               << "" << u({"--", "", "", "-"}) << 3;
+        QTest::newRow("no mode") << int(None) << ""
+                                 << "" << u({"", "", "", ""}) << -1;
     }
     void walksTheCheckedRows() {
         QFETCH(int, mode);
@@ -158,8 +189,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QFETCH(int, counted);
         FileListModel list;
-        fillList(list, {{"ab-c-d", true, "old"}, {"q-r", false, "old"}, {"xyz", true, "old"},
-                        {"-a", true, "old"}});
+        fillList(list, {{"ab-c-d", true, "old"}, {"q-r", false, "old"}, {"xyz", true, "old"}, {"-a", true, "old"}});
         RecordingUi ui;
         QSignalSpy changes(&list, &QAbstractItemModel::dataChanged);
         DeletePreview(list, ui, page(Mode(mode), a, b));

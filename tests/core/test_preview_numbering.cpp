@@ -47,8 +47,7 @@ private Q_SLOTS:
         QTest::newRow("start read up to a letter") << 3 << 3 << 2 << "7x" << false << true << false << "8photo";
         QTest::newRow("full-width start") << 3 << 3 << 1 << "１０" << false << false << true << "photo-10";
         QTest::newRow("negative start") << 3 << 3 << 1 << "-1" << false << true << true << "-1-photo";
-        QTest::newRow("past 32 bits") << 3 << 3 << 3 << "2147483647" << false << true << false
-                                      << "2147483649photo";
+        QTest::newRow("past 32 bits") << 3 << 3 << 3 << "2147483647" << false << true << false << "2147483649photo";
         QTest::newRow("100 rows pad to 3") << 100 << 100 << 1 << "1" << true << true << false << "001photo";
     }
     void numbersTheCheckedRows() {

@@ -48,10 +48,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keep");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        auto row = [](const char* tag, bool rep, const char* f, const char* w, const char* k,
-                      const char* name, const char* expected) {
-            QTest::newRow(tag) << rep << QString::fromUtf8(f) << QString::fromUtf8(w) << k
-                               << QString::fromUtf8(name) << QString::fromUtf8(expected);
+        auto row = [](const char* tag, bool rep, const char* f, const char* w, const char* k, const char* name,
+                      const char* expected) {
+            QTest::newRow(tag) << rep << QString::fromUtf8(f) << QString::fromUtf8(w) << k << QString::fromUtf8(name)
+                               << QString::fromUtf8(expected);
         };
         row("filter only, letters", false, "-", "_", "l", "My File 01", "MyFile");
         row("box 2 off ignores the texts", false, "a", "z", "lds", "a-a", "a-a");
@@ -84,9 +84,9 @@ private Q_SLOTS:
         const QByteArray n = name.toUtf8();
         fillList(list, {{n.constData()}});
         RecordingUi ui;
-        ReplacePreview(list, ui,
-                       page(replaceInName, find.toUtf8().constData(), with.toUtf8().constData(),
-                            keep.toUtf8().constData()));
+        ReplacePreview(
+            list, ui,
+            page(replaceInName, find.toUtf8().constData(), with.toUtf8().constData(), keep.toUtf8().constData()));
         QCOMPARE(newNames(list), QStringList{expected});
         QCOMPARE(ui.logText(), logLine(1));  // counted whatever the result
     }

@@ -19,12 +19,32 @@ namespace {
 // Pieces the random texts are made of.
 const QList<QByteArray>& pieces() {
     static const QList<QByteArray> p = {
-        "a", "A", "b", "B", "z", "Z", "0", "1", ":", "-", "_", " ", ".",
-        lit("中"), lit("文"), lit("照片"), lit("Ａ"), lit("們"),
-        QByteArray("\xB0\x41"), QByteArray("\xB0\x61"),  // second byte 'A' / 'a'
-        QByteArray("\x81\x40"), QByteArray("\xFE\xFE"),  // the corners of the two-byte area
-        lit("😀"), lit("한"),                              // four-byte codes
-        QByteArray("\x80"), QByteArray("\xFF"),          // bytes no code begins with
+        "a",
+        "A",
+        "b",
+        "B",
+        "z",
+        "Z",
+        "0",
+        "1",
+        ":",
+        "-",
+        "_",
+        " ",
+        ".",
+        lit("中"),
+        lit("文"),
+        lit("照片"),
+        lit("Ａ"),
+        lit("們"),
+        QByteArray("\xB0\x41"),
+        QByteArray("\xB0\x61"),  // second byte 'A' / 'a'
+        QByteArray("\x81\x40"),
+        QByteArray("\xFE\xFE"),  // the corners of the two-byte area
+        lit("😀"),
+        lit("한"),  // four-byte codes
+        QByteArray("\x80"),
+        QByteArray("\xFF"),  // bytes no code begins with
     };
     return p;
 }
@@ -116,16 +136,14 @@ private Q_SLOTS:
         QFETCH(bool, withHost);
         if (!withHost) ReleaseTextScript();
         QRandomGenerator rng(20240611);
-        const int extremes[] = {std::numeric_limits<int>::min(), -1, 0, 1, 2, 3, 5, 9,
-                                std::numeric_limits<int>::max()};
+        const int extremes[] = {std::numeric_limits<int>::min(), -1, 0, 1, 2, 3, 5, 9, std::numeric_limits<int>::max()};
         for (int i = 0; i < 20000; ++i) {
             const Text name = randomText(rng, 8);
             const Text marker = randomMarker(rng, name);
             const Text with = randomText(rng, 2);
             QVERIFY2(TextBeforeMarker(name, marker) == before(name, marker), show(name + " / " + marker));
             QVERIFY2(TextAfterMarker(name, marker) == after(name, marker), show(name + " / " + marker));
-            QVERIFY2(ReplaceMarker(name, marker, with) == replaced(name, marker, with),
-                     show(name + " / " + marker));
+            QVERIFY2(ReplaceMarker(name, marker, with) == replaced(name, marker, with), show(name + " / " + marker));
             const int pos = rng.bounded(2) ? extremes[rng.bounded(9)] : rng.bounded(-2, 12);
             const int count = rng.bounded(2) ? extremes[rng.bounded(9)] : rng.bounded(-12, 12);
             QVERIFY2(FastReplaceChars(name, pos, count, with) == ReplaceChars(name, pos, count, with),

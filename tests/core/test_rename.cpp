@@ -1,6 +1,6 @@
 // The no-replace rename and its fallbacks, and the check of new names.
-#include <QtTest>
 #include <sys/wait.h>
+#include <QtTest>
 
 #include "apply/NameCheck.h"
 #include "apply/RenameFile.h"
@@ -76,8 +76,7 @@ private Q_SLOTS:
             QTest::newRow("flag refused " + e + ", link, target there")
                 << flagError << 0 << 0 << 0 << true << EEXIST << false << 0;
         }
-        QTest::newRow("link works, old name cannot go")
-            << EINVAL << 0 << EBUSY << 0 << false << EBUSY << false << 0;
+        QTest::newRow("link works, old name cannot go") << EINVAL << 0 << EBUSY << 0 << false << EBUSY << false << 0;
         QTest::newRow("link denied") << EINVAL << EACCES << 0 << 0 << false << EACCES << false << 0;
         for (int linkError : {EPERM, EXDEV, EOPNOTSUPP, EMLINK}) {
             const QByteArray e = QByteArray::number(linkError);
@@ -136,8 +135,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("after");  // "name=content", sorted
         QTest::addColumn<bool>("intruderCreated");
 
-        QTest::newRow("creates the new name") << QByteArray("create") << 0 << 0
-                                              << QStringList{"new.txt=old"} << false;
+        QTest::newRow("creates the new name") << QByteArray("create") << 0 << 0 << QStringList{"new.txt=old"} << false;
         QTest::newRow("rename fails: the placeholder goes")
             << QByteArray() << EIO << EIO << QStringList{"old.txt=old"} << false;
         QTest::newRow("rename fails after the placeholder was replaced: theirs stays")
@@ -204,35 +202,34 @@ private Q_SLOTS:
 
         const QList<QByteArray> one{"a.txt"};
         const CallErrors none;
-        QTest::newRow("a.txt to A.txt") << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt")
-                                        << 0 << 0 << none << 0 << QStringList{"A.txt=a.txt"};
+        QTest::newRow("a.txt to A.txt") << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << 0 << 0
+                                        << none << 0 << QStringList{"A.txt=a.txt"};
         QTest::newRow("camera file lower-cased")
             << QList<QByteArray>{"IMG_0001.JPG", "IMG_0002.JPG"} << QByteArray() << QByteArray("IMG_0001.JPG")
             << QByteArray("img_0001.jpg") << 0 << 0 << none << 0
             << QStringList{"IMG_0002.JPG=IMG_0002.JPG", "img_0001.jpg=IMG_0001.JPG"};
         QTest::newRow("another file holds the name but for case")
-            << QList<QByteArray>{"x.txt", "b.txt"} << QByteArray() << QByteArray("x.txt") << QByteArray("B.txt")
-            << 0 << 0 << none << EEXIST << QStringList{"b.txt=b.txt", "x.txt=x.txt"};
+            << QList<QByteArray>{"x.txt", "b.txt"} << QByteArray() << QByteArray("x.txt") << QByteArray("B.txt") << 0
+            << 0 << none << EEXIST << QStringList{"b.txt=b.txt", "x.txt=x.txt"};
         QTest::newRow("a file with a second hard link is two entries")
-            << one << QByteArray("other.txt") << QByteArray("a.txt") << QByteArray("A.txt") << 0 << 0 << none
-            << EEXIST << QStringList{"a.txt=a.txt", "other.txt=a.txt"};
+            << one << QByteArray("other.txt") << QByteArray("a.txt") << QByteArray("A.txt") << 0 << 0 << none << EEXIST
+            << QStringList{"a.txt=a.txt", "other.txt=a.txt"};
         // Call 1 is the refused rename, 2 the move to the temporary name, 3
         // the move to the new name, 4 the move back.
-        QTest::newRow("first step refused") << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt")
-                                            << 0 << 0 << CallErrors{{2, EACCES}} << EACCES
-                                            << QStringList{"a.txt=a.txt"};
+        QTest::newRow("first step refused") << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << 0
+                                            << 0 << CallErrors{{2, EACCES}} << EACCES << QStringList{"a.txt=a.txt"};
         QTest::newRow("second step fails: back to the old name")
-            << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << 0 << 0
-            << CallErrors{{3, EIO}} << EIO << QStringList{"a.txt=a.txt"};
+            << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << 0 << 0 << CallErrors{{3, EIO}}
+            << EIO << QStringList{"a.txt=a.txt"};
         QTest::newRow("temporary name taken: another one")
-            << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << 0 << 0
-            << CallErrors{{2, EEXIST}} << 0 << QStringList{"A.txt=a.txt"};
+            << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << 0 << 0 << CallErrors{{2, EEXIST}}
+            << 0 << QStringList{"A.txt=a.txt"};
         QTest::newRow("flag refused: through hard links")
             << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << EINVAL << 0 << none << 0
             << QStringList{"A.txt=a.txt"};
         QTest::newRow("flag refused, no hard links: renames onto placeholders")
-            << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << EINVAL << EPERM << none
-            << 0 << QStringList{"A.txt=a.txt"};
+            << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << EINVAL << EPERM << none << 0
+            << QStringList{"A.txt=a.txt"};
     }
 
     void letterCaseOnly() {
@@ -367,10 +364,8 @@ private Q_SLOTS:
         QTest::newRow("256 bytes") << Text(256, 'a') << std::optional(NameProblem::TooLong) << QByteArray();
         QTest::newRow("86 chinese: 172 bytes here, 258 on disk")
             << gb(QByteArray("中").repeated(86)) << std::optional(NameProblem::TooLong) << QByteArray();
-        QTest::newRow("lone lead byte") << Text("a\x81") << std::optional(NameProblem::NotConvertible)
-                                        << QByteArray();
-        QTest::newRow("invalid pair") << Text("\x81\x20") << std::optional(NameProblem::NotConvertible)
-                                      << QByteArray();
+        QTest::newRow("lone lead byte") << Text("a\x81") << std::optional(NameProblem::NotConvertible) << QByteArray();
+        QTest::newRow("invalid pair") << Text("\x81\x20") << std::optional(NameProblem::NotConvertible) << QByteArray();
     }
 
     void nameCheck() {

@@ -48,10 +48,13 @@ private Q_SLOTS:
 
     // The GB18030 form of U+FEFF is 84 31 95 33; it stays at the front both ways.
     void leadingFeffKeepsItsForm() {
-        const QByteArray onDisk("\xEF\xBB\xBF" "a.txt");
+        const QByteArray onDisk(
+            "\xEF\xBB\xBF"
+            "a.txt");
         const std::optional<Text> t = fromFileName(onDisk);
         QVERIFY(t.has_value());
-        QCOMPARE(*t, QByteArray("\x84\x31\x95\x33" "a.txt"));
+        QCOMPARE(*t, QByteArray("\x84\x31\x95\x33"
+                                "a.txt"));
         QCOMPARE(toUnicode(*t), QChar(0xFEFF) + QStringLiteral("a.txt"));
         QCOMPARE(toFileName(*t), std::optional<QByteArray>(onDisk));
         QCOMPARE(fromUnicode(QString(QChar(0xFEFF))), QByteArray("\x84\x31\x95\x33"));
@@ -60,9 +63,9 @@ private Q_SLOTS:
     void emojiHasItsFourByteForm() { QCOMPARE(lit("😀"), QByteArray("\x94\x39\xFC\x36")); }
 
     void invalidUtf8IsNotANameWeCanTake() {
-        QVERIFY(!fromFileName(QByteArray("\xD6\xD0.txt")).has_value());   // GBK bytes on disk
-        QVERIFY(!fromFileName(QByteArray("\xC0\xAE")).has_value());        // overlong
-        QVERIFY(!fromFileName(QByteArray("\xED\xA0\x80")).has_value());    // encoded surrogate
+        QVERIFY(!fromFileName(QByteArray("\xD6\xD0.txt")).has_value());  // GBK bytes on disk
+        QVERIFY(!fromFileName(QByteArray("\xC0\xAE")).has_value());      // overlong
+        QVERIFY(!fromFileName(QByteArray("\xED\xA0\x80")).has_value());  // encoded surrogate
     }
 
     void malformedTextIsNotAFileName() {
@@ -95,7 +98,10 @@ private Q_SLOTS:
         // next text; a byte that starts no character becomes U+FFFD.
         QCOMPARE(toUnicode(QByteArray("a\x81")), QStringLiteral("a"));
         QCOMPARE(toUnicode(QByteArray("ab\x81\x30\x81")), QStringLiteral("ab"));
-        QCOMPARE(toUnicode(QByteArray("a\x80" "b")), QString::fromUtf8("a\xEF\xBF\xBD" "b"));
+        QCOMPARE(toUnicode(QByteArray("a\x80"
+                                      "b")),
+                 QString::fromUtf8("a\xEF\xBF\xBD"
+                                   "b"));
         QCOMPARE(toUnicode(QByteArray("\xD6\xD0")), QString::fromUtf8("中"));
     }
 };

@@ -15,8 +15,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("list");
         QTest::addColumn<Paths>("paths");
         QTest::newRow("one, CR LF") << QByteArray("file:///home/a/one.txt\r\n") << Paths{"/home/a/one.txt"};
-        QTest::newRow("last line without its end")
-            << QByteArray("file:///a/1\r\nfile:///b/2") << Paths{"/a/1", "/b/2"};
+        QTest::newRow("last line without its end") << QByteArray("file:///a/1\r\nfile:///b/2") << Paths{"/a/1", "/b/2"};
         QTest::newRow("bare LF") << QByteArray("file:///a/1\nfile:///b/2\n") << Paths{"/a/1", "/b/2"};
         QTest::newRow("percent-encoded UTF-8 and GBK bytes stay bytes")
             << QByteArray("file:///d/%E4%B8%AD%20x.txt\r\nfile:///d/%B6%FE.txt\r\n")
@@ -31,8 +30,7 @@ private Q_SLOTS:
             << QByteArray("file://localhost/a\r\nfile://ThisHost/b\r\nFILE:///c\r\nfile:/d\r\n")
             << Paths{"/a", "/b", "/c", "/d"};
         QTest::newRow("other machines and web addresses are passed over")
-            << QByteArray("file://other/a\r\nhttps://example.com/b.txt\r\nsmb://s/c\r\nfile:///d\r\n")
-            << Paths{"/d"};
+            << QByteArray("file://other/a\r\nhttps://example.com/b.txt\r\nsmb://s/c\r\nfile:///d\r\n") << Paths{"/d"};
         QTest::newRow("file addresses without a path")
             << QByteArray("file://\r\nfile:\r\nfile://host\r\nfile:x\r\n") << Paths{};
         QTest::newRow("the same file twice gives it twice")

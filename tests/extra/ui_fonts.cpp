@@ -113,8 +113,11 @@ void checkCellsWhole(MainWindow& w) {
             const QFontMetrics m(option.font);
             QVERIFY2(m.elidedText(option.text, view->textElideMode(), room) == option.text,
                      qPrintable(QStringLiteral("column %1, %2 pixels wide: \"%3\" is %4 pixels, the cell leaves it %5")
-                                    .arg(column).arg(view->columnWidth(column)).arg(option.text)
-                                    .arg(m.horizontalAdvance(option.text)).arg(room)));
+                                    .arg(column)
+                                    .arg(view->columnWidth(column))
+                                    .arg(option.text)
+                                    .arg(m.horizontalAdvance(option.text))
+                                    .arg(room)));
         }
     }
 }
@@ -151,8 +154,7 @@ private Q_SLOTS:
         for (const QChar c : u("中文名字【】（）：，。！？；、～－＿"))
             QVERIFY2(m.horizontalAdvance(c) == 12, qPrintable(QString(c)));
         // A few double-byte signs are drawn narrower, never wider.
-        for (const QChar c : u("“”‘’·…—"))
-            QVERIFY2(m.horizontalAdvance(c) <= 12, qPrintable(QString(c)));
+        for (const QChar c : u("“”‘’·…—")) QVERIFY2(m.horizontalAdvance(c) <= 12, qPrintable(QString(c)));
         for (const char* name : testdata::kMixedNames) {
             const QString text = u(name);
             QCOMPARE(m.horizontalAdvance(text), 6 * int(ByteLength(fromUnicode(text))));
@@ -173,7 +175,8 @@ private Q_SLOTS:
             showAndOrigin(w, c, s);
             const QFontMetrics m = c->fontMetrics();
             const QString caption = u(s.caption).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            const QString what = QStringLiteral("%1 \"%2\" in %3x%4").arg(u(s.name), caption).arg(s.width).arg(s.height);
+            const QString what =
+                QStringLiteral("%1 \"%2\" in %3x%4").arg(u(s.name), caption).arg(s.width).arg(s.height);
             QSize need;
             QSize grow;  // for the ink check
             switch (s.kind) {
@@ -193,12 +196,10 @@ private Q_SLOTS:
                 // "替换为：" needs 48 pixels at the face's pitch in its
                 // 42-pixel box: its font sets it closer. The two-line
                 // warning wraps its second line: its ink within its height.
-                if (!static_cast<QLabel*>(c)->wordWrap())
-                    need = QSize(m.horizontalAdvance(caption), m.height());
+                if (!static_cast<QLabel*>(c)->wordWrap()) need = QSize(m.horizontalAdvance(caption), m.height());
                 grow = static_cast<QLabel*>(c)->wordWrap() ? QSize(0, 40) : QSize(40, 20);
                 break;
-            default:
-                continue;
+            default: continue;
             }
             QVERIFY2(need.width() <= c->width() && need.height() <= c->height(),
                      qPrintable(what + QStringLiteral(" needs %1x%2").arg(need.width()).arg(need.height())));
@@ -244,7 +245,8 @@ private Q_SLOTS:
         const QPixmap picture = w.grab();
         QCOMPARE(picture.size(), (QSizeF(w.size()) * factor).toSize());
         for (const ControlSpec& s : controlTable()) {
-            if (s.kind == ControlKind::Page || !qstrcmp(s.container, "")) continue;  // pages; window children follow its size
+            if (s.kind == ControlKind::Page || !qstrcmp(s.container, ""))
+                continue;                                   // pages; window children follow its size
             if (!qstrcmp(s.name, "高级选择夹1")) continue;  // its height follows the window
             QWidget* c = control<QWidget>(w, s.name);
             QVERIFY2(c, s.name);
@@ -310,9 +312,11 @@ private Q_SLOTS:
         option.rect = view->visualRect(w.list().index(0, 0));
         cells.initStyleOption(&option, w.list().index(0, 0));
         const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
-        QVERIFY2(option.rect.contains(box), qPrintable(QStringLiteral("%1 high in a %2-pixel row").arg(box.height()).arg(option.rect.height())));
+        QVERIFY2(option.rect.contains(box),
+                 qPrintable(QStringLiteral("%1 high in a %2-pixel row").arg(box.height()).arg(option.rect.height())));
         int whole = 0;
-        for (int r = 0; r < 30; ++r) whole += view->visualRect(w.list().index(r, 0)).bottom() < view->viewport()->height();
+        for (int r = 0; r < 30; ++r)
+            whole += view->visualRect(w.list().index(r, 0)).bottom() < view->viewport()->height();
         QVERIFY2(whole >= 24, qPrintable(QString::number(whole)));
     }
 
@@ -368,19 +372,21 @@ private Q_SLOTS:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         bool seen = false;
-        onNextDialog([&](QWidget* d) {
-            auto* picker = qobject_cast<QFileDialog*>(d);
-            QVERIFY(picker);
-            QCOMPARE(picker->windowTitle(), u("请选择文件所在目录："));
-            QCOMPARE(picker->findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(), u("查找范围："));
-            QCOMPARE(picker->findChild<QLabel*>(QStringLiteral("fileNameLabel"))->text(), u("目录："));
-            auto* buttons = picker->findChild<QDialogButtonBox*>();
-            QVERIFY(buttons);
-            QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), u("取消"));
-            QCOMPARE(picker->labelText(QFileDialog::Accept), u("选择(&C)"));
-            for (QAbstractButton* b : buttons->buttons()) QVERIFY(b->icon().isNull());
-            seen = true;
-        }, 500);
+        onNextDialog(
+            [&](QWidget* d) {
+                auto* picker = qobject_cast<QFileDialog*>(d);
+                QVERIFY(picker);
+                QCOMPARE(picker->windowTitle(), u("请选择文件所在目录："));
+                QCOMPARE(picker->findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(), u("查找范围："));
+                QCOMPARE(picker->findChild<QLabel*>(QStringLiteral("fileNameLabel"))->text(), u("目录："));
+                auto* buttons = picker->findChild<QDialogButtonBox*>();
+                QVERIFY(buttons);
+                QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), u("取消"));
+                QCOMPARE(picker->labelText(QFileDialog::Accept), u("选择(&C)"));
+                for (QAbstractButton* b : buttons->buttons()) QVERIFY(b->icon().isNull());
+                seen = true;
+            },
+            500);
         BrowseForFolder(&w, u("请选择文件所在目录："));
         QVERIFY(seen);
     }

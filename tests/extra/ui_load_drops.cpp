@@ -1,6 +1,10 @@
 // Files dragged from a file manager and dropped anywhere on the window, as the
 // platform hands them over: the window picks the control under the mouse and
 // its drop target must take the drop there, whatever the control.
+#include <fcntl.h>
+#include <qpa/qplatformdrag.h>
+#include <qpa/qwindowsysteminterface.h>
+#include <unistd.h>
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QMimeData>
@@ -8,10 +12,6 @@
 #include <QProgressDialog>
 #include <QTableView>
 #include <QtTest>
-#include <fcntl.h>
-#include <unistd.h>
-#include <qpa/qplatformdrag.h>
-#include <qpa/qwindowsysteminterface.h>
 
 #include "ListColumns.h"
 #include "TempFolder.h"
@@ -68,16 +68,14 @@ class TestLoadDrops : public QObject {
 
     QPlatformDragQtResponse drag(MainWindow& w, const QMimeData* data, QPoint at,
                                  Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction) {
-        return QWindowSystemInterface::handleDrag(w.windowHandle(), data, at, actions,
-                                                  Qt::LeftButton, {});
+        return QWindowSystemInterface::handleDrag(w.windowHandle(), data, at, actions, Qt::LeftButton, {});
     }
     QPlatformDropQtResponse drop(MainWindow& w, const QMimeData* data, QPoint at) {
-        return QWindowSystemInterface::handleDrop(w.windowHandle(), data, at,
-                                                  Qt::CopyAction | Qt::MoveAction, Qt::LeftButton, {});
+        return QWindowSystemInterface::handleDrop(w.windowHandle(), data, at, Qt::CopyAction | Qt::MoveAction,
+                                                  Qt::LeftButton, {});
     }
     void leave(MainWindow& w) {
-        QWindowSystemInterface::handleDrag(w.windowHandle(), nullptr, QPoint(), Qt::IgnoreAction,
-                                           Qt::NoButton, {});
+        QWindowSystemInterface::handleDrag(w.windowHandle(), nullptr, QPoint(), Qt::IgnoreAction, Qt::NoButton, {});
     }
 
 private Q_SLOTS:
@@ -103,8 +101,8 @@ private Q_SLOTS:
         MainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QWidget* c = target.isEmpty() ? static_cast<QWidget*>(w.findChild<QLineEdit*>())
-                                      : w.findChild<QWidget*>(target);
+        QWidget* c =
+            target.isEmpty() ? static_cast<QWidget*>(w.findChild<QLineEdit*>()) : w.findChild<QWidget*>(target);
         QVERIFY2(c, qPrintable("no control " + target));
         QVERIFY(c->isVisible());
         const QPoint at = centreOf(w, c);
@@ -140,8 +138,8 @@ private Q_SLOTS:
         MainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        const QList<QWidget*> targets = {w.listView(), w.logPanel(),
-                                         w.findChild<QAbstractButton*>(), w.findChild<QLineEdit*>()};
+        const QList<QWidget*> targets = {w.listView(), w.logPanel(), w.findChild<QAbstractButton*>(),
+                                         w.findChild<QLineEdit*>()};
         std::unique_ptr<QMimeData> data(new QMimeData);
         Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
         if (kind == "text") data->setText(a1_);
@@ -176,8 +174,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QPoint at = centreOf(w, w.listView());
         std::unique_ptr<QMimeData> data(new QMimeData);
-        data->setUrls({QUrl::fromEncoded("file://" + bad.toPercentEncoding("/")),
-                       QUrl::fromLocalFile(a1_)});
+        data->setUrls({QUrl::fromEncoded("file://" + bad.toPercentEncoding("/")), QUrl::fromLocalFile(a1_)});
         QVERIFY(drag(w, data.get(), at).isAccepted());
         QVERIFY(drop(w, data.get(), at).isAccepted());
         QTRY_VERIFY(!w.logPanel()->toPlainText().isEmpty());
@@ -223,8 +220,7 @@ private Q_SLOTS:
         qInfo("drag entered in %lld ms", t.restart());
         QVERIFY(entered.isAccepted());
         for (QWidget* c : {static_cast<QWidget*>(w.findChild<QAbstractButton*>()),
-                           static_cast<QWidget*>(w.findChild<QLineEdit*>()),
-                           static_cast<QWidget*>(w.listView())}) {
+                           static_cast<QWidget*>(w.findChild<QLineEdit*>()), static_cast<QWidget*>(w.listView())}) {
             if (c) QVERIFY2(drag(w, data.get(), centreOf(w, c)).isAccepted(), qPrintable(c->objectName()));
         }
         qInfo("drag carried over three controls in %lld ms", t.restart());
@@ -251,7 +247,8 @@ private Q_SLOTS:
         drop(w, files.get(), at);
         QTRY_COMPARE(w.list().count(), 1);
 
-        std::unique_ptr<QMimeData> folders(filesData({QFile::decodeName(dirA_.path()), QFile::decodeName(dirB_.pathOf("folder"))}));
+        std::unique_ptr<QMimeData> folders(
+            filesData({QFile::decodeName(dirA_.path()), QFile::decodeName(dirB_.pathOf("folder"))}));
         QVERIFY(drag(w, folders.get(), at).isAccepted());
         QVERIFY(drop(w, folders.get(), at).isAccepted());
         QTRY_VERIFY(w.logPanel()->toPlainText().endsWith(QString::fromUtf8("载入文件  0条\n")));

@@ -4,6 +4,9 @@
 // and closing the window stops the command before the window goes. Input is
 // delivered the way the platform delivers it, through the window system
 // interface (a private Qt header).
+#include <fcntl.h>
+#include <qpa/qwindowsysteminterface.h>
+#include <unistd.h>
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QProgressDialog>
@@ -11,9 +14,6 @@
 #include <QThread>
 #include <QtTest>
 #include <cstdio>
-#include <fcntl.h>
-#include <qpa/qwindowsysteminterface.h>
-#include <unistd.h>
 
 #include "ControlByName.h"
 #include "TempFolder.h"
@@ -50,8 +50,7 @@ QProgressDialog* runUntilProgress(MainWindow& w, qint64 total, qint64& done, qin
 // real files then runs for seconds, long enough to be interrupted.
 class SlowRenames : public RenameSystem {
 public:
-    int renameat2(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath,
-                  unsigned int flags) override {
+    int renameat2(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath, unsigned int flags) override {
         QThread::msleep(1);
         return RenameSystem::renameat2(oldDirFd, oldPath, newDirFd, newPath, flags);
     }
@@ -202,8 +201,7 @@ private Q_SLOTS:
             const bool done = row.cells[ColStatus] == lit("成功");
             renamed += done ? 1 : 0;
             // Under its old name or its new one, never both, never neither.
-            QVERIFY2(dir.holds(onDisk) != dir.holds("new_" + onDisk),
-                     qPrintable(loaded));
+            QVERIFY2(dir.holds(onDisk) != dir.holds("new_" + onDisk), qPrintable(loaded));
             QCOMPARE(dir.holds("new_" + onDisk), done);
         }
         QVERIFY2(renamed > 0 && renamed < kFiles, qPrintable(QString::number(renamed)));

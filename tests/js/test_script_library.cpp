@@ -22,7 +22,10 @@ namespace {
 
 // The library, one line, exactly as the program has always added it.
 const char kScriptLibrary[] =
-    "function 取字符串长度(t){ return t.length ;};function 取字符串中间(t,i,s){ return t.substr(i-1,s);};function 取字符串左边(t,s){ return t.slice(0,s);};function 取字符串右边(t,s){ return t.slice(t.length-s);};function 寻找字符串(t,r,i){ return t.indexOf(r,i-1)+1;};function 倒找字符串(t,r){ return t.lastIndexOf(r)+1;};function 排序(t,s){ tt = t.split(s); return tt.sort(function(a,b){return a.localeCompare(b)}).join(s); };";
+    "function 取字符串长度(t){ return t.length ;};function 取字符串中间(t,i,s){ return t.substr(i-1,s);};function "
+    "取字符串左边(t,s){ return t.slice(0,s);};function 取字符串右边(t,s){ return t.slice(t.length-s);};function "
+    "寻找字符串(t,r,i){ return t.indexOf(r,i-1)+1;};function 倒找字符串(t,r){ return t.lastIndexOf(r)+1;};function "
+    "排序(t,s){ tt = t.split(s); return tt.sort(function(a,b){return a.localeCompare(b)}).join(s); };";
 
 // An encoded text cannot hold half a surrogate pair: the half is dropped.
 // Written here independently of the program's converters.
@@ -168,9 +171,22 @@ QString compareCase(Oracle& js, const Case& c, int* loneHalves) {
 }
 
 QList<Text> edgeTexts() {
-    return {Text(), Text("abc"), Text("abcde"), Text("abcdef"), Text("ABC"),
-            lit("abc中文"), lit("ab中文cd"), lit("中文名字"), lit("😀 party.png"),
-            lit("a😀b😀"), lit("𠀀"), Text("\x81\x41" "A"), Text("a\xFF" "b"), Text("ab\x81")};
+    return {Text(),
+            Text("abc"),
+            Text("abcde"),
+            Text("abcdef"),
+            Text("ABC"),
+            lit("abc中文"),
+            lit("ab中文cd"),
+            lit("中文名字"),
+            lit("😀 party.png"),
+            lit("a😀b😀"),
+            lit("𠀀"),
+            Text("\x81\x41"
+                 "A"),
+            Text("a\xFF"
+                 "b"),
+            Text("ab\x81")};
 }
 QList<Text> edgePatterns() {
     return {Text(), Text("b"), Text("B"), Text("x"), lit("文c"), Text("abc"), lit("😀"), Text("\x81\x61"), Text("A")};
@@ -224,10 +240,11 @@ class TestScriptLibrary : public QObject {
 
     // The library in Node.js over one batch (kNodeDriver); empty on failure.
     static QJsonArray runNode(const QString& node, const QJsonArray& batch) {
-        const QByteArray lib = QJsonDocument(QJsonArray{QString::fromUtf8(kScriptLibrary)}).toJson(QJsonDocument::Compact);
+        const QByteArray lib =
+            QJsonDocument(QJsonArray{QString::fromUtf8(kScriptLibrary)}).toJson(QJsonDocument::Compact);
         QProcess proc;
-        proc.start(node, {QStringLiteral("-e"), QStringLiteral("const LIB = ") + QString::fromUtf8(lib) + QStringLiteral(";") +
-                                                    QString::fromUtf8(kNodeDriver)});
+        proc.start(node, {QStringLiteral("-e"), QStringLiteral("const LIB = ") + QString::fromUtf8(lib) +
+                                                    QStringLiteral(";") + QString::fromUtf8(kNodeDriver)});
         if (!proc.waitForStarted()) return {};
         proc.write(QJsonDocument(batch).toJson(QJsonDocument::Compact));
         proc.closeWriteChannel();
@@ -347,7 +364,10 @@ private Q_SLOTS:
             (wellFormed ? caseWellFormedDiffers : caseHalvesDiffer) = true;
             if (firstDifferences.size() < 5)
                 firstDifferences << QStringLiteral("%1('%2', k %3, pos %4, count %5, '%6'): native '%7' script '%8'")
-                                        .arg(QLatin1String(what), toUnicode(c.text)).arg(c.k).arg(c.pos).arg(c.count)
+                                        .arg(QLatin1String(what), toUnicode(c.text))
+                                        .arg(c.k)
+                                        .arg(c.pos)
+                                        .arg(c.count)
                                         .arg(toUnicode(c.pattern), native, script);
         };
         for (qsizetype i = 0; i < cases.size(); ++i) {
@@ -380,10 +400,11 @@ private Q_SLOTS:
             wellFormedDiffer += caseWellFormedDiffers;
             halvesDiffer += caseHalvesDiffer;
         }
-        qInfo("seed %u: %d cases outside the BMP%s; script results with a half: %d; pairs cut and joined "
-              "again: %d; differing where the script result is well formed: %d, elsewhere: %d",
-              seed, total, node.isEmpty() ? " (no Node.js)" : ", in both engines", halvesInResults,
-              pairsRejoined, wellFormedDiffer, halvesDiffer);
+        qInfo(
+            "seed %u: %d cases outside the BMP%s; script results with a half: %d; pairs cut and joined "
+            "again: %d; differing where the script result is well formed: %d, elsewhere: %d",
+            seed, total, node.isEmpty() ? " (no Node.js)" : ", in both engines", halvesInResults, pairsRejoined,
+            wellFormedDiffer, halvesDiffer);
         // The generator must reach the cuts that matter.
         QVERIFY(halvesInResults > 1000);
         QVERIFY(pairsRejoined > 100);
@@ -408,7 +429,10 @@ private Q_SLOTS:
     void nodeAgrees() {
         const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
         if (node.isEmpty()) QSKIP("Node.js is not installed");
-        struct Sent { Text t, p; int k; };
+        struct Sent {
+            Text t, p;
+            int k;
+        };
         QList<Sent> sent;
         QJsonArray batch;
         for (const Text& t : edgeTexts()) {
@@ -425,8 +449,8 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < sent.size(); ++i) {
             const Sent& c = sent[i];
             const QJsonArray r = results[i].toArray();
-            const QString where = QStringLiteral("text '%1' pattern '%2' k %3")
-                                      .arg(toUnicode(c.t), toUnicode(c.p)).arg(c.k);
+            const QString where =
+                QStringLiteral("text '%1' pattern '%2' k %3").arg(toUnicode(c.t), toUnicode(c.p)).arg(c.k);
             QVERIFY2(CharLength(c.t) == r[0].toInt(), qPrintable(where));
             const int found = r[1].toInt();
             QVERIFY2(CharFind(c.t, c.p, c.k) == (found != 0 ? found : -1), qPrintable(where));
@@ -460,7 +484,10 @@ private Q_SLOTS:
             const int pieces = rng.bounded(10) == 0 ? 0 : rng.bounded(1, 13);
             QStringList parts;
             for (int k = 0; k < pieces; ++k) {
-                const int kind = mix == 0 ? 0 : mix == 1 ? 1 : mix == 2 ? rng.bounded(2) : (rng.bounded(4) == 0 ? 2 : rng.bounded(2));
+                const int kind = mix == 0   ? 0
+                                 : mix == 1 ? 1
+                                 : mix == 2 ? rng.bounded(2)
+                                            : (rng.bounded(4) == 0 ? 2 : rng.bounded(2));
                 parts << piece(kind);
             }
             Case c;
@@ -484,15 +511,14 @@ private Q_SLOTS:
             c.count = count();
             c.lowerCase = rng.bounded(2) == 1;
             const QString diff = compareCase(*js_, c, &loneHalves);
-            if (!diff.isEmpty())
-                QFAIL(qPrintable(QStringLiteral("seed %1, case %2: %3").arg(seed).arg(i).arg(diff)));
+            if (!diff.isEmpty()) QFAIL(qPrintable(QStringLiteral("seed %1, case %2: %3").arg(seed).arg(i).arg(diff)));
             if (CharFind(c.text, c.pattern, c.start, c.lowerCase) > 1) ++foundNonTrivially;
         }
         // The generator must reach the paths that matter.
         QVERIFY(loneHalves > 1000);
         QVERIFY(foundNonTrivially > 1000);
-        qInfo("seed %u: %d generated cases, %lld script calls, %d results with half a character",
-              seed, total, js_->calls, loneHalves);
+        qInfo("seed %u: %d generated cases, %lld script calls, %d results with half a character", seed, total,
+              js_->calls, loneHalves);
     }
 };
 

@@ -4,10 +4,10 @@
 #include <QList>
 #include <vector>
 
+#include "TempFolder.h"
 #include "filelist/FileListModel.h"
 #include "filelist/Load.h"
 #include "filelist/LoadRows.h"
-#include "TempFolder.h"
 
 namespace kelmora::test {
 

@@ -11,12 +11,12 @@ namespace kelmora::test {
 
 class RecordingUi : public UiPort {
 public:
-    QList<Text> log;                        // every appended text, in order
-    QList<QPair<Text, Text>> messages;      // (text, title) of every box shown
-    QList<QPair<int, int>> widthCalls;      // (column, pixels) in order
+    QList<Text> log;                                           // every appended text, in order
+    QList<QPair<Text, Text>> messages;                         // (text, title) of every box shown
+    QList<QPair<int, int>> widthCalls;                         // (column, pixels) in order
     int widths[ColumnCount] = {100, 100, 50, 80, 50, 80, 80};  // as last set
     bool answerYes = true;
-    qint64 cancelAfter = -1;                // keepResponsive answers false from this many calls on
+    qint64 cancelAfter = -1;  // keepResponsive answers false from this many calls on
     qint64 responsiveCalls = 0;
     int endCalls = 0;
 

@@ -2,14 +2,14 @@
 // A temporary folder of its own for each test, worked in the file system's
 // bytes: names are never decoded, so a name that is not valid UTF-8 is made
 // and read back as it is.
-#include <QByteArray>
-#include <QMap>
-#include <QTemporaryDir>
-#include <QtTest>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QByteArray>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QtTest>
 
 namespace kelmora::test {
 

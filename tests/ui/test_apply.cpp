@@ -9,10 +9,10 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "ControlByName.h"
 #include "../core/test_apply_folder.h"
-#include "app/ApplyForecastView.h"
 #include "Click.h"
+#include "ControlByName.h"
+#include "app/ApplyForecastView.h"
 #include "app/MainWindow.h"
 #include "text/TextScript.h"
 
@@ -32,8 +32,10 @@ void answerNextBox(BoxSeen& seen, QMessageBox::StandardButton button) {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) return answerNextBox(seen, button);
         seen = {box->text(), box->windowTitle(), true};
-        if (QAbstractButton* b = box->button(button)) b->click();
-        else box->reject();
+        if (QAbstractButton* b = box->button(button))
+            b->click();
+        else
+            box->reject();
     });
 }
 
@@ -93,7 +95,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("log");
         const QString ask = QString::fromUtf8("你确实要修改扩展名吗？此操作可能会在成原文件无法运行！");
         QTest::newRow("yes") << ".txt" << int(QMessageBox::Yes) << ask << QString::fromUtf8("提示：")
-                             << QByteArray("a.txt") << QString::fromUtf8("【浏览】 更改文件名操作结束，本次共执行操作 1 条\n");
+                             << QByteArray("a.txt")
+                             << QString::fromUtf8("【浏览】 更改文件名操作结束，本次共执行操作 1 条\n");
         QTest::newRow("no") << ".txt" << int(QMessageBox::No) << ask << QString::fromUtf8("提示：")
                             << QByteArray("a.doc") << QString();
         QTest::newRow("empty") << "" << int(QMessageBox::Ok) << QString::fromUtf8("扩展名信息配置错误！")
@@ -162,7 +165,8 @@ private Q_SLOTS:
 
         // The marked name is drawn in red, the others are not.
         auto hasRed = [&w, m](int row) {
-            const QImage cell = w.listView()->viewport()->grab(w.listView()->visualRect(m->index(row, ColNewName))).toImage();
+            const QImage cell =
+                w.listView()->viewport()->grab(w.listView()->visualRect(m->index(row, ColNewName))).toImage();
             for (int y = 0; y < cell.height(); ++y)
                 for (int x = 0; x < cell.width(); ++x) {
                     const QColor c = cell.pixelColor(x, y);
@@ -215,8 +219,8 @@ private Q_SLOTS:
             prefix->setText(QStringLiteral("b"));  // a -> ba: held by ba.txt
             click(w, "超级按钮14");
             QCoreApplication::processEvents();  // the forecast is handed to the worker
-            click(w, "超级按钮4");             // 清空列表
-            QTest::qWait(20);                    // time for a stale outcome to come back
+            click(w, "超级按钮4");              // 清空列表
+            QTest::qWait(20);                   // time for a stale outcome to come back
             QVERIFY(!w.applyForecast().pending());
             QCOMPARE(w.list().count(), 0);
         }

@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "ControlByName.h"
 #include "Click.h"
+#include "ControlByName.h"
 #include "ListColumns.h"
 #include "LoadedRows.h"
 #include "app/LoadActions.h"
@@ -88,8 +88,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("radio");
         QTest::addColumn<QStringList>("remaining");
         QTest::newRow("keep") << "txt" << QByteArray("过滤保留单选框2") << QStringList{"b.txt"};
-        QTest::newRow("remove") << "TXT" << QByteArray("过滤删去单选框1")
-                                << QStringList{"b.txt", "c.doc", "README"};
+        QTest::newRow("remove") << "TXT" << QByteArray("过滤删去单选框1") << QStringList{"b.txt", "c.doc", "README"};
         QTest::newRow("neither") << "txt" << QByteArray() << QStringList{"b.txt", "a.TXT", "c.doc", "README"};
     }
     void filterButtonReadsTheControls() {

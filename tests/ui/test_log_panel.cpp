@@ -158,8 +158,7 @@ private Q_SLOTS:
         QWidget* view = log->viewport();
         QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
         QTest::mouseMove(view, to);
-        QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view, &move);
         QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
         QCOMPARE(log->selectedText(), u("line\nsecond 中"));
@@ -195,8 +194,7 @@ private Q_SLOTS:
         log->setFocus();
         QTest::keyClick(log, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(log, "xyz");
-        for (Qt::Key k : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return})
-            QTest::keyClick(log, k);
+        for (Qt::Key k : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return}) QTest::keyClick(log, k);
         QTest::keyClick(log, Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(log, Qt::Key_X, Qt::ControlModifier);
         QCOMPARE(log->toPlainText(), before);

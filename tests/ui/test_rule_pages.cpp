@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "ControlByName.h"
 #include "Click.h"
+#include "ControlByName.h"
 #include "LoadedRows.h"
 #include "TempFolder.h"
 #include "app/MainWindow.h"
@@ -174,8 +174,9 @@ private Q_SLOTS:
         win.type("编辑框4", "集");
         win.click("超级按钮11");
         QCOMPARE(win.newNames(), (QStringList{s("第01-abc"), ""}));
-        QVERIFY(win.log().endsWith(s("【浏览】 删除文件名中指定字符操作结束： 本次共执行操作 1 条\n"
-                                     "请检测新名称栏内名称是否正确！如正确请点击【开始】按钮执行修改操作\n")));
+        QVERIFY(
+            win.log().endsWith(s("【浏览】 删除文件名中指定字符操作结束： 本次共执行操作 1 条\n"
+                                 "请检测新名称栏内名称是否正确！如正确请点击【开始】按钮执行修改操作\n")));
         win.click("单选框4");
         win.type("编辑框5", "-A");
         win.click("超级按钮11");
@@ -214,10 +215,11 @@ private Q_SLOTS:
     void deletePageReadsItsRadioButtonsInOrder_data() {
         QTest::addColumn<QStringList>("checked");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("range first") << QStringList{s("单选框1"), s("单选框3"), s("单选框4"), s("单选框12"), s("单选框8")}
+        QTest::newRow("range first") << QStringList{s("单选框1"), s("单选框3"), s("单选框4"), s("单选框12"),
+                                                    s("单选框8")}
                                      << "b-c";
-        QTest::newRow("then remove text") << QStringList{s("单选框3"), s("单选框4"), s("单选框12"), s("单选框8")}
-                                          << "abc";
+        QTest::newRow("then remove text")
+            << QStringList{s("单选框3"), s("单选框4"), s("单选框12"), s("单选框8")} << "abc";
         QTest::newRow("then after marker") << QStringList{s("单选框4"), s("单选框12"), s("单选框8")} << "ab";
         QTest::newRow("then before marker") << QStringList{s("单选框12"), s("单选框8")} << "c";
         QTest::newRow("the class last") << QStringList{s("单选框8")} << "-";
@@ -290,8 +292,17 @@ private Q_SLOTS:
     }
 
     void numberingPage() {
-        Window win({{"a", true}, {"b", false}, {"c", true}, {"d", true}, {"e", true}, {"f", true},
-                    {"g", true}, {"h", true}, {"i", true}, {"j", true}, {"k", true}});
+        Window win({{"a", true},
+                    {"b", false},
+                    {"c", true},
+                    {"d", true},
+                    {"e", true},
+                    {"f", true},
+                    {"g", true},
+                    {"h", true},
+                    {"i", true},
+                    {"j", true},
+                    {"k", true}});
         win.showPageOf("超级按钮17");
         win.type("编辑框13", "x9");  // the box takes digits only
         QCOMPARE(editText(control<QLineEdit>(win.w, "编辑框13")), Text("9"));

@@ -5,17 +5,17 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
 
-#include "ControlByName.h"
 #include "../update/PageServer.h"
+#include "ControlByName.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "app/UpdateStarter.h"
@@ -125,9 +125,7 @@ class TestUpdateWindow : public QObject {
     WindowServices services_;
 
 private Q_SLOTS:
-    void initTestCase() {
-        CreateTextScript();
-    }
+    void initTestCase() { CreateTextScript(); }
     void cleanupTestCase() { ReleaseTextScript(); }
 
     void init() {
@@ -140,14 +138,13 @@ private Q_SLOTS:
         hooks.enabled = true;
         hooks.address = server_->address();
         hooks.limits = quick();
-        hooks.ask = [this](QWidget* context, const Text& question, const Text& caption, std::function<void(bool)> answer) {
+        hooks.ask = [this](QWidget* context, const Text& question, const Text& caption,
+                           std::function<void(bool)> answer) {
             asked_.append({context, question, caption, std::move(answer)});
         };
         hooks.open = [this](const QUrl& url) { opened_.append(url); };
     }
-    void cleanup() {
-        delete server_;
-    }
+    void cleanup() { delete server_; }
 
     void questionAndAnswer_data();
     void questionAndAnswer();
@@ -167,11 +164,12 @@ void TestUpdateWindow::questionAndAnswer_data() {
 
     const QString web = QStringLiteral("http://example.org/kelmora.zip");
     QTest::newRow("yes opens the address") << pageWithAddress("http://example.org/kelmora.zip") << true << true << web;
-    QTest::newRow("no opens nothing") << pageWithAddress("http://example.org/kelmora.zip") << true << false << QString();
+    QTest::newRow("no opens nothing") << pageWithAddress("http://example.org/kelmora.zip") << true << false
+                                      << QString();
     QTest::newRow("yes never opens a file") << pageWithAddress("file:///etc/passwd") << true << true << QString();
     QTest::newRow("yes never runs a program") << pageWithAddress("/usr/bin/xterm") << true << true << QString();
-    QTest::newRow("version 1 asks nothing") << lit("版本=1[版本]下载地址=http://example.org/[下载地址]") << false << true
-                                            << QString();
+    QTest::newRow("version 1 asks nothing")
+        << lit("版本=1[版本]下载地址=http://example.org/[下载地址]") << false << true << QString();
 }
 
 void TestUpdateWindow::questionAndAnswer() {

@@ -24,9 +24,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "Click.h"
 #include "ControlByName.h"
 #include "app/ControlTable.h"
-#include "Click.h"
 #include "app/InputRules.h"
 #include "app/Layout.h"
 #include "app/MainWindow.h"
@@ -52,87 +52,88 @@ struct Expected {
 };
 
 const Expected kControls[] = {
-        {"分组框1", "QGroupBox", "", "文件夹选择", 8, 8, 288, 576, -1},  // height after the first pass (552 before)
-        {"超级列表框1", "QTableView", "", "", 297, 14, 591, 457, -1},  // 466 high before the first pass
-        {"编辑框3", "kelmora::LogPanel", "", "", 296, 477, 591, 74, -1},  // 296, 488, 592 x 74 before the first pass
-        {"载入目录按钮", "QPushButton", "分组框1", "载入文件目录", 12, 82, 261, 25, -1},
-        {"全选超级按钮", "QPushButton", "分组框1", "全 选", 12, 112, 69, 25, -1},
-        {"反选超级按钮", "QPushButton", "分组框1", "反 选", 109, 112, 69, 25, -1},
-        {"超级按钮4", "QPushButton", "分组框1", "清空列表", 205, 112, 69, 25, -1},
-        {"超级按钮1", "QPushButton", "分组框1", "杯具了一键还原文件名", 11, 142, 262, 25, -1},
-        {"分组框2", "QGroupBox", "分组框1", "文件初级处理【可选】", 8, 175, 265, 129, -1},
-        {"高级选择夹1", "QTabWidget", "分组框1", "", 7, 310, 266, 229, -1},  // 232 high before the first pass
-        {"分组框3", "QGroupBox", "分组框2", "", 12, 11, 244, 75, -1},
-        {"分组框4", "QGroupBox", "分组框2", "", 12, 79, 244, 48, -1},
-        {"标签1", "QLabel", "分组框3", "填写扩展名：", 13, 12, 72, 16, -1},
-        {"过滤编辑框", "QLineEdit", "分组框3", "", 82, 13, 43, 16, -1},
-        {"标签8", "QLabel", "分组框3", "注意不要加点 ", 140, 12, 81, 16, -1},
-        {"开始过滤按钮", "QPushButton", "分组框3", "开始过滤", 154, 42, 71, 21, -1},
-        {"过滤保留单选框2", "QRadioButton", "分组框3", "只保留此扩展名文件", 9, 36, 137, 16, 0},
-        {"过滤删去单选框1", "QRadioButton", "分组框3", "清除此扩展名文件", 9, 54, 120, 16, 0},
-        {"排序单选框1", "QRadioButton", "分组框4", "将文件按创建时间排序：由远到进排序", 8, 8, 228, 16, 0},
-        {"排序单选框2", "QRadioButton", "分组框4", "由近到远排序", 8, 26, 100, 16, 0},
-        {"开始过滤按钮1", "QPushButton", "分组框4", "开始排序", 153, 23, 75, 21, -1},
-        {"选择框2", "QCheckBox", "替换", "原名中的：", 22, 55, 92, 16, 1},
-        {"替换文本编辑框", "QLineEdit", "替换", "", 117, 54, 124, 17, -1},
-        {"透明标签2", "transparent", "替换", "替换为：", 33, 78, 42, 24, -1},
-        {"替换文本编辑框2", "QLineEdit", "替换", "", 116, 81, 125, 17, -1},
-        {"分组框5", "QGroupBox", "替换", "附选框", 8, 103, 233, 91, -1},
-        {"选择框6", "QCheckBox", "分组框5", "汉字变字母", 8, 31, 88, 16, 0},
-        {"选择框3", "QCheckBox", "分组框5", "原字母保留", 8, 50, 88, 16, 1},
-        {"选择框4", "QCheckBox", "分组框5", "原符号保留", 8, 71, 88, 16, 1},
-        {"选择框7", "QCheckBox", "分组框5", "取汉字首字母", 120, 31, 92, 16, 0},
-        {"选择框5", "QCheckBox", "分组框5", "原数字保留", 120, 50, 88, 16, 1},
-        {"替换预览按钮8", "QPushButton", "替换", "预 览", 49, 200, 45, 22, -1},
-        {"超级按钮9", "QPushButton", "替换", "开 始", 169, 201, 45, 22, -1},
-        {"单选框3", "QRadioButton", "删除", "删除文件名中的：", 8, 49, 120, 16, 1},
-        {"编辑框4", "QLineEdit", "删除", "", 128, 49, 121, 16, -1},
-        {"单选框4", "QRadioButton", "删除", "删除：", 8, 69, 56, 16, 0},
-        {"编辑框5", "QLineEdit", "删除", "", 72, 68, 84, 16, -1},
-        {"标签2", "QLabel", "删除", "以后的所有字符", 167, 68, 90, 16, -1},
-        {"单选框12", "QRadioButton", "删除", "删除：", 8, 89, 62, 16, 0},
-        {"编辑框6", "QLineEdit", "删除", "", 72, 88, 81, 16, -1},
-        {"标签3", "QLabel", "删除", "以前的所有字符", 168, 88, 90, 16, -1},
-        {"单选框8", "QRadioButton", "删除", "删除所有英文字母", 8, 106, 127, 16, 0},
-        {"单选框9", "QRadioButton", "删除", "删除所有汉字", 8, 123, 96, 16, 0},
-        {"单选框10", "QRadioButton", "删除", "删除所有数字", 8, 141, 96, 16, 0},
-        {"单选框11", "QRadioButton", "删除", "删除所有符号", 8, 158, 96, 16, 0},
-        {"单选框1", "QRadioButton", "删除", "从", 8, 177, 32, 16, 0},
-        {"编辑框1", "QLineEdit", "删除", "", 40, 177, 24, 16, -1},
-        {"调节器1", "kelmora::SpinButton", "删除", "", 64, 177, 16, 16, -1},
-        {"标签6", "QLabel", "删除", "字符到", 80, 176, 40, 16, -1},
-        {"编辑框2", "QLineEdit", "删除", "", 118, 177, 24, 16, -1},
-        {"调节器2", "kelmora::SpinButton", "删除", "", 142, 177, 16, 16, -1},
-        {"标签7", "QLabel", "删除", "字符删除", 161, 177, 55, 16, -1},
-        {"超级按钮11", "QPushButton", "删除", "预 览", 56, 204, 45, 22, -1},
-        {"超级按钮12", "QPushButton", "删除", "开 始", 176, 203, 45, 22, -1},
-        {"单选框15", "QRadioButton", "添加", "文件名前加：", 7, 49, 97, 16, 1},
-        {"编辑框7", "QLineEdit", "添加", "", 106, 49, 143, 16, -1},
-        {"单选框16", "QRadioButton", "添加", "文件名后加：", 7, 69, 97, 16, 0},
-        {"编辑框8", "QLineEdit", "添加", "", 106, 69, 143, 16, -1},
-        {"单选框17", "QRadioButton", "添加", "在字符：", 8, 92, 72, 16, 0},
-        {"编辑框9", "QLineEdit", "添加", "", 82, 91, 55, 16, -1},
-        {"标签4", "QLabel", "添加", "后添加", 141, 91, 44, 16, -1},
-        {"编辑框10", "QLineEdit", "添加", "", 185, 92, 65, 16, -1},
-        {"单选框18", "QRadioButton", "添加", "在字符：", 8, 116, 73, 16, 0},
-        {"编辑框11", "QLineEdit", "添加", "", 82, 115, 55, 16, -1},
-        {"标签5", "QLabel", "添加", "前添加", 141, 115, 44, 16, -1},
-        {"编辑框12", "QLineEdit", "添加", "", 185, 116, 65, 16, -1},
-        {"超级按钮14", "QPushButton", "添加", "预 览", 48, 192, 45, 22, -1},
-        {"超级按钮15", "QPushButton", "添加", "开 始", 176, 193, 45, 22, -1},
-        {"标签9", "QLabel", "排序", "起始位置", 7, 61, 50, 16, -1},
-        {"编辑框13", "QLineEdit", "排序", "", 58, 61, 36, 16, -1},
-        {"单选框2", "QRadioButton", "排序", "将数字添加文件名前", 5, 88, 128, 16, 1},
-        {"单选框5", "QRadioButton", "排序", "将数字添加文件名后", 5, 109, 128, 16, 0},
-        {"选择框1", "QCheckBox", "排序", "字母与原名之间是否使用分隔符", 6, 129, 195, 16, 0},
-        {"选择框8", "QCheckBox", "排序", "编号自动补位", 6, 149, 96, 16, 0},
-        {"超级按钮17", "QPushButton", "排序", "预 览", 56, 194, 45, 22, -1},
-        {"超级按钮18", "QPushButton", "排序", "开 始", 168, 193, 45, 22, -1},
-        {"透明标签1", "transparent", "属性更改", "注意：\r\n更改文件扩展名，可能会造成原文件无法正常运行！", 8, 42, 208, 48, -1},
-        {"标签11", "QLabel", "属性更改", "统一将扩展名更改为：", 16, 98, 120, 16, -1},
-        {"编辑框15", "QLineEdit", "属性更改", "", 144, 98, 35, 16, -1},
-        {"替换预览按钮1", "QPushButton", "属性更改", "预 览", 96, 149, 45, 22, -1},
-        {"编辑框14", "QPlainTextEdit", "关于", "", 9, 42, 248, 176, -1},  // its text: aboutPage()
+    {"分组框1", "QGroupBox", "", "文件夹选择", 8, 8, 288, 576, -1},   // height after the first pass (552 before)
+    {"超级列表框1", "QTableView", "", "", 297, 14, 591, 457, -1},     // 466 high before the first pass
+    {"编辑框3", "kelmora::LogPanel", "", "", 296, 477, 591, 74, -1},  // 296, 488, 592 x 74 before the first pass
+    {"载入目录按钮", "QPushButton", "分组框1", "载入文件目录", 12, 82, 261, 25, -1},
+    {"全选超级按钮", "QPushButton", "分组框1", "全 选", 12, 112, 69, 25, -1},
+    {"反选超级按钮", "QPushButton", "分组框1", "反 选", 109, 112, 69, 25, -1},
+    {"超级按钮4", "QPushButton", "分组框1", "清空列表", 205, 112, 69, 25, -1},
+    {"超级按钮1", "QPushButton", "分组框1", "杯具了一键还原文件名", 11, 142, 262, 25, -1},
+    {"分组框2", "QGroupBox", "分组框1", "文件初级处理【可选】", 8, 175, 265, 129, -1},
+    {"高级选择夹1", "QTabWidget", "分组框1", "", 7, 310, 266, 229, -1},  // 232 high before the first pass
+    {"分组框3", "QGroupBox", "分组框2", "", 12, 11, 244, 75, -1},
+    {"分组框4", "QGroupBox", "分组框2", "", 12, 79, 244, 48, -1},
+    {"标签1", "QLabel", "分组框3", "填写扩展名：", 13, 12, 72, 16, -1},
+    {"过滤编辑框", "QLineEdit", "分组框3", "", 82, 13, 43, 16, -1},
+    {"标签8", "QLabel", "分组框3", "注意不要加点 ", 140, 12, 81, 16, -1},
+    {"开始过滤按钮", "QPushButton", "分组框3", "开始过滤", 154, 42, 71, 21, -1},
+    {"过滤保留单选框2", "QRadioButton", "分组框3", "只保留此扩展名文件", 9, 36, 137, 16, 0},
+    {"过滤删去单选框1", "QRadioButton", "分组框3", "清除此扩展名文件", 9, 54, 120, 16, 0},
+    {"排序单选框1", "QRadioButton", "分组框4", "将文件按创建时间排序：由远到进排序", 8, 8, 228, 16, 0},
+    {"排序单选框2", "QRadioButton", "分组框4", "由近到远排序", 8, 26, 100, 16, 0},
+    {"开始过滤按钮1", "QPushButton", "分组框4", "开始排序", 153, 23, 75, 21, -1},
+    {"选择框2", "QCheckBox", "替换", "原名中的：", 22, 55, 92, 16, 1},
+    {"替换文本编辑框", "QLineEdit", "替换", "", 117, 54, 124, 17, -1},
+    {"透明标签2", "transparent", "替换", "替换为：", 33, 78, 42, 24, -1},
+    {"替换文本编辑框2", "QLineEdit", "替换", "", 116, 81, 125, 17, -1},
+    {"分组框5", "QGroupBox", "替换", "附选框", 8, 103, 233, 91, -1},
+    {"选择框6", "QCheckBox", "分组框5", "汉字变字母", 8, 31, 88, 16, 0},
+    {"选择框3", "QCheckBox", "分组框5", "原字母保留", 8, 50, 88, 16, 1},
+    {"选择框4", "QCheckBox", "分组框5", "原符号保留", 8, 71, 88, 16, 1},
+    {"选择框7", "QCheckBox", "分组框5", "取汉字首字母", 120, 31, 92, 16, 0},
+    {"选择框5", "QCheckBox", "分组框5", "原数字保留", 120, 50, 88, 16, 1},
+    {"替换预览按钮8", "QPushButton", "替换", "预 览", 49, 200, 45, 22, -1},
+    {"超级按钮9", "QPushButton", "替换", "开 始", 169, 201, 45, 22, -1},
+    {"单选框3", "QRadioButton", "删除", "删除文件名中的：", 8, 49, 120, 16, 1},
+    {"编辑框4", "QLineEdit", "删除", "", 128, 49, 121, 16, -1},
+    {"单选框4", "QRadioButton", "删除", "删除：", 8, 69, 56, 16, 0},
+    {"编辑框5", "QLineEdit", "删除", "", 72, 68, 84, 16, -1},
+    {"标签2", "QLabel", "删除", "以后的所有字符", 167, 68, 90, 16, -1},
+    {"单选框12", "QRadioButton", "删除", "删除：", 8, 89, 62, 16, 0},
+    {"编辑框6", "QLineEdit", "删除", "", 72, 88, 81, 16, -1},
+    {"标签3", "QLabel", "删除", "以前的所有字符", 168, 88, 90, 16, -1},
+    {"单选框8", "QRadioButton", "删除", "删除所有英文字母", 8, 106, 127, 16, 0},
+    {"单选框9", "QRadioButton", "删除", "删除所有汉字", 8, 123, 96, 16, 0},
+    {"单选框10", "QRadioButton", "删除", "删除所有数字", 8, 141, 96, 16, 0},
+    {"单选框11", "QRadioButton", "删除", "删除所有符号", 8, 158, 96, 16, 0},
+    {"单选框1", "QRadioButton", "删除", "从", 8, 177, 32, 16, 0},
+    {"编辑框1", "QLineEdit", "删除", "", 40, 177, 24, 16, -1},
+    {"调节器1", "kelmora::SpinButton", "删除", "", 64, 177, 16, 16, -1},
+    {"标签6", "QLabel", "删除", "字符到", 80, 176, 40, 16, -1},
+    {"编辑框2", "QLineEdit", "删除", "", 118, 177, 24, 16, -1},
+    {"调节器2", "kelmora::SpinButton", "删除", "", 142, 177, 16, 16, -1},
+    {"标签7", "QLabel", "删除", "字符删除", 161, 177, 55, 16, -1},
+    {"超级按钮11", "QPushButton", "删除", "预 览", 56, 204, 45, 22, -1},
+    {"超级按钮12", "QPushButton", "删除", "开 始", 176, 203, 45, 22, -1},
+    {"单选框15", "QRadioButton", "添加", "文件名前加：", 7, 49, 97, 16, 1},
+    {"编辑框7", "QLineEdit", "添加", "", 106, 49, 143, 16, -1},
+    {"单选框16", "QRadioButton", "添加", "文件名后加：", 7, 69, 97, 16, 0},
+    {"编辑框8", "QLineEdit", "添加", "", 106, 69, 143, 16, -1},
+    {"单选框17", "QRadioButton", "添加", "在字符：", 8, 92, 72, 16, 0},
+    {"编辑框9", "QLineEdit", "添加", "", 82, 91, 55, 16, -1},
+    {"标签4", "QLabel", "添加", "后添加", 141, 91, 44, 16, -1},
+    {"编辑框10", "QLineEdit", "添加", "", 185, 92, 65, 16, -1},
+    {"单选框18", "QRadioButton", "添加", "在字符：", 8, 116, 73, 16, 0},
+    {"编辑框11", "QLineEdit", "添加", "", 82, 115, 55, 16, -1},
+    {"标签5", "QLabel", "添加", "前添加", 141, 115, 44, 16, -1},
+    {"编辑框12", "QLineEdit", "添加", "", 185, 116, 65, 16, -1},
+    {"超级按钮14", "QPushButton", "添加", "预 览", 48, 192, 45, 22, -1},
+    {"超级按钮15", "QPushButton", "添加", "开 始", 176, 193, 45, 22, -1},
+    {"标签9", "QLabel", "排序", "起始位置", 7, 61, 50, 16, -1},
+    {"编辑框13", "QLineEdit", "排序", "", 58, 61, 36, 16, -1},
+    {"单选框2", "QRadioButton", "排序", "将数字添加文件名前", 5, 88, 128, 16, 1},
+    {"单选框5", "QRadioButton", "排序", "将数字添加文件名后", 5, 109, 128, 16, 0},
+    {"选择框1", "QCheckBox", "排序", "字母与原名之间是否使用分隔符", 6, 129, 195, 16, 0},
+    {"选择框8", "QCheckBox", "排序", "编号自动补位", 6, 149, 96, 16, 0},
+    {"超级按钮17", "QPushButton", "排序", "预 览", 56, 194, 45, 22, -1},
+    {"超级按钮18", "QPushButton", "排序", "开 始", 168, 193, 45, 22, -1},
+    {"透明标签1", "transparent", "属性更改", "注意：\r\n更改文件扩展名，可能会造成原文件无法正常运行！", 8, 42, 208, 48,
+     -1},
+    {"标签11", "QLabel", "属性更改", "统一将扩展名更改为：", 16, 98, 120, 16, -1},
+    {"编辑框15", "QLineEdit", "属性更改", "", 144, 98, 35, 16, -1},
+    {"替换预览按钮1", "QPushButton", "属性更改", "预 览", 96, 149, 45, 22, -1},
+    {"编辑框14", "QPlainTextEdit", "关于", "", 9, 42, 248, 176, -1},  // its text: aboutPage()
 };
 
 const char* const kPages[] = {"替换", "删除", "添加", "排序", "属性更改", "工具箱", "关于"};
@@ -182,8 +183,7 @@ class TestWindow : public QObject {
 private Q_SLOTS:
     void everyControlAsInTheTables_data() {
         QTest::addColumn<int>("row");
-        for (int i = 0; i < int(std::size(kControls)); ++i)
-            QTest::newRow(kControls[i].name) << i;
+        for (int i = 0; i < int(std::size(kControls)); ++i) QTest::newRow(kControls[i].name) << i;
     }
     void everyControlAsInTheTables() {
         QFETCH(int, row);
@@ -363,11 +363,15 @@ private Q_SLOTS:
         QTest::addColumn<QRect>("log");
         QTest::addColumn<int>("tabsHeight");
         QTest::newRow("start") << QSize(909, 594) << true << 576 << QSize(591, 457) << QRect(296, 477, 591, 74) << 229;
-        QTest::newRow("100 wider") << QSize(1009, 594) << true << 576 << QSize(691, 457) << QRect(296, 477, 691, 74) << 229;
-        QTest::newRow("100 taller") << QSize(909, 694) << true << 676 << QSize(591, 557) << QRect(296, 577, 591, 74) << 329;
-        QTest::newRow("tiny: sizes clamp to 0") << QSize(300, 10) << true << 0 << QSize(0, 0) << QRect(296, 20, 0, 74) << 0;
-        QTest::newRow("huge: sizes clamp to 32627") << QSize(40000, 40000) << false << 32627
-                                                    << QSize(32627, 32627 - 74 - 45) << QRect(296, 32627 - 74 - 45 + 20, 32627, 74) << 32627;
+        QTest::newRow("100 wider") << QSize(1009, 594) << true << 576 << QSize(691, 457) << QRect(296, 477, 691, 74)
+                                   << 229;
+        QTest::newRow("100 taller") << QSize(909, 694) << true << 676 << QSize(591, 557) << QRect(296, 577, 591, 74)
+                                    << 329;
+        QTest::newRow("tiny: sizes clamp to 0")
+            << QSize(300, 10) << true << 0 << QSize(0, 0) << QRect(296, 20, 0, 74) << 0;
+        QTest::newRow("huge: sizes clamp to 32627")
+            << QSize(40000, 40000) << false << 32627 << QSize(32627, 32627 - 74 - 45)
+            << QRect(296, 32627 - 74 - 45 + 20, 32627, 74) << 32627;
     }
     void layoutOnResize() {
         QFETCH(QSize, outer);
@@ -410,7 +414,8 @@ private Q_SLOTS:
     void radioGroupsFollowTheirContainers() {
         Shown s;
         const QList<QStringList> groups = {
-            {u("单选框3"), u("单选框4"), u("单选框12"), u("单选框8"), u("单选框9"), u("单选框10"), u("单选框11"), u("单选框1")},
+            {u("单选框3"), u("单选框4"), u("单选框12"), u("单选框8"), u("单选框9"), u("单选框10"), u("单选框11"),
+             u("单选框1")},
             {u("单选框15"), u("单选框16"), u("单选框17"), u("单选框18")},
             {u("单选框2"), u("单选框5")},
             {u("过滤保留单选框2"), u("过滤删去单选框1")},
@@ -442,14 +447,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("afterTyping");
         QTest::addColumn<QString>("afterFocusLoss");
-        QTest::newRow("编辑框2 refuses a letter") << u("编辑框2") << u("a") << "" << "";
+        QTest::newRow("编辑框2 refuses a letter") << u("编辑框2") << u("a") << ""
+                                                  << "";
         QTest::newRow("编辑框2 digits and minus") << u("编辑框2") << u("1a-2 中3") << u("1-23") << u("1-23");
         QTest::newRow("编辑框13 refuses a letter") << u("编辑框13") << u("x9") << u("9") << u("9");
         QTest::newRow("编辑框13 minus") << u("编辑框13") << u("-") << u("-") << u("-");
         QTest::newRow("编辑框1 007") << u("编辑框1") << u("007") << u("007") << u("7");
         QTest::newRow("编辑框1 0 gives empty") << u("编辑框1") << u("0") << u("0") << "";
         QTest::newRow("编辑框1 clamps high") << u("编辑框1") << u("99999999999") << u("99999999999") << u("2147483647");
-        QTest::newRow("编辑框1 clamps low") << u("编辑框1") << u("-99999999999") << u("-99999999999") << u("-2147483648");
+        QTest::newRow("编辑框1 clamps low")
+            << u("编辑框1") << u("-99999999999") << u("-99999999999") << u("-2147483648");
         QTest::newRow("编辑框1 stops at a second minus") << u("编辑框1") << u("12-3") << u("12-3") << u("12");
         QTest::newRow("编辑框1 lone minus") << u("编辑框1") << u("-") << u("-") << "";
         QTest::newRow("other boxes take any text") << u("编辑框4") << u("a 中-1") << u("a 中-1") << u("a 中-1");
@@ -538,7 +545,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("number");
         QTest::newRow("leading blanks and plus") << u(" \t+15abc") << u("15");
         QTest::newRow("no digits") << u("abc") << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty") << ""
+                               << "";
         QTest::newRow("minus zero") << u("-0") << "";
         QTest::newRow("largest") << u("2147483647") << u("2147483647");
         QTest::newRow("one above") << u("2147483648") << u("2147483647");
@@ -687,7 +695,8 @@ private Q_SLOTS:
             for (int r = 0; r < list.count(); ++r) m << list.isChecked(r);
             return m;
         };
-        for (const char* b : {"全选超级按钮", "反选超级按钮", "超级按钮4"}) test::click(s.w, b);  // harmless on an empty list
+        for (const char* b : {"全选超级按钮", "反选超级按钮", "超级按钮4"})
+            test::click(s.w, b);  // harmless on an empty list
         QCOMPARE(list.count(), 0);
         for (int i = 0; i < 4; ++i) list.setText(list.appendRow(), 0, lit("f"));
         list.setChecked(2, true);
@@ -743,7 +752,8 @@ private Q_SLOTS:
         QVERIFY(about->toPlainText().startsWith(summary));
         QVERIFY(about->toPlainText().size() > summary.size() + 20);  // a usage note follows
         // The box shows the whole of the about text, line ends as the box takes them.
-        QCOMPARE(about->toPlainText(), QString::fromUtf8(aboutText()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        QCOMPARE(about->toPlainText(),
+                 QString::fromUtf8(aboutText()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     }
 
 private:

@@ -34,11 +34,11 @@ public:
     qint64 headerBytes = 32 * 1024 * 1024;
     int headerMs = 4000;
 
-    QList<QByteArray> requests;        // the head of every request, as received
-    std::function<void()> onRequest;   // runs when a request head is complete
-    qint64 bodyBytesSent = 0;          // Endless and Trickle: body bytes handed to the socket
-    qint64 headerBytesSent = 0;        // EndlessHeaders: header bytes handed to the socket
-    int clientsGone = 0;               // connections the client closed or aborted
+    QList<QByteArray> requests;       // the head of every request, as received
+    std::function<void()> onRequest;  // runs when a request head is complete
+    qint64 bodyBytesSent = 0;         // Endless and Trickle: body bytes handed to the socket
+    qint64 headerBytesSent = 0;       // EndlessHeaders: header bytes handed to the socket
+    int clientsGone = 0;              // connections the client closed or aborted
 
     PageServer() {
         QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
@@ -93,8 +93,7 @@ private:
                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
             s->disconnectFromHost();
             break;
-        case Mode::Hang:
-            break;
+        case Mode::Hang: break;
         case Mode::Trickle: {
             s->write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
             auto* timer = new QTimer(s);

@@ -7,8 +7,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <chrono>
 #include <cstdio>
@@ -137,16 +137,17 @@ void TestUpdate::readUpdatePage_data() {
     QTest::addColumn<QByteArray>("address");
 
     const char* fullQuestion =
-        "程度检测到新版本：1.0.0.2\r\n更新时间：2015-02-01\r\n新版特性修正\r\n\r\n是否更新？是=更新   否=不更新继续使用";
+        "程度检测到新版本：1.0.0.2\r\n更新时间：2015-02-01\r\n新版特性修正\r\n\r\n是否更新？是=更新   "
+        "否=不更新继续使用";
     QTest::newRow("all five fields") << lit(kFullPage) << true << lit(fullQuestion)
                                      << lit("http://example.org/kelmora.zip");
     QTest::newRow("fields in another order")
         << lit("下载地址=http://example.org/kelmora.zip[下载地址]新版特性=修正[新版特性]更新时间=2015-02-01[更新时间]"
                "版本表示=1.0.0.2[版本表示]<p>版本=2[版本]")
         << true << lit(fullQuestion) << lit("http://example.org/kelmora.zip");
-    QTest::newRow("full-width two") << lit("版本=２[版本]") << true
-                                    << lit("程度检测到新版本：\r\n更新时间：\r\n新版特性\r\n\r\n是否更新？是=更新   否=不更新继续使用")
-                                    << Text();
+    QTest::newRow("full-width two")
+        << lit("版本=２[版本]") << true
+        << lit("程度检测到新版本：\r\n更新时间：\r\n新版特性\r\n\r\n是否更新？是=更新   否=不更新继续使用") << Text();
     QTest::newRow("label without closing marker")
         << lit("版本=5[版本]版本表示=1.0.0.5 更新时间=today[更新时间]下载地址=http://a.example/[下载地址]") << true
         << lit("程度检测到新版本：\r\n更新时间：today\r\n新版特性\r\n\r\n是否更新？是=更新   否=不更新继续使用")
@@ -155,8 +156,8 @@ void TestUpdate::readUpdatePage_data() {
         QTest::newRow(qPrintable(QStringLiteral("version '%1'").arg(QLatin1String(v))))
             << lit((QByteArray("版本=") + v + "[版本]下载地址=http://a.example/[下载地址]").constData()) << false
             << Text() << Text();
-    QTest::newRow("version without closing marker") << lit("版本=9 下载地址=http://a.example/[下载地址]") << false
-                                                    << Text() << Text();
+    QTest::newRow("version without closing marker")
+        << lit("版本=9 下载地址=http://a.example/[下载地址]") << false << Text() << Text();
     QTest::newRow("1000 spaces") << Text(kUpdatePageBytes, ' ') << false << Text() << Text();
 }
 
@@ -253,8 +254,7 @@ void TestUpdate::fetchFailsQuietly_data() {
     QTest::newRow("never answers") << QByteArray() << int(PageServer::Mode::Hang) << spaces;
     // Bytes keep coming, so only the limit on the whole request ends it.
     QTest::newRow("never finishes") << QByteArray() << int(PageServer::Mode::Trickle) << QByteArray("x");
-    QTest::newRow("not a web address") << QByteArray("file:///etc/hostname") << int(PageServer::Mode::Answer)
-                                       << spaces;
+    QTest::newRow("not a web address") << QByteArray("file:///etc/hostname") << int(PageServer::Mode::Answer) << spaces;
     QTest::newRow("reserved host") << QByteArray("http://update.example.invalid/ruanjian/qivantu.html")
                                    << int(PageServer::Mode::Answer) << spaces;
 }
@@ -294,8 +294,9 @@ void TestUpdate::fetchStopsAtTheLimitOfAHugeBody() {
 void TestUpdate::fetchReadsEveryFormOfReply_data() {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("chunked") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                                           "3\r\nabc\r\n4;x=y\r\ndefg\r\n0\r\n\r\n")
+    QTest::newRow("chunked") << QByteArray(
+                                    "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                    "3\r\nabc\r\n4;x=y\r\ndefg\r\n0\r\n\r\n")
                              << padded("abcdefg");
     QTest::newRow("chunked, longer than the page")
         << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3e8\r\n") + Text(1000, 'a') +
@@ -306,8 +307,7 @@ void TestUpdate::fetchReadsEveryFormOfReply_data() {
     QTest::newRow("length shorter than what is sent")
         << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabcdef") << padded("abc");
     QTest::newRow("interim reply first")
-        << QByteArray("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")
-        << padded("ok");
+        << QByteArray("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok") << padded("ok");
     QTest::newRow("not HTTP") << QByteArray("SSH-2.0-OpenSSH\r\n\r\nbody") << padded(Text());
     QTest::newRow("head alone past the limit")
         << QByteArray("HTTP/1.1 200 OK\r\nX-Long: ") + QByteArray(kUpdateReplyBytes, 'h') +
@@ -332,8 +332,8 @@ void TestUpdate::fetchFollowsRedirects() {
     target.body = "moved here";
     PageServer first;
     QVERIFY(first.listen());
-    first.reply = "HTTP/1.1 302 Found\r\nLocation: " + target.address("/new/page.html") +
-                  "\r\nContent-Length: 5\r\n\r\nmoved";
+    first.reply =
+        "HTTP/1.1 302 Found\r\nLocation: " + target.address("/new/page.html") + "\r\nContent-Length: 5\r\n\r\nmoved";
     QCOMPARE(fetch(first.address(), quick()), padded("moved here"));
     QCOMPARE(first.requests.size(), 1);
     QCOMPARE(target.requests.size(), 1);
@@ -362,8 +362,7 @@ void TestUpdate::fetchEndsAtOnceOnEndlessHeaders() {
     qInfo("header bytes sent before the client stopped: %lld", server.headerBytesSent);
     // What the server could hand over before the client closed: the client's
     // bytes and the socket buffers on both sides, far below the 32 MB.
-    QVERIFY2(server.headerBytesSent < server.headerBytes / 4,
-             QByteArray::number(server.headerBytesSent).constData());
+    QVERIFY2(server.headerBytesSent < server.headerBytes / 4, QByteArray::number(server.headerBytesSent).constData());
 }
 
 void TestUpdate::fetchIgnoresProxySettings() {
@@ -375,7 +374,8 @@ void TestUpdate::fetchIgnoresProxySettings() {
     const QUrl proxyUrl(QString::fromLatin1(proxy));
     qputenv("http_proxy", proxy);
     qputenv("no_proxy", "");
-    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxyUrl.host(), quint16(proxyUrl.port())));
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, proxyUrl.host(), quint16(proxyUrl.port())));
     const Text page = fetch(server.address(), quick());
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     qunsetenv("http_proxy");
@@ -388,10 +388,12 @@ void TestUpdate::checkForUpdate_data() {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("offered");
     QTest::newRow("full page") << QByteArray("200 OK") << lit(kFullPage) << true;
-    QTest::newRow("version 1") << QByteArray("200 OK") << lit("版本=1[版本]下载地址=http://a.example/[下载地址]") << false;
+    QTest::newRow("version 1") << QByteArray("200 OK") << lit("版本=1[版本]下载地址=http://a.example/[下载地址]")
+                               << false;
     QTest::newRow("fields after the first 1000 bytes")
         << QByteArray("200 OK") << Text(1000, '-') + lit(kFullPage) << false;
-    QTest::newRow("fields end past 1000 bytes") << QByteArray("200 OK") << Text(995, '-') + lit("版本=2[版本]") << false;
+    QTest::newRow("fields end past 1000 bytes")
+        << QByteArray("200 OK") << Text(995, '-') + lit("版本=2[版本]") << false;
     QTest::newRow("404 page") << QByteArray("404 Not Found") << Text("<h1>Not Found</h1>") << false;
 }
 
@@ -431,8 +433,8 @@ void TestUpdate::threadReturnsAtOnceAndHandsOverTheOffer() {
     // the fetch does not run on the caller's thread.
     QVERIFY(startedBeforeRequest);
     QCOMPARE(threads.first(), receiver.thread());
-    QCOMPARE(offers.first().question,
-             lit("程度检测到新版本：1.0.0.2\r\n更新时间：2015-02-01\r\n新版特性修正\r\n\r\n是否更新？是=更新   否=不更新继续使用"));
+    QCOMPARE(offers.first().question, lit("程度检测到新版本：1.0.0.2\r\n更新时间：2015-02-"
+                                          "01\r\n新版特性修正\r\n\r\n是否更新？是=更新   否=不更新继续使用"));
     QCOMPARE(offers.first().address, lit("http://example.org/kelmora.zip"));
 }
 
@@ -511,7 +513,8 @@ void TestUpdate::cancelStopsAHangingNameLookup() {
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
     QVERIFY(QFile::exists(marks.filePath(QStringLiteral("started"))));
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^ended after ([0-9]+) ms$")).match(QString::fromLatin1(out));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^ended after ([0-9]+) ms$")).match(QString::fromLatin1(out));
     QVERIFY2(m.hasMatch(), out.constData());
     qInfo("a cancelled fetch ended %s ms after the cancel; the lookup hangs for 60000 ms", qPrintable(m.captured(1)));
     QVERIFY2(m.captured(1).toInt() < 10000, out.constData());
