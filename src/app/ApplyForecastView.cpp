@@ -39,7 +39,7 @@ ApplyForecastView::ApplyForecastView(MainWindow& w)
     : QObject(&w),
       window_(w),
       list_(w.list()),
-      worker_([this](const RenamePlan& plan, const ForecastWorker::Outcome& outcome) { receive(plan, outcome); }) {
+      worker_([this](const std::vector<RowProblem>& problems) { receive(problems); }) {
     w.listView()->setItemDelegateForColumn(ColNewName, new ProblemDelegate(w.listView()));
     settle_.setSingleShot(true);
     settle_.setInterval(0);
@@ -86,18 +86,18 @@ void ApplyForecastView::startForecast() {
     if (draft.plan.steps.empty()) {
         // Nothing to look at on disk: clear the marks at once.
         worker_.drop();
-        receive(draft.plan, {});
+        receive({});
         return;
     }
     worker_.start(std::move(draft));
 }
 
-void ApplyForecastView::receive(const RenamePlan& plan, const ForecastWorker::Outcome& outcome) {
+void ApplyForecastView::receive(const std::vector<RowProblem>& problems) {
     // The list has changed since the plan was made: its rows may be others
     // now, and a newer forecast is on its way.
     if (planned_ != generation_) return;
     marked_ = generation_;
-    const int failing = storeApplyProblems(list_, plan, outcome);
+    const int failing = storeApplyProblems(list_, problems);
     if (logFor_ != marked_) return;
     logFor_.reset();
     if (failing > 0)

@@ -36,7 +36,7 @@ private:
     // A change of the list. `checksOnly`: nothing but check marks changed.
     void changed(bool checksOnly);
     void startForecast();
-    void receive(const RenamePlan& plan, const ForecastWorker::Outcome& outcome);
+    void receive(const std::vector<RowProblem>& problems);
 
     MainWindow& window_;
     FileListModel& list_;

@@ -77,26 +77,30 @@ std::vector<std::optional<ApplyProblem>> forecastApply(const FileListModel& list
     return out;
 }
 
-int storeApplyProblems(FileListModel& list, const RenamePlan& plan,
-                       const std::vector<std::optional<ApplyProblem>>& forecast) {
-    bool any = !plan.steps.empty();
+std::vector<RowProblem> rowProblems(const RenamePlan& plan, const std::vector<std::optional<ApplyProblem>>& forecast) {
+    std::vector<RowProblem> out;
+    for (size_t s = 0; s < plan.steps.size(); ++s)
+        if (forecast[s]) out.push_back({plan.steps[s].row, *forecast[s]});
+    return out;
+}
+
+int storeApplyProblems(FileListModel& list, const std::vector<RowProblem>& problems) {
+    bool any = !problems.empty();
     for (int r = 0; r < list.count() && !any; ++r) any = list.row(r).applyProblem.has_value();
     if (!any) return 0;
 
     for (int r = 0; r < list.count(); ++r) list.row(r).applyProblem.reset();
     int failing = 0;
-    for (size_t s = 0; s < plan.steps.size(); ++s) {
-        const auto& problem = forecast[s];
-        if (!problem) continue;
-        list.row(plan.steps[s].row).applyProblem = *problem;
-        if (*problem != ApplyProblem::NoNewName) ++failing;
+    for (const RowProblem& p : problems) {
+        list.row(p.row).applyProblem = p.problem;
+        if (p.problem != ApplyProblem::NoNewName) ++failing;
     }
     list.problemsChanged();
     return failing;
 }
 
 int markApplyProblems(FileListModel& list, const RenamePlan& plan, FolderStates folders) {
-    return storeApplyProblems(list, plan, forecastPlan(plan, std::move(folders)));
+    return storeApplyProblems(list, rowProblems(plan, forecastPlan(plan, std::move(folders))));
 }
 
 int markApplyProblems(FileListModel& list, FolderStates folders) {

@@ -23,13 +23,22 @@ std::vector<std::optional<ApplyProblem>> forecastPlan(const RenamePlan& plan, Fo
 // succeed or take no part).
 std::vector<std::optional<ApplyProblem>> forecastApply(const FileListModel& list, FolderStates folders);
 
-// Stores a forecast of a plan of the list as it is now (forecastPlan's
-// outcome, one per step) in the rows (FileRow::applyProblem) with one change
-// signal, and gives the number of rows whose new name would fail. (A checked
-// row without a new name is marked too, as it fails, but has no name to draw
-// in red and is not counted here.)
-int storeApplyProblems(FileListModel& list, const RenamePlan& plan,
-                       const std::vector<std::optional<ApplyProblem>>& forecast);
+// A row that would fail, and why.
+struct RowProblem {
+    int row;
+    ApplyProblem problem;
+};
+
+// The rows of a plan's steps that would fail, from its forecast (one
+// outcome per step), in step order.
+std::vector<RowProblem> rowProblems(const RenamePlan& plan, const std::vector<std::optional<ApplyProblem>>& forecast);
+
+// Stores the problems of a forecast of the list as it is now in the rows
+// (FileRow::applyProblem; every other row is cleared) with one change
+// signal, and gives the number of rows whose new name would fail. (A
+// checked row without a new name is marked too, as it fails, but has no name
+// to draw in red and is not counted here.)
+int storeApplyProblems(FileListModel& list, const std::vector<RowProblem>& problems);
 
 // Forecasts a plan of the list from the folder states and stores the
 // outcome (storeApplyProblems); the second forms the apply's plan itself.

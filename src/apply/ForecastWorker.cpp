@@ -2,8 +2,6 @@
 
 #include <QMetaObject>
 
-#include "apply/ApplyForecast.h"
-
 namespace kelmora {
 
 ForecastWorker::ForecastWorker(Receiver receiver, QObject* parent)
@@ -18,8 +16,6 @@ ForecastWorker::~ForecastWorker() {
     wake_.notify_one();
     thread_.join();
 }
-
-void ForecastWorker::start(RenamePlan plan) { start(PlanDraft{std::move(plan), {}}); }
 
 void ForecastWorker::start(PlanDraft draft) {
     {
@@ -55,25 +51,27 @@ void ForecastWorker::run() {
         next_.reset();
         const quint64 ticket = ticket_;
         lock.unlock();
-        auto plan = std::make_shared<const RenamePlan>(completePlan(std::move(draft)));
-        FolderStates folders = cache_.read(*plan, true);
-        auto outcome = std::make_shared<const Outcome>(forecastPlan(*plan, std::move(folders)));
+        std::vector<RowProblem> problems;
+        {
+            // The plan goes here, on this thread, once its problems are known.
+            const RenamePlan plan = completePlan(std::move(draft));
+            problems = rowProblems(plan, forecastPlan(plan, cache_.read(plan, true)));
+        }
         lock.lock();
         reads_ = cache_.reads();
         if (ticket != ticket_) continue;  // a newer plan came meanwhile
         QMetaObject::invokeMethod(
-            this, [this, ticket, plan, outcome] { deliver(ticket, plan, outcome); }, Qt::QueuedConnection);
+            this, [this, ticket, problems = std::move(problems)] { deliver(ticket, problems); }, Qt::QueuedConnection);
     }
 }
 
-void ForecastWorker::deliver(quint64 ticket, std::shared_ptr<const RenamePlan> plan,
-                             std::shared_ptr<const Outcome> outcome) {
+void ForecastWorker::deliver(quint64 ticket, const std::vector<RowProblem>& problems) {
     {
         const std::lock_guard lock(mutex_);
         if (ticket != ticket_) return;
         delivered_ = ticket;
     }
-    receiver_(*plan, *outcome);
+    receiver_(problems);
 }
 
 }  // namespace kelmora

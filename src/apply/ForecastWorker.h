@@ -9,12 +9,12 @@
 #include <QObject>
 #include <condition_variable>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
+#include "apply/ApplyForecast.h"
 #include "apply/ForecastCache.h"
 #include "apply/RenamePlan.h"
 
@@ -22,10 +22,9 @@ namespace kelmora {
 
 class ForecastWorker : public QObject {
 public:
-    using Outcome = std::vector<std::optional<ApplyProblem>>;
-    // Called in this object's thread with a plan and its outcome, one
-    // problem (or none) per step.
-    using Receiver = std::function<void(const RenamePlan& plan, const Outcome& outcome)>;
+    // Called in this object's thread with the rows of the plan that would
+    // fail, in step order.
+    using Receiver = std::function<void(const std::vector<RowProblem>& problems)>;
 
     explicit ForecastWorker(Receiver receiver, QObject* parent = nullptr);
     // Waits for the plan under way, if any; its outcome is not delivered.
@@ -35,7 +34,6 @@ public:
 
     // Completes and forecasts a plan in the background.
     void start(PlanDraft draft);
-    void start(RenamePlan plan);
     // Forgets every plan handed in so far: none of their outcomes comes.
     void drop();
     // A plan has been handed in whose outcome has not been delivered yet.
@@ -45,7 +43,7 @@ public:
 
 private:
     void run();
-    void deliver(quint64 ticket, std::shared_ptr<const RenamePlan> plan, std::shared_ptr<const Outcome> outcome);
+    void deliver(quint64 ticket, const std::vector<RowProblem>& problems);
 
     Receiver receiver_;
     mutable std::mutex mutex_;

@@ -400,25 +400,27 @@ private Q_SLOTS:
         FileListModel list;
         loadPreviewed(f, list, {"a.txt", "b.txt"}, {"b", "c"});  // a -> b: held by b.txt
         QList<Problems> got;
-        ForecastWorker worker([&got](const RenamePlan&, const ForecastWorker::Outcome& outcome) {
-            got << Problems(outcome.begin(), outcome.end());
+        ForecastWorker worker([&got](const std::vector<RowProblem>& problems) {
+            Problems rows(2);
+            for (const RowProblem& p : problems) rows[p.row] = p.problem;
+            got << rows;
         });
-        worker.start(planApply(list));
+        worker.start(draftApply(list));
         list.setChecked(1, false);
-        worker.start(planApply(list));
+        worker.start(draftApply(list));
         QVERIFY(worker.busy());
         QTRY_VERIFY(!worker.busy());
         QTest::qWait(20);  // room for a second outcome, which must not come
-        QCOMPARE(got, QList<Problems>{Problems{ApplyProblem::TargetExists}});
+        QCOMPARE(got, (QList<Problems>{Problems{ApplyProblem::TargetExists, ok}}));
 
-        worker.start(planApply(list));
+        worker.start(draftApply(list));
         worker.drop();
         QVERIFY(!worker.busy());
         QTest::qWait(50);
         QCOMPARE(got.size(), 1);
-        worker.start(planApply(list));
+        worker.start(draftApply(list));
         QTRY_COMPARE(got.size(), 2);
-        QCOMPARE(got.last(), forecast(list).mid(0, 1));
+        QCOMPARE(got.last(), forecast(list));
     }
 
     // Random small folders and previews: every marked row fails when applied
