@@ -12,14 +12,15 @@ void ApplyNewNames(FileListModel& list, UiPort& ui, RenameSystem& sys) {
     static const Text kDone = lit("成功");
     static const Text kFailed = lit("失败");
 
-    const qint64 n = Batch::run(list, ui, sys, planApply(list), kDone, kFailed,
-                                [](Batch&, FileRow& row, const PlanStep& step, bool renamed) {
-                                    if (!renamed) return;
-                                    auto& cells = row.cells;
-                                    cells[ColCurrentName] = std::move(cells[ColNewName]);
-                                    cells[ColNewName] = Text();
-                                    row.diskName = step.to;
-                                });
+    const qint64 n = Batch::run(
+        list, ui, sys, [&list](const PlanTick& tick) { return planApply(list, tick); }, kDone, kFailed,
+        [](Batch&, FileRow& row, const PlanStep& step, bool renamed) {
+            if (!renamed) return;
+            auto& cells = row.cells;
+            cells[ColCurrentName] = std::move(cells[ColNewName]);
+            cells[ColNewName] = Text();
+            row.diskName = step.to;
+        });
 
     ui.appendLog(
         lit("\r\n【最终】执行 结束  本次共执行命令 ") + ToText(n) +

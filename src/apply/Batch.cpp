@@ -99,9 +99,13 @@ void Batch::carryOut(const RenamePlan& plan, RenameSystem& sys,
     runPlan(plan, renames);
 }
 
-qint64 Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const RenamePlan& plan, const Text& done,
+qint64 Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const PlanMaker& makePlan, const Text& done,
                   const Text& failed, const RowOutcome& outcome) {
-    Batch batch(list, ui, qint64(plan.steps.size()));
+    Batch batch(list, ui, 0);
+    bool cancelled = false;
+    RenamePlan plan = makePlan([&] { cancelled = !ui.keepResponsive(0, 0) || cancelled; });
+    if (cancelled) plan.steps.clear();
+    batch.total_ = qint64(plan.steps.size());
     batch.carryOut(plan, sys, [&](const PlanStep& step, bool renamed) {
         FileRow& row = list.row(step.row);
         row.cells[ColStatus] = renamed ? done : failed;

@@ -44,12 +44,15 @@ public:
     // lines, then takes the progress display down.
     void finish();
 
-    // What each renaming command does: carries out a plan as one batch,
-    // sets each row's status to `done` or `failed` and then calls `outcome`
-    // for the row (to set its other cells and log it), and shows every change
-    // when the batch ends. Gives the number of rows processed.
+    // What each renaming command does: makes its plan, with the window
+    // handling its events meanwhile (its input held, the list busy; a cancel
+    // then renames nothing), carries the plan out as one batch, sets each
+    // row's status to `done` or `failed` and then calls `outcome` for the row
+    // (to set its other cells and log it), and shows every change when the
+    // batch ends. Gives the number of rows processed.
     using RowOutcome = std::function<void(Batch& batch, FileRow& row, const PlanStep& step, bool renamed)>;
-    static qint64 run(FileListModel& list, UiPort& ui, RenameSystem& sys, const RenamePlan& plan, const Text& done,
+    using PlanMaker = std::function<RenamePlan(const PlanTick& tick)>;
+    static qint64 run(FileListModel& list, UiPort& ui, RenameSystem& sys, const PlanMaker& makePlan, const Text& done,
                       const Text& failed, const RowOutcome& outcome);
 
 private:

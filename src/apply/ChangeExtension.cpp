@@ -16,12 +16,13 @@ void ChangeExtension(FileListModel& list, UiPort& ui, const Text& extension, Ren
     static const Text kDone = lit("成功");
     static const Text kFailed = lit("失败");
 
-    const qint64 n = Batch::run(list, ui, sys, planExtension(list, extension), kDone, kFailed,
-                                [&extension](Batch&, FileRow& row, const PlanStep& step, bool renamed) {
-                                    if (!renamed) return;
-                                    row.cells[ColExtension] = extension;
-                                    row.diskName = step.to;
-                                });
+    const qint64 n = Batch::run(
+        list, ui, sys, [&](const PlanTick& tick) { return planExtension(list, extension, tick); }, kDone, kFailed,
+        [&extension](Batch&, FileRow& row, const PlanStep& step, bool renamed) {
+            if (!renamed) return;
+            row.cells[ColExtension] = extension;
+            row.diskName = step.to;
+        });
 
     ui.appendLog(lit("【浏览】 更改文件名操作结束，本次共执行操作 ") + ToText(n) + lit(" 条\r\n"));
 }

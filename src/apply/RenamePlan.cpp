@@ -9,6 +9,13 @@
 namespace kelmora {
 namespace {
 
+// How many rows a plan maker goes through between two ticks.
+constexpr int kRowsPerTick = 4096;
+
+void tickAt(const PlanTick& tick, size_t i) {
+    if (tick && i > 0 && i % kRowsPerTick == 0) tick();
+}
+
 // Joins a base name and an extension and turns the whole name into the file
 // system's form; nothing when it cannot be a file's name.
 class NameJoiner {
@@ -103,10 +110,11 @@ private:
 
 }  // namespace
 
-PlanDraft draftApply(const FileListModel& list) {
+PlanDraft draftApply(const FileListModel& list, const PlanTick& tick) {
     PlanMaker maker(list);
     PlanDraft draft;
     for (int r = 0; r < list.count(); ++r) {
+        tickAt(tick, size_t(r));
         const FileRow& row = list.row(r);
         if (!takesPartInApply(row)) continue;
         PlanStep& step = maker.add(r);
@@ -122,22 +130,27 @@ PlanDraft draftApply(const FileListModel& list) {
     return draft;
 }
 
-RenamePlan completePlan(PlanDraft draft) {
+RenamePlan completePlan(PlanDraft draft, const PlanTick& tick) {
     NameJoiner join;
     size_t s = 0;
-    for (PlanDraft::Target& target : draft.targets) {
+    for (size_t t = 0; t < draft.targets.size(); ++t) {
+        tickAt(tick, t);
+        const PlanDraft::Target& target = draft.targets[t];
         while (draft.plan.steps[s].row != target.row) ++s;
         aim(draft.plan.steps[s], join(target.base, target.extension), target.present);
     }
     return std::move(draft.plan);
 }
 
-RenamePlan planApply(const FileListModel& list) { return completePlan(draftApply(list)); }
+RenamePlan planApply(const FileListModel& list, const PlanTick& tick) {
+    return completePlan(draftApply(list, tick), tick);
+}
 
-RenamePlan planRestore(const FileListModel& list) {
+RenamePlan planRestore(const FileListModel& list, const PlanTick& tick) {
     PlanMaker maker(list);
     static const Text kNone;
     for (int r = 0; r < list.count(); ++r) {
+        tickAt(tick, size_t(r));
         const FileRow& row = list.row(r);
         PlanStep& step = maker.add(r);
         // The loaded name as the file system gave it, when known.
@@ -148,9 +161,10 @@ RenamePlan planRestore(const FileListModel& list) {
     return maker.take();
 }
 
-RenamePlan planExtension(const FileListModel& list, const Text& extension) {
+RenamePlan planExtension(const FileListModel& list, const Text& extension, const PlanTick& tick) {
     PlanMaker maker(list);
     for (int r = 0; r < list.count(); ++r) {
+        tickAt(tick, size_t(r));
         const FileRow& row = list.row(r);
         if (!row.checked) continue;
         PlanStep& step = maker.add(r);

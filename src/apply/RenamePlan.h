@@ -6,6 +6,7 @@
 // a batch walks the same plan and renames. Both go through runPlan, so what
 // decides the outcome of a row is written once; they differ only in how a
 // single rename is answered.
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,9 +44,13 @@ struct RenamePlan {
 // The rows the apply acts on: every checked row.
 inline bool takesPartInApply(const FileRow& row) { return row.checked; }
 
+// Called now and then while a plan is made from many rows, so that the
+// window can handle its events meanwhile.
+using PlanTick = std::function<void()>;
+
 // Apply: each checked row from column 0 to column 1 (extension kept). A row
 // without a new name stays as it is and counts as failed.
-RenamePlan planApply(const FileListModel& list);
+RenamePlan planApply(const FileListModel& list, const PlanTick& tick = {});
 
 // The apply's plan in two halves, so that the list is read quickly and the
 // rest needs no list: a draft is the plan with the new names still program
@@ -61,12 +66,12 @@ struct PlanDraft {
     RenamePlan plan;
     std::vector<Target> targets;  // in step order, one per step still to aim
 };
-PlanDraft draftApply(const FileListModel& list);
-RenamePlan completePlan(PlanDraft draft);
+PlanDraft draftApply(const FileListModel& list, const PlanTick& tick = {});
+RenamePlan completePlan(PlanDraft draft, const PlanTick& tick = {});
 // Restore: every row back to its name as loaded (column 4).
-RenamePlan planRestore(const FileListModel& list);
+RenamePlan planRestore(const FileListModel& list, const PlanTick& tick = {});
 // Extension change: each checked row to column 0 followed by `extension`.
-RenamePlan planExtension(const FileListModel& list, const Text& extension);
+RenamePlan planExtension(const FileListModel& list, const Text& extension, const PlanTick& tick = {});
 
 // What a walk knows of one folder of the plan.
 struct PlanFolderState {

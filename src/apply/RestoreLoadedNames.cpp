@@ -18,7 +18,7 @@ void RestoreLoadedNames(FileListModel& list, UiPort& ui, RenameSystem& sys) {
     static const Text kLineEnd = "\r\n";
 
     const qint64 n = Batch::run(
-        list, ui, sys, planRestore(list), kDone, kFailed,
+        list, ui, sys, [&list](const PlanTick& tick) { return planRestore(list, tick); }, kDone, kFailed,
         [](Batch& batch, FileRow& row, const PlanStep& step, bool renamed) {
             auto& cells = row.cells;
             // The path the file had before, as the list shows it.

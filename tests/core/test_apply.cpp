@@ -445,6 +445,33 @@ private Q_SLOTS:
         QCOMPARE(f.snapshot(), before);
     }
 
+    // A long list's plan is made with the window handling its events; a
+    // cancel then renames nothing at all.
+    void cancelWhileThePlanIsMadeRenamesNothing() {
+        Folder f;
+        QList<QByteArray> names;
+        QStringList newNames;
+        for (int i = 0; i < 5000; ++i) {
+            names << "f" + QByteArray::number(i);
+            newNames << QStringLiteral("g%1").arg(i);
+        }
+        for (const auto& n : names) f.add(n);
+        FileListModel list;
+        loadRows(list, f, names);
+        preview(list, newNames);
+        const Snapshot before = f.snapshot();
+        RecordingUi ui;
+        ui.cancelAfter = 1;
+
+        ApplyNewNames(list, ui);
+        QVERIFY(ui.responsiveCalls >= 1);  // ticks of the plan, every 4,096 rows
+        QCOMPARE(list.text(0, ColStatus), Text());
+        QCOMPARE(list.text(0, ColNewName), lit("g0"));
+        QCOMPARE(ui.logText(), applyLog(0));
+        QCOMPARE(ui.endCalls, 1);
+        QCOMPARE(f.snapshot(), before);
+    }
+
     // A cancel stops after the rename under way; the rows not reached keep
     // their cells and the log counts the rows processed.
     void cancelStopsTheBatch() {
