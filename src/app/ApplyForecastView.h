@@ -29,9 +29,6 @@ public:
     // Marks are still due: the list has changed since they were made.
     bool pending() const;
 
-    // Folders the marks have read from disk so far.
-    int folderReads() const { return worker_.folderReads(); }
-
 private:
     // A change of the list. `checksOnly`: nothing but check marks changed.
     void changed(bool checksOnly);

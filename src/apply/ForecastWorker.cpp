@@ -37,11 +37,6 @@ bool ForecastWorker::busy() const {
     return delivered_ != ticket_;
 }
 
-int ForecastWorker::folderReads() const {
-    const std::lock_guard lock(mutex_);
-    return reads_;
-}
-
 void ForecastWorker::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -58,7 +53,6 @@ void ForecastWorker::run() {
             problems = rowProblems(plan, forecastPlan(plan, cache_.read(plan, true)));
         }
         lock.lock();
-        reads_ = cache_.reads();
         if (ticket != ticket_) continue;  // a newer plan came meanwhile
         QMetaObject::invokeMethod(
             this, [this, ticket, problems = std::move(problems)] { deliver(ticket, problems); }, Qt::QueuedConnection);

@@ -38,8 +38,6 @@ public:
     void drop();
     // A plan has been handed in whose outcome has not been delivered yet.
     bool busy() const;
-    // Folders read from disk by the worker so far.
-    int folderReads() const;
 
 private:
     void run();
@@ -52,7 +50,6 @@ private:
     quint64 ticket_ = 0;             // of the newest plan handed in (or drop)
     quint64 delivered_ = 0;          // of the last outcome delivered
     bool stopping_ = false;
-    int reads_ = 0;        // cache_.reads() after the last plan
     ForecastCache cache_;  // the worker thread's alone
     std::thread thread_;   // last: started once the rest is ready
 };

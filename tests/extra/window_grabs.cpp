@@ -16,12 +16,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
 #include "ControlByName.h"
 #include "MixedNames.h"
+#include "app/ApplyForecastView.h"
 #include "app/LoadActions.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
@@ -112,10 +114,20 @@ int main(int argc, char** argv) {
             QFile f(files.filePath(QString::fromUtf8(name)));
             if (!f.open(QIODevice::WriteOnly)) failed = true;
         }
+        // A subfolder (not loaded) holds the new name of a.txt: that row is
+        // marked in red.
+        QFile a(files.filePath(QStringLiteral("a.txt")));
+        if (!a.open(QIODevice::WriteOnly) || !QDir(files.path()).mkdir(QString::fromUtf8("新_a.txt"))) failed = true;
         control<QPushButton>(w, "载入目录按钮")->click();
         control<QTabWidget>(w, "高级选择夹1")->setCurrentIndex(2);
         control<QLineEdit>(w, "编辑框7")->setText(QString::fromUtf8("新_"));
         control<QPushButton>(w, "超级按钮14")->click();
+        while (w.applyForecast().pending()) settle(20);  // the marks come from a worker thread
+        for (int r = 0; r < w.list().count(); ++r)
+            if (w.list().row(r).applyProblem) {
+                w.listView()->scrollTo(w.list().index(r, 0), QAbstractItemView::PositionAtCenter);
+                break;
+            }
         settle();
         save(&w, "list");
 
