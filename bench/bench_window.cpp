@@ -416,6 +416,7 @@ int runCount(const Options& o, int count, const std::string& parent) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    SetUpMemory();
     const Options o = parse(argc, argv);
     const std::string parent = o.dir.empty() ? findTmpfs() : o.dir;
     if (parent.empty()) {

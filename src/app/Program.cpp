@@ -14,7 +14,7 @@
 
 namespace kelmora {
 
-void SetUpApplication(QApplication& app) {
+void SetUpMemory() {
     // With 100,000 files every command builds and drops arrays of tens of
     // megabytes (a plan's steps, a forecast's outcome). By default the C
     // library maps each such array afresh and hands freed memory back to the
@@ -24,6 +24,14 @@ void SetUpApplication(QApplication& app) {
     // kept for the next command up to a limit.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    // One heap for every thread: the failure marks are worked out on a thread
+    // of their own, and with a heap of its own that thread would keep the
+    // memory of its last forecast while the window's next command takes as
+    // much again from the main heap.
+    mallopt(M_ARENA_MAX, 1);
+}
+
+void SetUpApplication(QApplication& app) {
     app.setApplicationName(QStringLiteral("Kelmora"));
     app.setApplicationVersion(QStringLiteral(KELMORA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.kelmora.Kelmora"));

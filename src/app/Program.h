@@ -11,6 +11,10 @@ namespace kelmora {
 
 class MainWindow;
 
+// How the C library keeps the heap; first thing in main(), before any
+// thread starts.
+void SetUpMemory();
+
 // Sets the application's names, style, font, and Qt's own Chinese texts.
 void SetUpApplication(QApplication& app);
 
