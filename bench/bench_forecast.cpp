@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         const QByteArrayView bytes(name);
         FileRow& row = rows.emplace_back();
         maker.fill(row, folderText, *fromFileName(bytes.data(), bytes.size()), bytes, 0);
-        row.cells[ColNewName] = "new_" + row.cells[ColCurrentName];
+        row.setCell(ColNewName, "new_" + row.cell(ColCurrentName));
         row.checked = true;
     }
     list.appendRows(std::move(rows));

@@ -36,7 +36,7 @@ void fill(FileListModel& list, int rows) {
     for (int r = 0; r < rows; ++r) {
         char buf[64];
         std::snprintf(buf, sizeof buf, patterns[r % 4], r % 10000);
-        out[size_t(r)].cells[ColCurrentName] = lit(buf);
+        out[size_t(r)].setCell(ColCurrentName, lit(buf));
         out[size_t(r)].checked = true;
     }
     list.appendRows(std::move(out));
@@ -46,7 +46,7 @@ constexpr int kRounds = 15;
 
 // Column 1 as after loading, before each timed run.
 void clearColumn(FileListModel& list) {
-    for (int r = 0; r < list.count(); ++r) list.row(r).cells[ColNewName] = Text();
+    for (int r = 0; r < list.count(); ++r) list.row(r).setCell(ColNewName, Text());
 }
 
 // CPU time of this thread, so that time spent waiting for a core on a busy
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     const auto copy = [&] {
         for (int r = 0; r < list.count(); ++r) {
             FileRow& row = list.row(r);
-            row.cells[ColNewName] = row.cells[ColCurrentName];
+            row.setCell(ColNewName, row.cell(ColCurrentName));
         }
         list.cellsChanged(ColNewName, ColNewName);
     };

@@ -46,8 +46,8 @@ std::vector<Text> makeAges(int count) {
 void fill(kelmora::FileListModel& list, const std::vector<Text>& ages) {
     std::vector<FileRow> rows(ages.size());
     for (size_t i = 0; i < ages.size(); ++i) {
-        rows[i].cells[kelmora::ColLoadedName] = "file_" + kelmora::ToText(qint64(i)) + ".txt";
-        rows[i].cells[kelmora::ColAge] = ages[i];
+        rows[i].setCell(kelmora::ColLoadedName, "file_" + kelmora::ToText(qint64(i)) + ".txt");
+        rows[i].setCell(kelmora::ColAge, ages[i]);
         rows[i].checked = i % 3 != 0;
     }
     list.appendRows(std::move(rows));

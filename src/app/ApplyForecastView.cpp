@@ -27,6 +27,9 @@ protected:
 // Whether a change of cells in columns first..last can change what applying
 // does: the names, the extension and the folder make the plan; the status,
 // the loaded name and the age do not.
+// Rows drafted between two turns of the event loop: a few milliseconds.
+constexpr int kDraftRows = 16384;
+
 bool touchesPlan(int first, int last) {
     for (int column : {ColCurrentName, ColNewName, ColExtension, ColFolder})
         if (first <= column && column <= last) return true;
@@ -63,6 +66,8 @@ void ApplyForecastView::changed(bool checksOnly) {
     // The count the log awaits stays due through check mark changes alone.
     if (checksOnly && logFor_ == generation_) logFor_ = generation_ + 1;
     ++generation_;
+    // A draft under way is of the list as it was.
+    drafter_.reset();
     settle_.start();
 }
 
@@ -80,9 +85,17 @@ void ApplyForecastView::startForecast() {
         settle_.start();
         return;
     }
+    // Only the cells are read here, a slice of rows at a time with the
+    // window's events handled between; the names are converted on the
+    // worker.
+    if (!drafter_) drafter_.emplace(list_);
+    if (!drafter_->advance(kDraftRows)) {
+        settle_.start();
+        return;
+    }
+    PlanDraft draft = drafter_->take();
+    drafter_.reset();
     planned_ = generation_;
-    // Only the cells are read here; the names are converted on the worker.
-    PlanDraft draft = draftApply(list_);
     if (draft.plan.steps.empty()) {
         // Nothing to look at on disk: clear the marks at once.
         worker_.drop();

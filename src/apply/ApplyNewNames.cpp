@@ -16,9 +16,8 @@ void ApplyNewNames(FileListModel& list, UiPort& ui, RenameSystem& sys) {
         list, ui, sys, [&list](const PlanTick& tick) { return planApply(list, tick); }, kDone, kFailed,
         [](Batch&, FileRow& row, const PlanStep& step, bool renamed) {
             if (!renamed) return;
-            auto& cells = row.cells;
-            cells[ColCurrentName] = std::move(cells[ColNewName]);
-            cells[ColNewName] = Text();
+            row.setCell(ColCurrentName, row.cell(ColNewName));
+            row.setCell(ColNewName, Text());
             row.diskName = step.to;
         });
 

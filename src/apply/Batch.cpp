@@ -6,6 +6,8 @@
 #include <QHash>
 #include <cerrno>
 
+#include "text/SharedText.h"
+
 namespace kelmora {
 namespace {
 // The window handles its pending events at most this often during a batch,
@@ -106,9 +108,11 @@ qint64 Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const Plan
     RenamePlan plan = makePlan([&] { cancelled = !ui.keepResponsive(0, 0) || cancelled; });
     if (cancelled) plan.steps.clear();
     batch.total_ = qint64(plan.steps.size());
+    // One copy of each outcome, shared by the rows.
+    const SharedText doneText(done), failedText(failed);
     batch.carryOut(plan, sys, [&](const PlanStep& step, bool renamed) {
         FileRow& row = list.row(step.row);
-        row.cells[ColStatus] = renamed ? done : failed;
+        row.setCell(ColStatus, renamed ? doneText : failedText);
         outcome(batch, row, step, renamed);
     });
     batch.finish();

@@ -16,11 +16,12 @@ void ChangeExtension(FileListModel& list, UiPort& ui, const Text& extension, Ren
     static const Text kDone = lit("成功");
     static const Text kFailed = lit("失败");
 
+    const SharedText newExtension(extension);
     const qint64 n = Batch::run(
         list, ui, sys, [&](const PlanTick& tick) { return planExtension(list, extension, tick); }, kDone, kFailed,
-        [&extension](Batch&, FileRow& row, const PlanStep& step, bool renamed) {
+        [&newExtension](Batch&, FileRow& row, const PlanStep& step, bool renamed) {
             if (!renamed) return;
-            row.cells[ColExtension] = extension;
+            row.setCell(ColExtension, newExtension);
             row.diskName = step.to;
         });
 

@@ -53,7 +53,7 @@ public:
     PlanStep& add(int row) {
         PlanStep& step = plan_.steps.emplace_back();
         step.row = row;
-        step.folder = folderOf(list_.row(row).cells[ColFolder]);
+        step.folder = folderOf(list_.row(row).cell(ColFolder));
         return step;
     }
 
@@ -65,7 +65,7 @@ public:
             step.from = row.diskName;
             return true;
         }
-        std::optional<FileName> from = name(row.cells[ColCurrentName], row.cells[ColExtension]);
+        std::optional<FileName> from = name(row.cell(ColCurrentName), row.cell(ColExtension));
         if (from) step.from = std::move(*from);
         return from.has_value();
     }
@@ -110,24 +110,44 @@ private:
 
 }  // namespace
 
-PlanDraft draftApply(const FileListModel& list, const PlanTick& tick) {
-    PlanMaker maker(list);
+struct ApplyDrafter::State {
+    explicit State(const FileListModel& l) : list(l), maker(l) { draft.targets.reserve(size_t(l.count())); }
+    const FileListModel& list;
+    PlanMaker maker;
     PlanDraft draft;
-    for (int r = 0; r < list.count(); ++r) {
-        tickAt(tick, size_t(r));
-        const FileRow& row = list.row(r);
+    int next = 0;  // the first row not drafted yet
+};
+
+ApplyDrafter::ApplyDrafter(const FileListModel& list) : state_(std::make_unique<State>(list)) {}
+ApplyDrafter::~ApplyDrafter() = default;
+
+bool ApplyDrafter::advance(int rows) {
+    State& s = *state_;
+    const int end = int(std::min<qint64>(s.list.count(), qint64(s.next) + rows));
+    for (; s.next < end; ++s.next) {
+        const FileRow& row = s.list.row(s.next);
         if (!takesPartInApply(row)) continue;
-        PlanStep& step = maker.add(r);
-        const auto& cells = row.cells;
-        if (cells[ColNewName].isEmpty()) {
+        PlanStep& step = s.maker.add(s.next);
+        if (row.cell(ColNewName).isEmpty()) {
             step.problem = ApplyProblem::NoNewName;
             continue;
         }
-        const bool present = maker.present(row, step);
-        draft.targets.push_back({step.row, cells[ColNewName], cells[ColExtension], present});
+        const bool present = s.maker.present(row, step);
+        s.draft.targets.push_back({step.row, row.cell(ColNewName), row.cell(ColExtension), present});
     }
-    draft.plan = maker.take();
-    return draft;
+    return s.next >= s.list.count();
+}
+
+PlanDraft ApplyDrafter::take() {
+    state_->draft.plan = state_->maker.take();
+    return std::move(state_->draft);
+}
+
+PlanDraft draftApply(const FileListModel& list, const PlanTick& tick) {
+    ApplyDrafter drafter(list);
+    while (!drafter.advance(kRowsPerTick))
+        if (tick) tick();
+    return drafter.take();
 }
 
 RenamePlan completePlan(PlanDraft draft, const PlanTick& tick) {
@@ -155,7 +175,7 @@ RenamePlan planRestore(const FileListModel& list, const PlanTick& tick) {
         PlanStep& step = maker.add(r);
         // The loaded name as the file system gave it, when known.
         maker.aim(row, step,
-                  row.loadedDiskName.isEmpty() ? maker.name(row.cells[ColLoadedName], kNone)
+                  row.loadedDiskName.isEmpty() ? maker.name(row.cell(ColLoadedName), kNone)
                                                : std::optional<FileName>(row.loadedDiskName));
     }
     return maker.take();
@@ -168,7 +188,7 @@ RenamePlan planExtension(const FileListModel& list, const Text& extension, const
         const FileRow& row = list.row(r);
         if (!row.checked) continue;
         PlanStep& step = maker.add(r);
-        maker.aim(row, step, maker.name(row.cells[ColCurrentName], extension));
+        maker.aim(row, step, maker.name(row.cell(ColCurrentName), extension));
     }
     return maker.take();
 }

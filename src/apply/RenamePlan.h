@@ -7,6 +7,7 @@
 // decides the outcome of a row is written once; they differ only in how a
 // single rename is answered.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -67,6 +68,24 @@ struct PlanDraft {
     std::vector<Target> targets;  // in step order, one per step still to aim
 };
 PlanDraft draftApply(const FileListModel& list, const PlanTick& tick = {});
+// Makes the apply's draft a slice of rows at a time, so that the window can
+// handle its events between slices. The list must not change until the draft
+// is taken: start again with a new drafter when it does.
+class ApplyDrafter {
+public:
+    explicit ApplyDrafter(const FileListModel& list);
+    ~ApplyDrafter();
+    ApplyDrafter(const ApplyDrafter&) = delete;
+    ApplyDrafter& operator=(const ApplyDrafter&) = delete;
+    // Drafts up to `rows` more rows; true once every row is drafted.
+    bool advance(int rows);
+    // The draft, once advance has said so.
+    PlanDraft take();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 RenamePlan completePlan(PlanDraft draft, const PlanTick& tick = {});
 // Restore: every row back to its name as loaded (column 4).
 RenamePlan planRestore(const FileListModel& list, const PlanTick& tick = {});

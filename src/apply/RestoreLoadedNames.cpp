@@ -17,17 +17,18 @@ void RestoreLoadedNames(FileListModel& list, UiPort& ui, RenameSystem& sys) {
     static const Text kFailedLine = lit("还原  还原成失败 ");
     static const Text kLineEnd = "\r\n";
 
+    RecentTexts extensions;
     const qint64 n = Batch::run(
         list, ui, sys, [&list](const PlanTick& tick) { return planRestore(list, tick); }, kDone, kFailed,
-        [](Batch& batch, FileRow& row, const PlanStep& step, bool renamed) {
-            auto& cells = row.cells;
+        [&extensions](Batch& batch, FileRow& row, const PlanStep& step, bool renamed) {
             // The path the file had before, as the list shows it.
-            batch.log({renamed ? kDoneLine : kFailedLine, ShowControlChars(cells[ColFolder]),
-                       ShowControlChars(cells[ColCurrentName]), ShowControlChars(cells[ColExtension]), kLineEnd});
+            batch.log({renamed ? kDoneLine : kFailedLine, ShowControlChars(row.cell(ColFolder)),
+                       ShowControlChars(row.cell(ColCurrentName)), ShowControlChars(row.cell(ColExtension)), kLineEnd});
             if (!renamed) return;
-            SplitName loaded = splitName(cells[ColLoadedName]);
-            cells[ColCurrentName] = std::move(loaded.base);
-            cells[ColExtension] = std::move(loaded.extension);
+            SplitName loaded = splitName(row.cell(ColLoadedName));
+            row.setCell(ColCurrentName, std::move(loaded.base));
+            if (row.cell(ColExtension) != loaded.extension)
+                row.setCell(ColExtension, extensions.shared(loaded.extension));
             row.diskName = step.to;
             row.loadedDiskName = step.to;
         });

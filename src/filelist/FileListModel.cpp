@@ -30,13 +30,13 @@ FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 const Text& FileListModel::text(int row, int column) const {
     if (row < 0 || row >= count() || column < 0 || column >= ColumnCount) return emptyText();
-    return rows_[size_t(row)].cells[size_t(column)];
+    return rows_[size_t(row)].cell(column);
 }
 
 void FileListModel::setText(int row, int column, const Text& text) {
     if (row < 0 || row >= count() || column < 0 || column >= ColumnCount) return;
     FileRow& r = rows_[size_t(row)];
-    r.cells[size_t(column)] = text;
+    r.setCell(column, text);
     // A name set by hand is no longer the one the file system gave.
     if (column == ColCurrentName || column == ColExtension) r.diskName = FileName();
     if (column == ColLoadedName) r.loadedDiskName = FileName();
@@ -160,7 +160,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count()) return {};
     const FileRow& r = rows_[size_t(index.row())];
     switch (role) {
-    case Qt::DisplayRole: return toUnicode(r.cells[size_t(index.column())]);
+    case Qt::DisplayRole: return toUnicode(r.cell(index.column()));
     case Qt::CheckStateRole:
         if (index.column() == 0) return r.checked ? Qt::Checked : Qt::Unchecked;
         return {};

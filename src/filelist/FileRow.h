@@ -6,12 +6,39 @@
 #include "filelist/ApplyProblem.h"
 #include "filelist/Columns.h"
 #include "filelist/DiskName.h"
+#include "text/SharedText.h"
 #include "text/Text.h"
 
 namespace kelmora {
 
 struct FileRow {
-    std::array<Text, ColumnCount> cells;
+    // The seven text cells, by column number. The names (columns 0, 1 and 4)
+    // are each row's own; the other columns mostly hold what many rows hold
+    // alike, and keep it as a shared copy (SharedText).
+    const Text& cell(int column) const {
+        const Slot s = kSlots[column];
+        return s.shared ? shared_[s.index].text() : own_[s.index];
+    }
+    // A shared column keeps its copy when the text is the same.
+    void setCell(int column, Text text) {
+        const Slot s = kSlots[column];
+        if (!s.shared)
+            own_[s.index] = std::move(text);
+        else if (shared_[s.index].text() != text)
+            shared_[s.index] = SharedText(text);
+    }
+    // Columns 2, 3, 5 and 6 only.
+    void setCell(int column, const SharedText& text) {
+        Q_ASSERT(kSlots[column].shared);
+        shared_[kSlots[column].index] = text;
+    }
+    // The cells as texts, for comparing two rows.
+    std::array<Text, ColumnCount> cells() const {
+        std::array<Text, ColumnCount> out;
+        for (int c = 0; c < ColumnCount; ++c) out[size_t(c)] = cell(c);
+        return out;
+    }
+
     bool checked = false;
     // Why applying the previewed name would fail, shown on the new name;
     // nothing when it would succeed. Set by the apply check after previews
@@ -22,6 +49,16 @@ struct FileRow {
     // filled cell by cell): the names are then converted from the cells.
     FileName diskName;
     FileName loadedDiskName;
+
+private:
+    struct Slot {
+        bool shared;
+        unsigned char index;
+    };
+    static constexpr Slot kSlots[ColumnCount] = {{false, 0}, {false, 1}, {true, 0}, {true, 1},
+                                                 {false, 2}, {true, 2},  {true, 3}};
+    std::array<Text, 3> own_;
+    std::array<SharedText, 4> shared_;
 };
 
 }  // namespace kelmora

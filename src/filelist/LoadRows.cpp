@@ -14,36 +14,23 @@ void RowMaker::fill(FileRow& row, const Text& folder, const Text& name, QByteArr
     // last before it is copied.
     const qsizetype dot = extensionStart(name);
     if (dot == name.size()) {
-        row.cells[ColCurrentName] = name;
-        row.cells[ColExtension] = Text();
+        row.setCell(ColCurrentName, name);
+        row.setCell(ColExtension, SharedText());
     } else {
-        row.cells[ColCurrentName] = name.left(dot);
-        row.cells[ColExtension] = shared(QByteArrayView(name).sliced(dot));
+        row.setCell(ColCurrentName, name.left(dot));
+        row.setCell(ColExtension, extensions_.shared(QByteArrayView(name).sliced(dot)));
     }
-    row.cells[ColLoadedName] = name;
+    row.setCell(ColLoadedName, name);
     row.diskName = FileName(diskName == QByteArrayView(name) ? name : diskName.toByteArray());
     row.loadedDiskName = row.diskName;
-    row.cells[ColFolder] = folder;
-    if (lastAgeText_.isEmpty() || age != lastAge_) {
+    if (folder_.text().isNull() || (folder.constData() != folder_.text().constData() && folder != folder_.text()))
+        folder_ = SharedText(folder);
+    row.setCell(ColFolder, folder_);
+    if (lastAgeText_.text().isEmpty() || age != lastAge_) {
         lastAge_ = age;
-        lastAgeText_ = ToText(age);
+        lastAgeText_ = SharedText(ToText(age));
     }
-    row.cells[ColAge] = lastAgeText_;
-}
-
-const Text& RowMaker::shared(QByteArrayView extension) {
-    // A plain comparison with the few extensions met last: cheaper than a
-    // hash, and enough for folders of a handful of kinds of files. A new
-    // extension is the only one that costs a text of its own.
-    for (size_t i = 0; i < extensions_.size(); ++i) {
-        if (!extensions_[i].isNull() && extensions_[i] == extension) {
-            if (i != 0) std::swap(extensions_[0], extensions_[i]);
-            return extensions_[0];
-        }
-    }
-    std::move_backward(extensions_.begin(), extensions_.end() - 1, extensions_.end());
-    extensions_[0] = extension.toByteArray();
-    return extensions_[0];
+    row.setCell(ColAge, lastAgeText_);
 }
 
 LoadOutcome run(FileListModel& list, UiPort& ui,

@@ -3,7 +3,6 @@
 // the list busy while they run, and the log lines that end them.
 #include <QByteArray>
 #include <QByteArrayView>
-#include <array>
 #include <functional>
 #include <optional>
 
@@ -16,7 +15,7 @@ namespace kelmora::load {
 // Fills the cells of loaded rows: base name, extension, whole name, folder
 // (a program text ending in '/') and age as decimal text, and keeps the name
 // as the file system gave it (diskName, the bytes of `name`). The name is
-// split as splitName splits it. Rows with the same extension or the same age
+// split as splitName splits it. Rows with the same folder, extension or age
 // share one copy of its text, as files of one folder mostly do; a name whose
 // text is its bytes (ASCII) is held once.
 class RowMaker {
@@ -24,12 +23,10 @@ public:
     void fill(FileRow& row, const Text& folder, const Text& name, QByteArrayView diskName, qint64 age);
 
 private:
-    const Text& shared(QByteArrayView extension);
-
-    // The extensions met last, most recent first.
-    std::array<Text, 8> extensions_;
+    RecentTexts extensions_;
+    SharedText folder_;
     qint64 lastAge_ = 0;
-    Text lastAgeText_;
+    SharedText lastAgeText_;
 };
 
 // The frame of both loads. Refused (nothing done) while another load runs;

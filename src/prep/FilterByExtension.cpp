@@ -10,10 +10,8 @@ bool FilterByExtension(FileListModel& list, UiPort& ui, const Text& typed, Filte
     }
     const Text target = '.' + typed;
     switch (rule) {
-    case FilterRule::Keep: list.deleteRowsIf([&](const FileRow& r) { return r.cells[ColExtension] != target; }); break;
-    case FilterRule::Remove:
-        list.deleteRowsIf([&](const FileRow& r) { return r.cells[ColExtension] == target; });
-        break;
+    case FilterRule::Keep: list.deleteRowsIf([&](const FileRow& r) { return r.cell(ColExtension) != target; }); break;
+    case FilterRule::Remove: list.deleteRowsIf([&](const FileRow& r) { return r.cell(ColExtension) == target; }); break;
     case FilterRule::None: break;
     }
     return true;

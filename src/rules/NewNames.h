@@ -10,7 +10,7 @@ namespace kelmora {
 
 // Empties the new-name column of every row, checked or not.
 inline void clearNewNames(FileListModel& list) {
-    for (int r = 0; r < list.count(); ++r) list.row(r).cells[ColNewName].clear();
+    for (int r = 0; r < list.count(); ++r) list.row(r).setCell(ColNewName, Text());
 }
 
 // What writeNewNames does with the rows that are not checked.
@@ -28,15 +28,15 @@ qint64 writeNewNames(FileListModel& list, Make make) {
     for (int r = 0; r < list.count(); ++r) {
         FileRow& row = list.row(r);
         if (!row.checked) {
-            if constexpr (unchecked == UncheckedRows::Clear) row.cells[ColNewName].clear();
+            if constexpr (unchecked == UncheckedRows::Clear) row.setCell(ColNewName, Text());
             continue;
         }
         if constexpr (std::is_same_v<Result, std::optional<Text>>) {
-            std::optional<Text> result = make(row.cells[ColCurrentName]);
+            std::optional<Text> result = make(row.cell(ColCurrentName));
             if (!result) continue;
-            row.cells[ColNewName] = std::move(*result);
+            row.setCell(ColNewName, std::move(*result));
         } else {
-            row.cells[ColNewName] = make(row.cells[ColCurrentName]);
+            row.setCell(ColNewName, make(row.cell(ColCurrentName)));
         }
         ++count;
     }

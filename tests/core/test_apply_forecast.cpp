@@ -42,7 +42,7 @@ Problems forecast(const FileListModel& list) {
 // Appends a checked row for a file of a folder, with its new base name.
 void addRow(FileListModel& list, const QByteArray& folder, const QByteArray& name, const QString& newName) {
     std::vector<FileRow> rows{loadedRow(folder, name)};
-    rows[0].cells[ColNewName] = fromUnicode(newName);
+    rows[0].setCell(ColNewName, fromUnicode(newName));
     list.appendRows(std::move(rows));
 }
 
@@ -452,7 +452,7 @@ private Q_SLOTS:
             for (int r = 0; r < list.count(); ++r) {
                 list.setText(r, ColNewName, fromUnicode(pool[int(rng.bounded(pool.size()))]));
                 list.setChecked(r, rng.bounded(5) != 0);
-                if (linked && rng.bounded(2) == 0) list.row(r).cells[ColFolder] = *fromFileName(link + '/');
+                if (linked && rng.bounded(2) == 0) list.row(r).setCell(ColFolder, *fromFileName(link + '/'));
             }
             if (rng.bounded(4) == 0) QFile::remove(QFile::decodeName(f.pathOf(files.first())));
             // In some rounds the loaded folder is moved away and a link to a

@@ -25,12 +25,12 @@ QList<Text> column0(const FileListModel& list) {
 // Rows named "n<number>", in a store or a vector, for tests of many rows.
 RowStore namedStore(int first, int count) {
     RowStore rows;
-    for (int i = first; i < first + count; ++i) rows.emplace_back().cells[0] = "n" + Text::number(i);
+    for (int i = first; i < first + count; ++i) rows.emplace_back().setCell(0, "n" + Text::number(i));
     return rows;
 }
 std::vector<FileRow> namedVector(int first, int count) {
     std::vector<FileRow> rows(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) rows[size_t(i)].cells[0] = "n" + Text::number(first + i);
+    for (int i = 0; i < count; ++i) rows[size_t(i)].setCell(0, "n" + Text::number(first + i));
     return rows;
 }
 QList<Text> names(int first, int count) {
@@ -153,7 +153,7 @@ private Q_SLOTS:
         FileListModel list;
         fill(list, {"a", "b", "c", "d", "e"});
         list.setChecked(3, true);
-        const int gone = list.deleteRowsIf([](const FileRow& r) { return r.cells[0] == "b" || r.cells[0] == "c"; });
+        const int gone = list.deleteRowsIf([](const FileRow& r) { return r.cell(0) == "b" || r.cell(0) == "c"; });
         QCOMPARE(gone, 2);
         QCOMPARE(list.count(), 3);
         QCOMPARE(list.text(1, 0), Text("d"));
@@ -239,12 +239,12 @@ private Q_SLOTS:
         QCOMPARE(column0(list), expected);
 
         // Every third row, then all rows of the last block and a few before it.
-        list.deleteRowsIf([](const FileRow& row) { return row.cells[0].mid(1).toInt() % 3 == 0; });
+        list.deleteRowsIf([](const FileRow& row) { return row.cell(0).mid(1).toInt() % 3 == 0; });
         expected.removeIf([](const Text& t) { return t.mid(1).toInt() % 3 == 0; });
         QCOMPARE(column0(list), expected);
         const int cut = 2 * block - 3;
         const QSet<Text> tail(expected.begin() + cut, expected.end());
-        list.deleteRowsIf([&](const FileRow& row) { return tail.contains(row.cells[0]); });
+        list.deleteRowsIf([&](const FileRow& row) { return tail.contains(row.cell(0)); });
         expected.resize(cut);
         QCOMPARE(column0(list), expected);
 

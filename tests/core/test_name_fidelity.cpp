@@ -73,7 +73,7 @@ private Q_SLOTS:
         FileListModel dropped;
         QCOMPARE(LoadDropped(dropped, dropUi, {dir.pathOf(name)}).leftOut, 0);
         QCOMPARE(dropped.count(), 1);
-        QCOMPARE(dropped.row(0).cells, list.row(r).cells);
+        QCOMPARE(dropped.row(0).cells(), list.row(r).cells());
 
         // Preview a prefix, apply, restore.
         AddPage add;

@@ -426,7 +426,7 @@ private:
     // So that a status tells what the batch about to run did. The program
     // only writes this column.
     void clearStatuses() {
-        for (int r = 0; r < list_.count(); ++r) list_.row(r).cells[ColStatus] = Text();
+        for (int r = 0; r < list_.count(); ++r) list_.row(r).setCell(ColStatus, Text());
     }
 
     // A row whose file was moved or deleted behind the program's back names a

@@ -175,9 +175,9 @@ private Q_SLOTS:
             FileRow& row = input[size_t(i)];
             const bool unreadable = i % 97 == 0, notANumber = i % 89 == 0;
             ages[size_t(i)] = unreadable ? kUnreadableAge : notANumber ? 0 : (i * 7919) % 50;
-            row.cells[ColAge] = notANumber && !unreadable ? Text("?") : ToText(ages[size_t(i)]);
-            row.cells[ColLoadedName] = "r" + ToText(i);
-            row.cells[ColNewName] = "new r" + ToText(i);
+            row.setCell(ColAge, notANumber && !unreadable ? Text("?") : ToText(ages[size_t(i)]));
+            row.setCell(ColLoadedName, "r" + ToText(i));
+            row.setCell(ColNewName, "new r" + ToText(i));
             row.checked = i % 3 == 0;
         }
         std::vector<int> expected(static_cast<size_t>(n));

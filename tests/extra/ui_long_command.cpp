@@ -167,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(w.list().count(), kFiles);
         for (int r = 0; r < kFiles; ++r) {
             FileRow& row = w.list().row(r);
-            row.cells[ColNewName] = "new_" + row.cells[ColCurrentName];
+            row.setCell(ColNewName, "new_" + row.cell(ColCurrentName));
         }
 
         // The request comes from the window system while the batch runs: at
@@ -196,9 +196,9 @@ private Q_SLOTS:
         int renamed = 0;
         for (int r = 0; r < kFiles; ++r) {
             const FileRow& row = w.list().row(r);
-            const QString loaded = toUnicode(row.cells[ColLoadedName]);
+            const QString loaded = toUnicode(row.cell(ColLoadedName));
             const QByteArray onDisk = QFile::encodeName(loaded);
-            const bool done = row.cells[ColStatus] == lit("成功");
+            const bool done = row.cell(ColStatus) == lit("成功");
             renamed += done ? 1 : 0;
             // Under its old name or its new one, never both, never neither.
             QVERIFY2(dir.holds(onDisk) != dir.holds("new_" + onDisk), qPrintable(loaded));

@@ -235,6 +235,31 @@ private Q_SLOTS:
         for (int r = 0; r < 3; ++r)
             QVERIFY(!w.list().data(w.list().index(r, ColNewName), FileListModel::ApplyProblemRole).toBool());
     }
+
+    // The rows are read for the marks a slice at a time, the window handling
+    // its events between slices; a change meanwhile starts the reading again.
+    void aChangeWhileTheRowsAreReadStartsAgain() {
+        Folder f;
+        for (const char* name : {"a.txt", "ba.txt"}) f.add(name);
+        MainWindow w;
+        // Enough rows for several slices; the others are not on disk.
+        QList<QByteArray> names{"a.txt", "ba.txt"};
+        for (int i = 0; i < 50000; ++i) names << "gone" + QByteArray::number(i) + ".txt";
+        loadRows(w.list(), f, names);
+        QTRY_VERIFY(!w.applyForecast().pending());
+        control<QLineEdit>(w, "编辑框7")->setText(QStringLiteral("b"));  // a -> ba: held by ba.txt
+        click(w, "超级按钮14");
+        QCoreApplication::processEvents();  // the first slice is read
+        QVERIFY(w.applyForecast().pending());
+        w.list().setChecked(0, false);
+        QTRY_VERIFY(!w.applyForecast().pending());
+        const auto marked = [&](int r) {
+            return w.list().data(w.list().index(r, ColNewName), FileListModel::ApplyProblemRole).toBool();
+        };
+        QVERIFY(!marked(0));  // no longer checked
+        QVERIFY(!marked(1));
+        QVERIFY(marked(2));  // not on disk
+    }
 };
 
 QTEST_MAIN(TestApplyWindow)

@@ -37,7 +37,7 @@ struct Window {
             const QByteArray file = QByteArray(name) + ".txt";
             folder.file(file);
             FileRow& row = loaded.emplace_back(test::loadedRow(folder.pathOf(""), file));
-            row.cells[ColNewName] = "old";
+            row.setCell(ColNewName, "old");
             row.checked = checked;
         }
         w.list().appendRows(std::move(loaded));

@@ -663,11 +663,11 @@ private Q_SLOTS:
         // Emptying, refilling and reordering the list keep them hidden.
         s.w.list().deleteAllRows();
         std::vector<FileRow> rows(3);
-        rows[0].cells[0] = "b";
-        rows[1].cells[0] = "a";
+        rows[0].setCell(0, "b");
+        rows[1].setCell(0, "a");
         s.w.list().appendRows(std::move(rows));
         QVERIFY(s.w.list().reorder({2, 1, 0}));
-        s.w.list().deleteRowsIf([](const FileRow& x) { return x.cells[0] == "b"; });
+        s.w.list().deleteRowsIf([](const FileRow& x) { return x.cell(0) == "b"; });
         QCoreApplication::processEvents();
         for (int c = 4; c <= 6; ++c) QVERIFY(view->isColumnHidden(c));
         for (int c = 0; c < 4; ++c) QVERIFY(!view->isColumnHidden(c));
