@@ -396,7 +396,7 @@ void LogPanel::keyPressEvent(QKeyEvent* event) {
     if (event == QKeySequence::Copy) return copy();
     if (event == QKeySequence::SelectAll) return selectAll();
 
-    const QByteArray& b = text_.bytes();
+    const QByteArrayView b = text_.bytes();
     const qsizetype size = text_.size();
     const qsizetype line = text_.lineAt(caret_);
     auto nextChar = [&](qsizetype o) {

@@ -19,7 +19,7 @@ void LogText::append(QByteArrayView utf8) {
     const qsizetype base = bytes_.size();
     const qsizetype needed = base + utf8.size();
     if (needed > bytes_.capacity()) bytes_.reserve(grown(bytes_.capacity(), needed));
-    bytes_.append(utf8.data(), utf8.size());
+    bytes_.append(utf8);
 
     const char* begin = utf8.data();
     const char* end = begin + utf8.size();
@@ -60,7 +60,7 @@ qsizetype LogText::lineAt(qsizetype offset) const {
 QByteArrayView LogText::slice(qsizetype from, qsizetype to) const {
     from = std::clamp<qsizetype>(from, 0, bytes_.size());
     to = std::clamp<qsizetype>(to, from, bytes_.size());
-    return QByteArrayView(bytes_.constData() + from, to - from);
+    return bytes_.view().sliced(from, to - from);
 }
 
 qsizetype LogText::heldBytes() const {

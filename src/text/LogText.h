@@ -7,6 +7,8 @@
 #include <QByteArrayView>
 #include <vector>
 
+#include "text/MappedBytes.h"
+
 namespace kelmora {
 
 class LogText {
@@ -17,7 +19,7 @@ public:
     void append(QByteArrayView utf8);
 
     // The whole text, lines separated by '\n'.
-    const QByteArray& bytes() const { return bytes_; }
+    QByteArrayView bytes() const { return bytes_.view(); }
     qsizetype size() const { return bytes_.size(); }
     // Lines: the text after the last '\n' is a line of its own, so an empty
     // text has one empty line.
@@ -34,7 +36,7 @@ public:
     qsizetype heldBytes() const;
 
 private:
-    QByteArray bytes_;
+    MappedBytes bytes_;
     // Where each line starts, four bytes a line: the offset's low 32 bits;
     // the high bits grow by one at each line listed in wraps_.
     std::vector<quint32> starts_;

@@ -17,7 +17,7 @@ private Q_SLOTS:
         t.append("载入文件  ");
         t.append("3条\nab");
         t.append("c\n\nlast");
-        QCOMPARE(t.bytes(), QByteArray("载入文件  3条\nabc\n\nlast"));
+        QCOMPARE(t.bytes().toByteArray(), QByteArray("载入文件  3条\nabc\n\nlast"));
         QCOMPARE(t.lineCount(), 4);
         const QList<QByteArray> lines{"载入文件  3条", "abc", "", "last"};
         for (int i = 0; i < lines.size(); ++i) QCOMPARE(t.line(i).toByteArray(), lines[i]);
