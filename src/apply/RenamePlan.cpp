@@ -195,18 +195,52 @@ RenamePlan planExtension(const FileListModel& list, const Text& extension, const
 
 namespace {
 
+// A set of names as bits of their hashes: a clear bit says for sure that a
+// name is not among them.
+class NameBits {
+public:
+    explicit NameBits(size_t names) {
+        size_t bits = 64;
+        while (bits < 16 * names) bits *= 2;
+        words_.assign(bits / 64, 0);
+        mask_ = bits - 1;
+    }
+    void add(const FileName& name) {
+        const size_t bit = qHash(name) & mask_;
+        words_[bit / 64] |= quint64(1) << (bit % 64);
+    }
+    bool mayHold(const FileName& name) const {
+        const size_t bit = qHash(name) & mask_;
+        return (words_[bit / 64] >> (bit % 64)) & 1;
+    }
+
+private:
+    std::vector<quint64> words_;
+    size_t mask_ = 0;
+};
+
 // The names earlier steps renamed a file to, by a hash of the folder's
 // identity and the name; a hit is confirmed against that step. A later step
 // that takes a name again holds it now and replaces the entry; names of
 // another folder or spelling that share a hash go aside, exactly kept.
+//
+// Only a name that is one step's new name and another's present name can
+// ever be asked for. Mostly there is none (a prefix added, names put back),
+// so the plan's names are first sifted through their hash bits, and the
+// walk then keeps and looks up only the names that may be both.
 class PlacedNames {
 public:
     PlacedNames(const RenamePlan& plan, const std::vector<std::optional<PlanFolderState>>& folders)
-        : plan_(plan), folders_(folders) {
-        byHash_.reserve(qsizetype(plan.steps.size()));
+        : plan_(plan), folders_(folders), newNames_(plan.steps.size()), presentNames_(plan.steps.size()) {
+        for (const PlanStep& step : plan.steps) {
+            if (step.problem) continue;
+            newNames_.add(step.to);
+            presentNames_.add(step.from);
+        }
     }
 
     bool holds(int identity, const FileName& name) const {
+        if (!newNames_.mayHold(name)) return false;
         const size_t key = qHash(name, size_t(identity));
         const auto first = byHash_.constFind(key);
         if (first == byHash_.cend()) return false;
@@ -216,6 +250,7 @@ public:
     }
 
     void add(int identity, size_t step) {
+        if (!presentNames_.mayHold(plan_.steps[step].to)) return;
         const size_t key = qHash(plan_.steps[step].to, size_t(identity));
         const auto first = byHash_.find(key);
         if (first == byHash_.end() || is(*first, identity, plan_.steps[step].to))
@@ -232,6 +267,8 @@ private:
 
     const RenamePlan& plan_;
     const std::vector<std::optional<PlanFolderState>>& folders_;
+    NameBits newNames_;
+    NameBits presentNames_;
     QHash<size_t, size_t> byHash_;
     QMultiHash<size_t, size_t> sameHash_;
 };
