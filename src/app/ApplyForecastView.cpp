@@ -24,12 +24,12 @@ protected:
     }
 };
 
-// Whether a change of cells in columns first..last can change what applying
-// does: the names, the extension and the folder make the plan; the status,
-// the loaded name and the age do not.
 // Rows drafted between two turns of the event loop: a few milliseconds.
 constexpr int kDraftRows = 16384;
 
+// Whether a change of cells in columns first..last can change what applying
+// does: the names, the extension and the folder make the plan; the status,
+// the loaded name and the age do not.
 bool touchesPlan(int first, int last) {
     for (int column : {ColCurrentName, ColNewName, ColExtension, ColFolder})
         if (first <= column && column <= last) return true;

@@ -33,8 +33,8 @@ private:
 
 // The few texts met last, most recent first, each as one shared copy: a new
 // text is the only one that costs a copy of its own. A plain comparison with
-// a handful of texts is cheaper than a hash, and enough for what files of one
-// folder have alike (a few kinds of files, runs of the same age).
+// a handful of texts is cheaper than a hash, and enough for the extensions of
+// a folder's files, mostly of a few kinds.
 class RecentTexts {
 public:
     const SharedText& shared(QByteArrayView text) {
