@@ -19,6 +19,9 @@ void MappedBytes::reserve(qsizetype n) {
     void* block = data_ ? mremap(data_, size_t(capacity_), wanted, MREMAP_MAYMOVE)
                         : mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) throw std::bad_alloc();
+    // Large pages where the system offers them: a log growing by tens of
+    // megabytes would otherwise stop at a page fault every four kilobytes.
+    madvise(block, wanted, MADV_HUGEPAGE);
     data_ = static_cast<char*>(block);
     capacity_ = qsizetype(wanted);
 }

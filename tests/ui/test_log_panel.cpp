@@ -185,6 +185,19 @@ private Q_SLOTS:
         QVERIFY(!log->hasSelection());
     }
 
+    // Every kind of line end becomes one '\n': "\r\n", a lone '\r' (also at
+    // the end of one append, before the '\n' of the next) and the Unicode
+    // line and paragraph separators.
+    void lineEndsOfEveryKind() {
+        Shown s;
+        LogPanel* log = s.w.logPanel();
+        const QString before = log->toPlainText();
+        log->appendText(QStringLiteral("a\rb\r\r\nc") + QChar(QChar::LineSeparator) + u'd' +
+                        QChar(QChar::ParagraphSeparator) + QStringLiteral("e\r"));
+        log->appendText(QStringLiteral("\n中"));
+        QCOMPARE(log->toPlainText(), before + QStringLiteral("a\nb\n\nc\nd\ne\n\n中"));
+    }
+
     void cannotBeEdited() {
         Shown s;
         LogPanel* log = s.w.logPanel();
