@@ -1,17 +1,32 @@
 #include "apply/ApplyForecast.h"
 
 #include "apply/ForecastCache.h"
+#include "apply/NameBits.h"
 
 namespace kelmora {
 namespace {
 
-// Answers each rename from the folder states, changing them as the rename
-// would change the folder.
+// Answers each rename from the folder states as renaming would find the
+// folders then. The states are left as they were read: what the walk's
+// renames change is noted beside them, and only for names another step
+// may still ask about. Mostly there is none (every name taken once, as
+// from or to), so a forecast neither copies a folder's names nor fills a
+// hash as large as the plan.
 class DryRun : public PlanRunner {
 public:
     DryRun(const RenamePlan& plan, FolderStates folders)
-        : plan_(plan), folders_(std::move(folders)), stateOf_(plan.folders.size(), -1) {
+        : plan_(plan),
+          folders_(std::move(folders)),
+          stateOf_(plan.folders.size(), -1),
+          changes_(folders_.states.size()),
+          asked_(2 * plan.steps.size()),
+          askedAgain_(2 * plan.steps.size()) {
         out_.reserve(plan.steps.size());
+        for (const PlanStep& step : plan.steps) {
+            if (step.problem) continue;
+            ask(step.from);
+            ask(step.to);
+        }
     }
 
     PlanFolderState folder(int index) override {
@@ -24,11 +39,12 @@ public:
     }
 
     std::optional<ApplyProblem> rename(const PlanStep& step) override {
-        FolderState& folder = folders_.states[size_t(stateOf_[size_t(step.folder)])];
+        const int state = stateOf_[size_t(step.folder)];
+        FolderState& folder = folders_.states[size_t(state)];
         const QByteArray& from = step.from.bytes();
         const QByteArray& to = step.to.bytes();
         const QByteArray fromKey = nameKey(from, folder.ignoresCase);
-        if (!folder.names.contains(fromKey)) return ApplyProblem::SourceMissing;
+        if (find(state, fromKey) == Name::Absent) return ApplyProblem::SourceMissing;
         if (to == from) return std::nullopt;  // nothing to do on disk
         if (!folder.writable) return ApplyProblem::FolderReadOnly;
         if (folder.othersFiles.contains(fromKey)) return ApplyProblem::OthersFile;
@@ -38,11 +54,11 @@ public:
             // own, and it takes the new spelling, unless other hard links
             // make the two names look like two entries.
             if (folder.multiLinked.contains(fromKey)) return ApplyProblem::TargetExists;
-        } else if (const auto taken = folder.names.constFind(toKey); taken != folder.names.cend()) {
-            return *taken ? ApplyProblem::DuplicateTarget : ApplyProblem::TargetExists;
+        } else if (const Name taken = find(state, toKey); taken != Name::Absent) {
+            return taken == Name::Placed ? ApplyProblem::DuplicateTarget : ApplyProblem::TargetExists;
         }
-        folder.names.remove(fromKey);
-        folder.names.insert(toKey, true);
+        note(state, fromKey, false);
+        note(state, toKey, true);
         if (folder.multiLinked.remove(fromKey)) folder.multiLinked.insert(toKey);
         return std::nullopt;
     }
@@ -55,9 +71,42 @@ public:
     std::vector<std::optional<ApplyProblem>> take() { return std::move(out_); }
 
 private:
+    enum class Name { Absent, Present, Placed };
+
+    // Names are asked about as a step's present and new name.
+    void ask(const FileName& name) {
+        if (asked_.mayHold(name))
+            askedAgain_.add(name);
+        else
+            asked_.add(name);
+    }
+    // Whether a step may ask about the name after the one that changes it.
+    // Keys that fold letter case are not the names: there, always.
+    bool askedLater(const FolderState& folder, const QByteArray& key) const {
+        return folder.ignoresCase || askedAgain_.mayHold(FileName(key));
+    }
+
+    Name find(int state, const QByteArray& key) const {
+        const QHash<QByteArray, bool>& changed = changes_[size_t(state)];
+        if (!changed.isEmpty())
+            if (const auto c = changed.constFind(key); c != changed.cend()) return *c ? Name::Placed : Name::Absent;
+        const QHash<QByteArray, bool>& names = folders_.states[size_t(state)].names;
+        const auto n = names.constFind(key);
+        return n == names.cend() ? Name::Absent : (*n ? Name::Placed : Name::Present);
+    }
+    // A name a rename took away (false) or put there (true).
+    void note(int state, const QByteArray& key, bool placed) {
+        if (askedLater(folders_.states[size_t(state)], key)) changes_[size_t(state)].insert(key, placed);
+    }
+
     const RenamePlan& plan_;
     FolderStates folders_;
     std::vector<int> stateOf_;  // plan folder -> index in folders_.states
+    // Per state: names the walk's renames took away (false) or put there
+    // (true), where a later step may ask about them.
+    std::vector<QHash<QByteArray, bool>> changes_;
+    NameBits asked_;       // names some step asks about
+    NameBits askedAgain_;  // names more than one step may ask about
     std::vector<std::optional<ApplyProblem>> out_;
 };
 

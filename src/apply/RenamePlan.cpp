@@ -4,6 +4,7 @@
 #include <QMultiHash>
 #include <algorithm>
 
+#include "apply/NameBits.h"
 #include "apply/NameCheck.h"
 
 namespace kelmora {
@@ -194,30 +195,6 @@ RenamePlan planExtension(const FileListModel& list, const Text& extension, const
 }
 
 namespace {
-
-// A set of names as bits of their hashes: a clear bit says for sure that a
-// name is not among them.
-class NameBits {
-public:
-    explicit NameBits(size_t names) {
-        size_t bits = 64;
-        while (bits < 16 * names) bits *= 2;
-        words_.assign(bits / 64, 0);
-        mask_ = bits - 1;
-    }
-    void add(const FileName& name) {
-        const size_t bit = qHash(name) & mask_;
-        words_[bit / 64] |= quint64(1) << (bit % 64);
-    }
-    bool mayHold(const FileName& name) const {
-        const size_t bit = qHash(name) & mask_;
-        return (words_[bit / 64] >> (bit % 64)) & 1;
-    }
-
-private:
-    std::vector<quint64> words_;
-    size_t mask_ = 0;
-};
 
 // The names earlier steps renamed a file to, by a hash of the folder's
 // identity and the name; a hit is confirmed against that step. A later step

@@ -1,0 +1,34 @@
+#pragma once
+// A set of names kept only as one bit of each name's hash: a clear bit says
+// for sure that a name is not among them, a set bit that it may be. Sixteen
+// bits a name keep the false answers near one in sixteen.
+#include <QtGlobal>
+#include <vector>
+
+#include "filelist/DiskName.h"
+
+namespace kelmora {
+
+class NameBits {
+public:
+    explicit NameBits(size_t names) {
+        size_t bits = 64;
+        while (bits < 16 * names) bits *= 2;
+        words_.assign(bits / 64, 0);
+        mask_ = bits - 1;
+    }
+    void add(const FileName& name) {
+        const size_t bit = qHash(name) & mask_;
+        words_[bit / 64] |= quint64(1) << (bit % 64);
+    }
+    bool mayHold(const FileName& name) const {
+        const size_t bit = qHash(name) & mask_;
+        return (words_[bit / 64] >> (bit % 64)) & 1;
+    }
+
+private:
+    std::vector<quint64> words_;
+    size_t mask_ = 0;
+};
+
+}  // namespace kelmora
