@@ -76,6 +76,9 @@ FolderStates ForecastCache::read(const RenamePlan& plan, bool reuse) {
             id = FolderStamp::of(info).id;
             // Another text of this forecast has just read it.
             if (!indexOf.contains(id)) {
+                // What was read of it before goes first, so that a large
+                // folder's names are not held twice.
+                scans_.remove(id);
                 scans_.insert(id, FolderScan::read(fd.get(), caller));
                 ++reads_;
             }
