@@ -15,8 +15,9 @@ namespace kelmora {
 
 // The dry run of a plan: one outcome per step (nothing for a step that would
 // succeed), from the present states of its folders. A folder text without a
-// state leads to no folder: its rows' files are gone. The states are taken
-// by value: the walk changes them as renaming would.
+// state leads to no folder: its rows' files are gone. Each step sees its
+// folder as the renames of the steps before it would leave it; the names
+// given are not changed (nor copied) for that.
 std::vector<std::optional<ApplyProblem>> forecastPlan(const RenamePlan& plan, FolderStates folders);
 
 // The forecast of the apply for every row (nothing for rows that would
