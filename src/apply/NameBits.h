@@ -18,15 +18,17 @@ public:
         mask_ = bits - 1;
     }
     void add(const FileName& name) {
-        const size_t bit = qHash(name) & mask_;
-        words_[bit / 64] |= quint64(1) << (bit % 64);
+        const size_t b = bit(name);
+        words_[b / 64] |= quint64(1) << (b % 64);
     }
     bool mayHold(const FileName& name) const {
-        const size_t bit = qHash(name) & mask_;
-        return (words_[bit / 64] >> (bit % 64)) & 1;
+        const size_t b = bit(name);
+        return (words_[b / 64] >> (b % 64)) & 1;
     }
 
 private:
+    size_t bit(const FileName& name) const { return qHash(name) & mask_; }
+
     std::vector<quint64> words_;
     size_t mask_ = 0;
 };
