@@ -90,9 +90,7 @@ private:
         const QHash<QByteArray, bool>& changed = changes_[size_t(state)];
         if (!changed.isEmpty())
             if (const auto c = changed.constFind(key); c != changed.cend()) return *c ? Name::Placed : Name::Absent;
-        const QHash<QByteArray, bool>& names = folders_.states[size_t(state)].names;
-        const auto n = names.constFind(key);
-        return n == names.cend() ? Name::Absent : (*n ? Name::Placed : Name::Present);
+        return folders_.states[size_t(state)].names.contains(key) ? Name::Present : Name::Absent;
     }
     // A name a rename took away (false) or put there (true).
     void note(int state, const QByteArray& key, bool placed) {

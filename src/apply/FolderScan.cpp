@@ -12,7 +12,7 @@ namespace {
 
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-bool hasAsciiLetter(const QByteArray& utf8) {
+bool hasAsciiLetter(QByteArrayView utf8) {
     return std::any_of(utf8.begin(), utf8.end(), [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; });
 }
 
@@ -33,10 +33,13 @@ QByteArray flipAsciiCase(const QByteArray& utf8) {
     return flipped;
 }
 
-std::optional<QByteArray> caseProbeName(const QHash<QByteArray, bool>& names) {
-    for (auto i = names.cbegin(); i != names.cend(); ++i)
-        if (hasAsciiLetter(i.key()) && !names.contains(flipAsciiCase(i.key()))) return i.key();
-    return std::nullopt;
+std::optional<QByteArray> caseProbeName(const NameSet& names) {
+    std::optional<QByteArray> probe;
+    names.forEach([&](QByteArrayView name) {
+        if (!probe && hasAsciiLetter(name) && !names.contains(flipAsciiCase(name.toByteArray())))
+            probe = name.toByteArray();
+    });
+    return probe;
 }
 
 std::optional<NameInfo> FolderScan::lookUpOne(int dirFd, const QByteArray& name) {
@@ -75,18 +78,20 @@ FolderScan FolderScan::read(int dirFd, uid_t caller) {
     while (const dirent* entry = readdir(dir)) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-        scan.names.insert(QByteArray(name), false);
+        scan.names.insert(QByteArrayView(name));
     }
     closedir(dir);
+    scan.names.squeeze();
 
     if (const std::optional<QByteArray> probe = caseProbeName(scan.names)) scan.decideCase(dirFd, *probe);
     // Without a name to ask about, nothing of ours can tell the difference
     // by ASCII letters: compare names as they are.
     if (!scan.ignoresCase.has_value()) scan.ignoresCase = false;
     if (*scan.ignoresCase) {
-        QHash<QByteArray, bool> keyed;
-        keyed.reserve(scan.names.size());
-        for (auto i = scan.names.cbegin(); i != scan.names.cend(); ++i) keyed.insert(nameKey(i.key(), true), false);
+        NameSet keyed;
+        keyed.reserve(scan.names.size(), 0);
+        scan.names.forEach([&](QByteArrayView name) { keyed.insert(nameKey(name.toByteArray(), true)); });
+        keyed.squeeze();
         scan.names = std::move(keyed);
     }
     return scan;

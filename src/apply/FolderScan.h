@@ -12,6 +12,7 @@
 #include <QHash>
 #include <optional>
 
+#include "apply/NameSet.h"
 #include "filelist/DiskName.h"
 
 namespace kelmora {
@@ -41,7 +42,7 @@ QByteArray flipAsciiCase(const QByteArray& utf8);
 // Of names that are all in one folder: one with an ASCII letter whose
 // flipped form is not among them, the name to ask the folder about letter
 // case. Nothing when there is none.
-std::optional<QByteArray> caseProbeName(const QHash<QByteArray, bool>& names);
+std::optional<QByteArray> caseProbeName(const NameSet& names);
 
 class FolderScan {
 public:
@@ -56,7 +57,7 @@ public:
     // Every name (keyed, see nameKey) when the folder could be listed, as the
     // file system gave it.
     bool listed = false;
-    QHash<QByteArray, bool> names;
+    NameSet names;
     bool writable = false;
     // Decided when the folder was listed or, for one that could not be, once
     // a name with an ASCII letter has been found in it.

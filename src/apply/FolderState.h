@@ -6,6 +6,7 @@
 #include <QSet>
 #include <vector>
 
+#include "apply/NameSet.h"
 #include "text/Text.h"
 
 namespace kelmora {
@@ -19,9 +20,8 @@ namespace kelmora {
 QByteArray nameKey(const QByteArray& name, bool ignoresCase);
 
 struct FolderState {
-    // Every name in the folder, by nameKey. While the forecast walks the
-    // rows, true marks a name that an earlier row's rename put there.
-    QHash<QByteArray, bool> names;
+    // Every name in the folder, by nameKey.
+    NameSet names;
     bool writable = true;
     // The folder treats names that differ only in letter case as one name.
     bool ignoresCase = false;
@@ -33,7 +33,7 @@ struct FolderState {
     QSet<QByteArray> multiLinked;
 
     // Adds a name that is in the folder now.
-    void addName(const QByteArray& name) { names.insert(nameKey(name, ignoresCase), false); }
+    void addName(const QByteArray& name) { names.insert(nameKey(name, ignoresCase)); }
 };
 
 // The folders of the rows: each folder text of the list leads to the state
