@@ -204,20 +204,33 @@ namespace {
 // Only a name that is one step's new name and another's present name can
 // ever be asked for. Mostly there is none (a prefix added, names put back),
 // so the plan's names are first sifted through their hash bits, and the
-// walk then keeps and looks up only the names that may be both.
+// walk then keeps and looks up only the names that may be both. The sifting
+// is done for every step before the walk: between two renames the bits
+// have left the caches, and a test per name during the walk costs more
+// than the rest of the walk's own work.
 class PlacedNames {
 public:
     PlacedNames(const RenamePlan& plan, const std::vector<std::optional<PlanFolderState>>& folders)
-        : plan_(plan), folders_(folders), newNames_(plan.steps.size()), presentNames_(plan.steps.size()) {
+        : plan_(plan), folders_(folders), sifted_(plan.steps.size(), 0) {
+        NameBits newNames(plan.steps.size());
+        NameBits presentNames(plan.steps.size());
         for (const PlanStep& step : plan.steps) {
             if (step.problem) continue;
-            newNames_.add(step.to);
-            presentNames_.add(step.from);
+            newNames.add(step.to);
+            presentNames.add(step.from);
+        }
+        for (size_t s = 0; s < plan.steps.size(); ++s) {
+            const PlanStep& step = plan.steps[s];
+            if (step.problem) continue;
+            sifted_[s] = quint8((newNames.mayHold(step.from) ? kFromMayBePlaced : 0) |
+                                (presentNames.mayHold(step.to) ? kToMayBeAsked : 0));
         }
     }
 
-    bool holds(int identity, const FileName& name) const {
-        if (!newNames_.mayHold(name)) return false;
+    // Whether step's present name is one an earlier step renamed a file to.
+    bool holdsFromOf(int identity, size_t step) const {
+        if (!(sifted_[step] & kFromMayBePlaced)) return false;
+        const FileName& name = plan_.steps[step].from;
         const size_t key = qHash(name, size_t(identity));
         const auto first = byHash_.constFind(key);
         if (first == byHash_.cend()) return false;
@@ -227,7 +240,7 @@ public:
     }
 
     void add(int identity, size_t step) {
-        if (!presentNames_.mayHold(plan_.steps[step].to)) return;
+        if (!(sifted_[step] & kToMayBeAsked)) return;
         const size_t key = qHash(plan_.steps[step].to, size_t(identity));
         const auto first = byHash_.find(key);
         if (first == byHash_.end() || is(*first, identity, plan_.steps[step].to))
@@ -242,10 +255,12 @@ private:
         return s.to == name && folders_[size_t(s.folder)]->identity == identity;
     }
 
+    static constexpr quint8 kFromMayBePlaced = 1;  // the present name may be a step's new name
+    static constexpr quint8 kToMayBeAsked = 2;     // the new name may be a step's present name
+
     const RenamePlan& plan_;
     const std::vector<std::optional<PlanFolderState>>& folders_;
-    NameBits newNames_;
-    NameBits presentNames_;
+    std::vector<quint8> sifted_;  // per step
     QHash<size_t, size_t> byHash_;
     QMultiHash<size_t, size_t> sameHash_;
 };
@@ -263,7 +278,7 @@ void runPlan(const RenamePlan& plan, PlanRunner& runner) {
             if (!folder) folder = runner.folder(step.folder);
             if (folder->reachable && folder->changed) {
                 problem = ApplyProblem::FolderChanged;
-            } else if (!folder->reachable || placed.holds(folder->identity, step.from)) {
+            } else if (!folder->reachable || placed.holdsFromOf(folder->identity, s)) {
                 // The file is not there: its folder cannot be reached, or its
                 // name is an earlier row's file now (this row's own file was
                 // moved away behind our back).
