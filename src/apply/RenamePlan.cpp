@@ -18,20 +18,16 @@ void tickAt(const PlanTick& tick, size_t i) {
 }
 
 // Joins a base name and an extension and turns the whole name into the file
-// system's form; nothing when it cannot be a file's name.
-class NameJoiner {
-public:
-    std::optional<FileName> operator()(const Text& base, const Text& extension) {
-        joined_.truncate(0);  // keeps its storage for the next name
-        joined_.append(base).append(extension);
-        NameCheck check = checkFileName(joined_);
-        if (check.problem) return std::nullopt;
-        return FileName(std::move(check.fileName));
-    }
-
-private:
-    Text joined_;
-};
+// system's form; nothing when it cannot be a file's name. The name is made
+// at its size: it may be kept as it is (ASCII is the same bytes on disk),
+// and then for as long as the plan or the row.
+std::optional<FileName> joinedName(const Text& base, const Text& extension) {
+    Text joined(base.size() + extension.size(), Qt::Uninitialized);
+    std::copy(extension.cbegin(), extension.cend(), std::copy(base.cbegin(), base.cend(), joined.begin()));
+    NameCheck check = checkFileName(joined);
+    if (check.problem) return std::nullopt;
+    return FileName(std::move(check.fileName));
+}
 
 // Completes a step whose file is to take the name `to`: nothing there (no
 // file system form) fails it, and so does a present name without one.
@@ -58,7 +54,7 @@ public:
         return step;
     }
 
-    std::optional<FileName> name(const Text& base, const Text& extension) { return join_(base, extension); }
+    std::optional<FileName> name(const Text& base, const Text& extension) { return joinedName(base, extension); }
 
     // The row's present name: as the file system gave it when known.
     bool present(const FileRow& row, PlanStep& step) {
@@ -106,7 +102,6 @@ private:
     QHash<Text, int> index_;
     Text lastText_;
     int last_ = -1;
-    NameJoiner join_;
 };
 
 }  // namespace
@@ -152,13 +147,12 @@ PlanDraft draftApply(const FileListModel& list, const PlanTick& tick) {
 }
 
 RenamePlan completePlan(PlanDraft draft, const PlanTick& tick) {
-    NameJoiner join;
     size_t s = 0;
     for (size_t t = 0; t < draft.targets.size(); ++t) {
         tickAt(tick, t);
         const PlanDraft::Target& target = draft.targets[t];
         while (draft.plan.steps[s].row != target.row) ++s;
-        aim(draft.plan.steps[s], join(target.base, target.extension), target.present);
+        aim(draft.plan.steps[s], joinedName(target.base, target.extension), target.present);
     }
     return std::move(draft.plan);
 }

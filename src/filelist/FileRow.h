@@ -19,13 +19,17 @@ struct FileRow {
         const Slot s = kSlots[column];
         return s.shared ? shared_[s.index].text() : own_[s.index];
     }
-    // A shared column keeps its copy when the text is the same.
+    // A shared column keeps its copy when the text is the same. A row's own
+    // text is kept at its size: texts built by appending carry room to grow,
+    // and a list holds one for every row for as long as it shows them.
     void setCell(int column, Text text) {
         const Slot s = kSlots[column];
-        if (!s.shared)
+        if (!s.shared) {
+            if (text.capacity() - text.size() >= 16) text.squeeze();
             own_[s.index] = std::move(text);
-        else if (shared_[s.index].text() != text)
+        } else if (shared_[s.index].text() != text) {
             shared_[s.index] = SharedText(text);
+        }
     }
     // Columns 2, 3, 5 and 6 only.
     void setCell(int column, const SharedText& text) {

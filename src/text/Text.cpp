@@ -33,6 +33,13 @@ QStringDecoder& utf8Decoder() {
     return d;
 }
 
+// The converters write into room for the longest possible result and keep
+// it: a name held for long is given back the room it does not use.
+QByteArray fitted(QByteArray bytes) {
+    if (bytes.capacity() - bytes.size() >= 16) bytes.squeeze();
+    return bytes;
+}
+
 // GB18030 bytes -> Unicode; *ok tells whether every byte converted.
 QString decodeGb(QByteArrayView bytes, bool* ok = nullptr) {
     QStringDecoder& d = gbDecoder();
@@ -47,7 +54,7 @@ QByteArray encodeGb(QStringView s) {
     QStringEncoder& e = gbEncoder();
     QByteArray bytes = e.encode(s);
     if (e.hasError()) e = QStringEncoder("GB18030", QStringConverter::Flag::Stateless);
-    return bytes;
+    return fitted(std::move(bytes));
 }
 
 // UTF-8 bytes -> Unicode; *ok tells whether the bytes were valid UTF-8.
@@ -135,7 +142,7 @@ std::optional<QByteArray> toFileName(const Text& t) {
     bool ok = false;
     const QString s = decodeGb(t, &ok);
     if (!ok || fromUnicode(s) != t) return std::nullopt;
-    return s.toUtf8();
+    return fitted(s.toUtf8());
 }
 
 }  // namespace kelmora
