@@ -24,8 +24,8 @@ protected:
     }
 };
 
-// Rows drafted between two turns of the event loop: a few milliseconds.
-constexpr int kDraftRows = 16384;
+// Rows planned between two turns of the event loop: a few milliseconds.
+constexpr int kPlanRows = 16384;
 
 // Whether a change of cells in columns first..last can change what applying
 // does: the names, the extension and the folder make the plan; the status,
@@ -66,8 +66,8 @@ void ApplyForecastView::changed(bool checksOnly) {
     // The count the log awaits stays due through check mark changes alone.
     if (checksOnly && logFor_ == generation_) logFor_ = generation_ + 1;
     ++generation_;
-    // A draft under way is of the list as it was.
-    drafter_.reset();
+    // A plan under way is of the list as it was.
+    planner_.reset();
     settle_.start();
 }
 
@@ -85,24 +85,24 @@ void ApplyForecastView::startForecast() {
         settle_.start();
         return;
     }
-    // Only the cells are read here, a slice of rows at a time with the
-    // window's events handled between; the names are converted on the
-    // worker.
-    if (!drafter_) drafter_.emplace(list_);
-    if (!drafter_->advance(kDraftRows)) {
+    // The plan is made here, a slice of rows at a time with the window's
+    // events handled between; the folders are read and the plan walked on
+    // the worker.
+    if (!planner_) planner_.emplace(list_);
+    if (!planner_->advance(kPlanRows)) {
         settle_.start();
         return;
     }
-    PlanDraft draft = drafter_->take();
-    drafter_.reset();
+    RenamePlan plan = planner_->take();
+    planner_.reset();
     planned_ = generation_;
-    if (draft.plan.steps.empty()) {
+    if (plan.steps.empty()) {
         // Nothing to look at on disk: clear the marks at once.
         worker_.drop();
         receive({});
         return;
     }
-    worker_.start(std::move(draft));
+    worker_.start(std::move(plan));
 }
 
 void ApplyForecastView::receive(const std::vector<RowProblem>& problems) {

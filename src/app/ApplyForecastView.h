@@ -38,7 +38,7 @@ private:
     MainWindow& window_;
     FileListModel& list_;
     QTimer settle_;                        // one forecast for all the change signals of one command
-    std::optional<ApplyDrafter> drafter_;  // the draft of the next forecast, while made
+    std::optional<ApplyPlanner> planner_;  // the plan of the next forecast, while made
     ForecastWorker worker_;
     quint64 generation_ = 0;         // counts the changes of the list
     quint64 planned_ = 0;            // the generation the worker's plan was made from

@@ -17,10 +17,10 @@ ForecastWorker::~ForecastWorker() {
     thread_.join();
 }
 
-void ForecastWorker::start(PlanDraft draft) {
+void ForecastWorker::start(RenamePlan plan) {
     {
         const std::lock_guard lock(mutex_);
-        next_ = std::move(draft);
+        next_ = std::move(plan);
         ++ticket_;
     }
     wake_.notify_one();
@@ -42,14 +42,14 @@ void ForecastWorker::run() {
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || next_; });
         if (stopping_) return;
-        PlanDraft draft = std::move(*next_);
+        RenamePlan taken = std::move(*next_);
         next_.reset();
         const quint64 ticket = ticket_;
         lock.unlock();
         std::vector<RowProblem> problems;
         {
             // The plan goes here, on this thread, once its problems are known.
-            const RenamePlan plan = completePlan(std::move(draft));
+            const RenamePlan plan = std::move(taken);
             problems = rowProblems(plan, forecastPlan(plan, cache_.read(plan, true)));
         }
         lock.lock();

@@ -1,6 +1,6 @@
 #pragma once
 // The apply forecast away from the window's thread. Plans go to a worker
-// thread that completes them (see PlanDraft), reads their folders (kept between forecasts and read again
+// thread that reads their folders (kept between forecasts and read again
 // only when their stat shows a change, see ForecastCache) and walks them;
 // each outcome comes back through the event loop of the thread that made
 // this object. Only the newest plan counts: a plan handed in while another
@@ -32,8 +32,8 @@ public:
     ForecastWorker(const ForecastWorker&) = delete;
     ForecastWorker& operator=(const ForecastWorker&) = delete;
 
-    // Completes and forecasts a plan in the background.
-    void start(PlanDraft draft);
+    // Forecasts a plan in the background.
+    void start(RenamePlan plan);
     // Forgets every plan handed in so far: none of their outcomes comes.
     void drop();
     // A plan has been handed in whose outcome has not been delivered yet.
@@ -46,9 +46,9 @@ private:
     Receiver receiver_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::optional<PlanDraft> next_;  // the plan waiting for the worker
-    quint64 ticket_ = 0;             // of the newest plan handed in (or drop)
-    quint64 delivered_ = 0;          // of the last outcome delivered
+    std::optional<RenamePlan> next_;  // the plan waiting for the worker
+    quint64 ticket_ = 0;              // of the newest plan handed in (or drop)
+    quint64 delivered_ = 0;           // of the last outcome delivered
     bool stopping_ = false;
     ForecastCache cache_;  // the worker thread's alone
     std::thread thread_;   // last: started once the rest is ready

@@ -29,17 +29,6 @@ std::optional<FileName> joinedName(const Text& base, const Text& extension) {
     return FileName(std::move(check.fileName));
 }
 
-// Completes a step whose file is to take the name `to`: nothing there (no
-// file system form) fails it, and so does a present name without one.
-void aim(PlanStep& step, std::optional<FileName> to, bool present) {
-    if (!to) {
-        step.problem = ApplyProblem::InvalidName;
-        return;
-    }
-    step.to = std::move(*to);
-    if (!present) step.problem = ApplyProblem::SourceMissing;
-}
-
 // Builds a plan row by row: finds each row's folder (rows loaded together
 // share one folder text, mostly one copy of it) and turns names into the
 // file system's form, each at most once.
@@ -54,22 +43,27 @@ public:
         return step;
     }
 
-    std::optional<FileName> name(const Text& base, const Text& extension) { return joinedName(base, extension); }
-
     // The row's present name: as the file system gave it when known.
     bool present(const FileRow& row, PlanStep& step) {
         if (!row.diskName.isEmpty()) {
             step.from = row.diskName;
             return true;
         }
-        std::optional<FileName> from = name(row.cell(ColCurrentName), row.cell(ColExtension));
+        std::optional<FileName> from = joinedName(row.cell(ColCurrentName), row.cell(ColExtension));
         if (from) step.from = std::move(*from);
         return from.has_value();
     }
 
+    // Completes a step whose file is to take the name `to`: nothing there
+    // (no file system form) fails it, and so does a present name without one.
     void aim(const FileRow& row, PlanStep& step, std::optional<FileName> to) {
         const bool known = present(row, step);
-        kelmora::aim(step, std::move(to), known);
+        if (!to) {
+            step.problem = ApplyProblem::InvalidName;
+            return;
+        }
+        step.to = std::move(*to);
+        if (!known) step.problem = ApplyProblem::SourceMissing;
     }
 
     RenamePlan take() { return std::move(plan_); }
@@ -106,18 +100,17 @@ private:
 
 }  // namespace
 
-struct ApplyDrafter::State {
-    explicit State(const FileListModel& l) : list(l), maker(l) { draft.targets.reserve(size_t(l.count())); }
+struct ApplyPlanner::State {
+    explicit State(const FileListModel& l) : list(l), maker(l) {}
     const FileListModel& list;
     PlanMaker maker;
-    PlanDraft draft;
-    int next = 0;  // the first row not drafted yet
+    int next = 0;  // the first row not planned yet
 };
 
-ApplyDrafter::ApplyDrafter(const FileListModel& list) : state_(std::make_unique<State>(list)) {}
-ApplyDrafter::~ApplyDrafter() = default;
+ApplyPlanner::ApplyPlanner(const FileListModel& list) : state_(std::make_unique<State>(list)) {}
+ApplyPlanner::~ApplyPlanner() = default;
 
-bool ApplyDrafter::advance(int rows) {
+bool ApplyPlanner::advance(int rows) {
     State& s = *state_;
     const int end = int(std::min<qint64>(s.list.count(), qint64(s.next) + rows));
     for (; s.next < end; ++s.next) {
@@ -128,37 +121,18 @@ bool ApplyDrafter::advance(int rows) {
             step.problem = ApplyProblem::NoNewName;
             continue;
         }
-        const bool present = s.maker.present(row, step);
-        s.draft.targets.push_back({step.row, row.cell(ColNewName), row.cell(ColExtension), present});
+        s.maker.aim(row, step, joinedName(row.cell(ColNewName), row.cell(ColExtension)));
     }
     return s.next >= s.list.count();
 }
 
-PlanDraft ApplyDrafter::take() {
-    state_->draft.plan = state_->maker.take();
-    return std::move(state_->draft);
-}
-
-PlanDraft draftApply(const FileListModel& list, const PlanTick& tick) {
-    ApplyDrafter drafter(list);
-    while (!drafter.advance(kRowsPerTick))
-        if (tick) tick();
-    return drafter.take();
-}
-
-RenamePlan completePlan(PlanDraft draft, const PlanTick& tick) {
-    size_t s = 0;
-    for (size_t t = 0; t < draft.targets.size(); ++t) {
-        tickAt(tick, t);
-        const PlanDraft::Target& target = draft.targets[t];
-        while (draft.plan.steps[s].row != target.row) ++s;
-        aim(draft.plan.steps[s], joinedName(target.base, target.extension), target.present);
-    }
-    return std::move(draft.plan);
-}
+RenamePlan ApplyPlanner::take() { return state_->maker.take(); }
 
 RenamePlan planApply(const FileListModel& list, const PlanTick& tick) {
-    return completePlan(draftApply(list, tick), tick);
+    ApplyPlanner planner(list);
+    while (!planner.advance(kRowsPerTick))
+        if (tick) tick();
+    return planner.take();
 }
 
 RenamePlan planRestore(const FileListModel& list, const PlanTick& tick) {
@@ -170,7 +144,7 @@ RenamePlan planRestore(const FileListModel& list, const PlanTick& tick) {
         PlanStep& step = maker.add(r);
         // The loaded name as the file system gave it, when known.
         maker.aim(row, step,
-                  row.loadedDiskName.isEmpty() ? maker.name(row.cell(ColLoadedName), kNone)
+                  row.loadedDiskName.isEmpty() ? joinedName(row.cell(ColLoadedName), kNone)
                                                : std::optional<FileName>(row.loadedDiskName));
     }
     return maker.take();
@@ -183,7 +157,7 @@ RenamePlan planExtension(const FileListModel& list, const Text& extension, const
         const FileRow& row = list.row(r);
         if (!row.checked) continue;
         PlanStep& step = maker.add(r);
-        maker.aim(row, step, maker.name(row.cell(ColCurrentName), extension));
+        maker.aim(row, step, joinedName(row.cell(ColCurrentName), extension));
     }
     return maker.take();
 }

@@ -52,41 +52,24 @@ using PlanTick = std::function<void()>;
 // Apply: each checked row from column 0 to column 1 (extension kept). A row
 // without a new name stays as it is and counts as failed.
 RenamePlan planApply(const FileListModel& list, const PlanTick& tick = {});
-
-// The apply's plan in two halves, so that the list is read quickly and the
-// rest needs no list: a draft is the plan with the new names still program
-// texts (the cells, shared, not copied); completing it turns them into the
-// file system's form (or fails their steps), as planApply does.
-struct PlanDraft {
-    struct Target {
-        int row;
-        Text base;       // column 1
-        Text extension;  // column 2
-        bool present;    // the present name has a file system form
-    };
-    RenamePlan plan;
-    std::vector<Target> targets;  // in step order, one per step still to aim
-};
-PlanDraft draftApply(const FileListModel& list, const PlanTick& tick = {});
-// Makes the apply's draft a slice of rows at a time, so that the window can
-// handle its events between slices. The list must not change until the draft
-// is taken: start again with a new drafter when it does.
-class ApplyDrafter {
+// Makes the apply's plan a slice of rows at a time, so that the window can
+// handle its events between slices. The list must not change until the plan
+// is taken: start again with a new planner when it does.
+class ApplyPlanner {
 public:
-    explicit ApplyDrafter(const FileListModel& list);
-    ~ApplyDrafter();
-    ApplyDrafter(const ApplyDrafter&) = delete;
-    ApplyDrafter& operator=(const ApplyDrafter&) = delete;
-    // Drafts up to `rows` more rows; true once every row is drafted.
+    explicit ApplyPlanner(const FileListModel& list);
+    ~ApplyPlanner();
+    ApplyPlanner(const ApplyPlanner&) = delete;
+    ApplyPlanner& operator=(const ApplyPlanner&) = delete;
+    // Plans up to `rows` more rows; true once every row is planned.
     bool advance(int rows);
-    // The draft, once advance has said so.
-    PlanDraft take();
+    // The plan, once advance has said so.
+    RenamePlan take();
 
 private:
     struct State;
     std::unique_ptr<State> state_;
 };
-RenamePlan completePlan(PlanDraft draft, const PlanTick& tick = {});
 // Restore: every row back to its name as loaded (column 4).
 RenamePlan planRestore(const FileListModel& list, const PlanTick& tick = {});
 // Extension change: each checked row to column 0 followed by `extension`.

@@ -444,20 +444,20 @@ private Q_SLOTS:
             for (const RowProblem& p : problems) rows[p.row] = p.problem;
             got << rows;
         });
-        worker.start(draftApply(list));
+        worker.start(planApply(list));
         list.setChecked(1, false);
-        worker.start(draftApply(list));
+        worker.start(planApply(list));
         QVERIFY(worker.busy());
         QTRY_VERIFY(!worker.busy());
         QTest::qWait(20);  // room for a second outcome, which must not come
         QCOMPARE(got, (QList<Problems>{Problems{ApplyProblem::TargetExists, ok}}));
 
-        worker.start(draftApply(list));
+        worker.start(planApply(list));
         worker.drop();
         QVERIFY(!worker.busy());
         QTest::qWait(50);
         QCOMPARE(got.size(), 1);
-        worker.start(draftApply(list));
+        worker.start(planApply(list));
         QTRY_COMPARE(got.size(), 2);
         QCOMPARE(got.last(), forecast(list));
     }
