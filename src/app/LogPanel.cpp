@@ -33,11 +33,23 @@ qsizetype bytesBefore(const QString& line, int units) {
     return QStringView(line).first(std::clamp<int>(units, 0, int(line.size()))).toUtf8().size();
 }
 
+// Every line end as '\n': "\r\n", a lone '\r' and the Unicode line and
+// paragraph separators. One pass, as a restore's text comes by megabytes.
 QString normalisedLines(const QString& text) {
-    QString s = text;
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    for (QChar& c : s)
-        if (c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) c = u'\n';
+    QString s(text.size(), Qt::Uninitialized);
+    QChar* out = s.data();
+    const QChar* const end = text.constEnd();
+    for (const QChar* in = text.constBegin(); in != end; ++in) {
+        QChar c = *in;
+        if (c == u'\r') {
+            if (in + 1 != end && in[1] == u'\n') continue;
+            c = u'\n';
+        } else if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            c = u'\n';
+        }
+        *out++ = c;
+    }
+    s.truncate(out - s.constData());
     return s;
 }
 
@@ -80,10 +92,7 @@ void LogPanel::appendText(const QString& text) {
                 code = QChar::surrogateToUcs4(c, lines[i + 1].unicode());
                 units = 2;
             }
-            auto it = advance_.constFind(code);
-            if (it == advance_.constEnd())
-                it = advance_.insert(code, QFontMetricsF(font()).horizontalAdvance(lines.mid(i, units)));
-            lineWidth_ += *it;
+            lineWidth_ += advanceOf(code, QStringView(lines).sliced(i, units));
             i += units - 1;
         }
     }
@@ -296,7 +305,25 @@ void LogPanel::scrollContentsBy(int, int) { viewport()->update(); }
 void LogPanel::measureCharacters() {
     const QFontMetricsF metrics(font());
     for (int c = 0; c < 128; ++c) asciiAdvance_[c] = metrics.horizontalAdvance(QChar(c));
-    advance_.clear();
+    for (auto& page : bmpAdvance_) page.reset();
+    otherAdvance_.clear();
+}
+
+qreal LogPanel::advanceOf(char32_t code, QStringView chars) {
+    if (code <= 0xFFFF) {
+        std::unique_ptr<qreal[]>& page = bmpAdvance_[code >> 8];
+        if (!page) {
+            page = std::make_unique<qreal[]>(256);
+            std::fill_n(page.get(), 256, qQNaN());
+        }
+        qreal& advance = page[code & 0xFF];
+        if (std::isnan(advance)) advance = QFontMetricsF(font()).horizontalAdvance(chars.toString());
+        return advance;
+    }
+    auto it = otherAdvance_.constFind(code);
+    if (it == otherAdvance_.constEnd())
+        it = otherAdvance_.insert(code, QFontMetricsF(font()).horizontalAdvance(chars.toString()));
+    return *it;
 }
 
 void LogPanel::changeEvent(QEvent* event) {

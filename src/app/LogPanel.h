@@ -10,6 +10,7 @@
 #include <QBasicTimer>
 #include <QHash>
 #include <QString>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -62,10 +63,11 @@ private:
     void settle();
     void updateScrollBars();
     void measureCharacters();
+    // A character's advance for the widest-line measure; `chars` spells it.
+    qreal advanceOf(char32_t code, QStringView chars);
     void scrollToCaret();
     std::unique_ptr<QTextLayout> layoutLine(qsizetype line) const;
     int lineHeight(qsizetype line) const;
-    qreal naturalWidth(QByteArrayView utf8);
     qreal caretX(qsizetype offset) const;
     // The text offset under a point of the viewport.
     qsizetype offsetAt(QPoint pos) const;
@@ -86,9 +88,12 @@ private:
     bool selecting_ = false;
     QBasicTimer blink_;
     QBasicTimer settle_;
-    // Advances of characters for the widest-line measure.
+    // Advances of characters for the widest-line measure: ASCII measured at
+    // once, the rest of the BMP in pages of 256 made as their characters
+    // come (NaN: not measured yet), the characters beyond it in a hash.
     qreal asciiAdvance_[128] = {};
-    QHash<char32_t, qreal> advance_;
+    std::array<std::unique_ptr<qreal[]>, 256> bmpAdvance_;
+    QHash<char32_t, qreal> otherAdvance_;
 };
 
 }  // namespace kelmora
