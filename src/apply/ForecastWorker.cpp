@@ -1,6 +1,7 @@
 #include "apply/ForecastWorker.h"
 
 #include <QMetaObject>
+#include <utility>
 
 namespace kelmora {
 
@@ -42,16 +43,12 @@ void ForecastWorker::run() {
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || next_; });
         if (stopping_) return;
-        RenamePlan taken = std::move(*next_);
-        next_.reset();
+        std::optional<RenamePlan> plan = std::exchange(next_, std::nullopt);
         const quint64 ticket = ticket_;
         lock.unlock();
-        std::vector<RowProblem> problems;
-        {
-            // The plan goes here, on this thread, once its problems are known.
-            const RenamePlan plan = std::move(taken);
-            problems = rowProblems(plan, forecastPlan(plan, cache_.read(plan, true)));
-        }
+        std::vector<RowProblem> problems = rowProblems(*plan, forecastPlan(*plan, cache_.read(*plan, true)));
+        // The plan goes here, on this thread, once its problems are known.
+        plan.reset();
         lock.lock();
         if (ticket != ticket_) continue;  // a newer plan came meanwhile
         QMetaObject::invokeMethod(
