@@ -64,6 +64,9 @@ public:
         return batch_.rowDone();
     }
 
+    // The window handles its events meanwhile, and may cancel.
+    bool pause() override { return batch_.keepResponsive(); }
+
 private:
     const RenamePlan& plan_;
     RenameSystem& sys_;
@@ -140,12 +143,14 @@ qint64 Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const Plan
     return batch.done();
 }
 
+bool Batch::keepResponsive() { return ui_.keepResponsive(done_, total_); }
+
 bool Batch::rowDone() {
     ++done_;
     if (done_ >= total_) return false;
     // The window may repaint inside keepResponsive: let it show the rows done.
     if (sinceFlush_.elapsed() >= kFlushMs) flush();
-    return ui_.keepResponsive(done_, total_);
+    return keepResponsive();
 }
 
 void Batch::finish() {

@@ -30,6 +30,9 @@ public:
     // Called after each processed row. False when the batch must stop here:
     // the user cancelled, or this was the last row to do.
     bool rowDone();
+    // Lets the window handle its events between two rows; false when the
+    // user cancelled.
+    bool keepResponsive();
     qint64 done() const { return done_; }
 
     // Carries out a plan (see runPlan): opens each of its folders once, goes

@@ -179,20 +179,31 @@ namespace {
 class PlacedNames {
 public:
     PlacedNames(const RenamePlan& plan, const std::vector<std::optional<PlanFolderState>>& folders)
-        : plan_(plan), folders_(folders), sifted_(plan.steps.size(), 0) {
-        NameBits newNames(plan.steps.size());
-        NameBits presentNames(plan.steps.size());
-        for (const PlanStep& step : plan.steps) {
+        : plan_(plan), folders_(folders) {}
+
+    // Sifts every step's names, with a pause of the runner now and then (a
+    // plan of 300,000 steps takes tens of milliseconds). False when the
+    // runner said to stop during a pause.
+    bool sift(PlanRunner& runner) {
+        const size_t steps = plan_.steps.size();
+        sifted_.assign(steps, 0);
+        NameBits newNames(steps);
+        NameBits presentNames(steps);
+        for (size_t s = 0; s < steps; ++s) {
+            if (s % kRowsPerTick == kRowsPerTick - 1 && !runner.pause()) return false;
+            const PlanStep& step = plan_.steps[s];
             if (step.problem) continue;
             newNames.add(step.to);
             presentNames.add(step.from);
         }
-        for (size_t s = 0; s < plan.steps.size(); ++s) {
-            const PlanStep& step = plan.steps[s];
+        for (size_t s = 0; s < steps; ++s) {
+            if (s % kRowsPerTick == kRowsPerTick - 1 && !runner.pause()) return false;
+            const PlanStep& step = plan_.steps[s];
             if (step.problem) continue;
             sifted_[s] = quint8((newNames.mayHold(step.from) ? kFromMayBePlaced : 0) |
                                 (presentNames.mayHold(step.to) ? kToMayBeAsked : 0));
         }
+        return true;
     }
 
     // Whether step's present name is one an earlier step renamed a file to.
@@ -238,6 +249,7 @@ private:
 void runPlan(const RenamePlan& plan, PlanRunner& runner) {
     std::vector<std::optional<PlanFolderState>> folders(plan.folders.size());
     PlacedNames placed(plan, folders);
+    if (!placed.sift(runner)) return;
     for (size_t s = 0; s < plan.steps.size(); ++s) {
         const PlanStep& step = plan.steps[s];
         std::optional<ApplyProblem> problem = step.problem;

@@ -92,6 +92,9 @@ public:
     virtual std::optional<ApplyProblem> rename(const PlanStep& step) = 0;
     // The outcome of a step; false ends the walk here.
     virtual bool done(const PlanStep& step, std::optional<ApplyProblem> problem) = 0;
+    // Called now and then while the walk is prepared, before its first
+    // step; false ends the walk there.
+    virtual bool pause() { return true; }
 };
 
 // Walks the plan in order. A step fails without a rename when the plan

@@ -445,9 +445,16 @@ private Q_SLOTS:
         QCOMPARE(f.snapshot(), before);
     }
 
-    // A long list's plan is made with the window handling its events; a
-    // cancel then renames nothing at all.
-    void cancelWhileThePlanIsMadeRenamesNothing() {
+    // A long list's plan is made, and its names sifted before the first
+    // rename, with the window handling its events; a cancel then renames
+    // nothing at all.
+    void cancelBeforeTheFirstRenameRenamesNothing_data() {
+        QTest::addColumn<int>("cancelAfter");
+        QTest::newRow("while the plan is made") << 1;      // its tick after 4,096 rows
+        QTest::newRow("while the names are sifted") << 2;  // the sifting's first pause
+    }
+    void cancelBeforeTheFirstRenameRenamesNothing() {
+        QFETCH(int, cancelAfter);
         Folder f;
         QList<QByteArray> names;
         QStringList newNames;
@@ -461,10 +468,10 @@ private Q_SLOTS:
         preview(list, newNames);
         const Snapshot before = f.snapshot();
         RecordingUi ui;
-        ui.cancelAfter = 1;
+        ui.cancelAfter = cancelAfter;
 
         ApplyNewNames(list, ui);
-        QVERIFY(ui.responsiveCalls >= 1);  // ticks of the plan, every 4,096 rows
+        QCOMPARE(ui.responsiveCalls, cancelAfter);
         QCOMPARE(list.text(0, ColStatus), Text());
         QCOMPARE(list.text(0, ColNewName), lit("g0"));
         QCOMPARE(ui.logText(), applyLog(0));
