@@ -186,18 +186,19 @@ public:
     // runner said to stop during a pause.
     bool sift(PlanRunner& runner) {
         const size_t steps = plan_.steps.size();
+        const auto stoppedAt = [&runner](size_t s) { return s % kRowsPerTick == kRowsPerTick - 1 && !runner.pause(); };
         sifted_.assign(steps, 0);
         NameBits newNames(steps);
         NameBits presentNames(steps);
         for (size_t s = 0; s < steps; ++s) {
-            if (s % kRowsPerTick == kRowsPerTick - 1 && !runner.pause()) return false;
+            if (stoppedAt(s)) return false;
             const PlanStep& step = plan_.steps[s];
             if (step.problem) continue;
             newNames.add(step.to);
             presentNames.add(step.from);
         }
         for (size_t s = 0; s < steps; ++s) {
-            if (s % kRowsPerTick == kRowsPerTick - 1 && !runner.pause()) return false;
+            if (stoppedAt(s)) return false;
             const PlanStep& step = plan_.steps[s];
             if (step.problem) continue;
             sifted_[s] = quint8((newNames.mayHold(step.from) ? kFromMayBePlaced : 0) |

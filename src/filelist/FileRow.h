@@ -25,8 +25,7 @@ struct FileRow {
     void setCell(int column, Text text) {
         const Slot s = kSlots[column];
         if (!s.shared) {
-            if (text.capacity() - text.size() >= 16) text.squeeze();
-            own_[s.index] = std::move(text);
+            own_[s.index] = withoutSpareRoom(std::move(text));
         } else if (shared_[s.index].text() != text) {
             shared_[s.index] = SharedText(text);
         }

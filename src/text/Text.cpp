@@ -33,13 +33,6 @@ QStringDecoder& utf8Decoder() {
     return d;
 }
 
-// The converters write into room for the longest possible result and keep
-// it: a name held for long is given back the room it does not use.
-QByteArray fitted(QByteArray bytes) {
-    if (bytes.capacity() - bytes.size() >= 16) bytes.squeeze();
-    return bytes;
-}
-
 // GB18030 bytes -> Unicode; *ok tells whether every byte converted.
 QString decodeGb(QByteArrayView bytes, bool* ok = nullptr) {
     QStringDecoder& d = gbDecoder();
@@ -54,7 +47,8 @@ QByteArray encodeGb(QStringView s) {
     QStringEncoder& e = gbEncoder();
     QByteArray bytes = e.encode(s);
     if (e.hasError()) e = QStringEncoder("GB18030", QStringConverter::Flag::Stateless);
-    return fitted(std::move(bytes));
+    // The converter wrote into room for the longest possible result.
+    return withoutSpareRoom(std::move(bytes));
 }
 
 // UTF-8 bytes -> Unicode; *ok tells whether the bytes were valid UTF-8.
@@ -142,7 +136,7 @@ std::optional<QByteArray> toFileName(const Text& t) {
     bool ok = false;
     const QString s = decodeGb(t, &ok);
     if (!ok || fromUnicode(s) != t) return std::nullopt;
-    return fitted(s.toUtf8());
+    return withoutSpareRoom(s.toUtf8());
 }
 
 }  // namespace kelmora
