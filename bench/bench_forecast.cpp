@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         const QByteArrayView bytes(name);
         FileRow& row = rows.emplace_back();
         maker.fill(row, folderText, *fromFileName(bytes.data(), bytes.size()), bytes, 0);
-        row.setCell(ColNewName, "new_" + row.cell(ColCurrentName));
+        row.setCell(ColNewName, "new_" + row.cell(ColCurrentName).toByteArray());
         row.checked = true;
     }
     list.appendRows(std::move(rows));

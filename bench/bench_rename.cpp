@@ -45,7 +45,7 @@ void fillList(FileListModel& list, const QByteArray& folder, int n) {
         FileRow& r = rows[size_t(i)];
         const QByteArray name = "f" + QByteArray::number(i).rightJustified(6, '0') + ".dat";
         maker.fill(r, folder, name, name, 0);
-        r.setCell(ColNewName, "p_" + r.cell(ColCurrentName));
+        r.setCell(ColNewName, "p_" + r.cell(ColCurrentName).toByteArray());
         r.checked = true;
     }
     list.appendRows(std::move(rows));

@@ -41,8 +41,8 @@ public:
     std::optional<ApplyProblem> rename(const PlanStep& step) override {
         const int state = stateOf_[size_t(step.folder)];
         FolderState& folder = folders_.states[size_t(state)];
-        const QByteArray& from = step.from.bytes();
-        const QByteArray& to = step.to.bytes();
+        const QByteArray from = step.from.borrowed();
+        const QByteArray to = step.to.borrowed();
         const QByteArray fromKey = nameKey(from, folder.ignoresCase);
         if (find(state, fromKey) == Name::Absent) return ApplyProblem::SourceMissing;
         if (to == from) return std::nullopt;  // nothing to do on disk
@@ -59,7 +59,7 @@ public:
         }
         note(state, fromKey, false);
         note(state, toKey, true);
-        if (folder.multiLinked.remove(fromKey)) folder.multiLinked.insert(toKey);
+        if (folder.multiLinked.remove(fromKey)) folder.multiLinked.insert(keptKey(toKey));
         return std::nullopt;
     }
 
@@ -75,15 +75,16 @@ private:
 
     // Names are asked about as a step's present and new name.
     void ask(const FileName& name) {
-        if (asked_.mayHold(name))
-            askedAgain_.add(name);
+        const QByteArrayView bytes = name.bytes();
+        if (asked_.mayHold(bytes))
+            askedAgain_.add(bytes);
         else
-            asked_.add(name);
+            asked_.add(bytes);
     }
     // Whether a step may ask about the name after the one that changes it.
     // Keys that fold letter case are not the names: there, always.
     bool askedLater(const FolderState& folder, const QByteArray& key) const {
-        return folder.ignoresCase || askedAgain_.mayHold(FileName(key));
+        return folder.ignoresCase || askedAgain_.mayHold(key);
     }
 
     Name find(int state, const QByteArray& key) const {
@@ -94,7 +95,7 @@ private:
     }
     // A name a rename took away (false) or put there (true).
     void note(int state, const QByteArray& key, bool placed) {
-        if (askedLater(folders_.states[size_t(state)], key)) changes_[size_t(state)].insert(key, placed);
+        if (askedLater(folders_.states[size_t(state)], key)) changes_[size_t(state)].insert(keptKey(key), placed);
     }
 
     const RenamePlan& plan_;

@@ -50,7 +50,7 @@ public:
     }
 
     std::optional<ApplyProblem> rename(const PlanStep& step) override {
-        const int error = renameNoReplace(fds_[size_t(step.folder)], step.from.bytes(), step.to.bytes(), sys_);
+        const int error = renameNoReplace(fds_[size_t(step.folder)], step.from.borrowed(), step.to.borrowed(), sys_);
         switch (error) {
         case 0: return std::nullopt;
         case EEXIST: return ApplyProblem::TargetExists;
@@ -91,7 +91,7 @@ void prefetchAhead(const FileListModel& list, const RenamePlan& plan, size_t ste
         const FileRow& row = list.row(next.row);
         __builtin_prefetch(next.from.c_str());
         __builtin_prefetch(next.to.c_str());
-        for (int c : {ColCurrentName, ColNewName, ColLoadedName}) __builtin_prefetch(row.cell(c).constData());
+        for (int c : {ColCurrentName, ColNewName, ColLoadedName}) __builtin_prefetch(row.cell(c).data());
         __builtin_prefetch(row.diskName.c_str());
     }
 }

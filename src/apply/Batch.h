@@ -12,6 +12,7 @@
 #include "apply/RenamePlan.h"
 #include "filelist/FileListModel.h"
 #include "filelist/UiPort.h"
+#include "text/ControlPictures.h"
 
 namespace kelmora {
 
@@ -27,6 +28,9 @@ public:
     void log(std::initializer_list<QByteArrayView> pieces) {
         for (QByteArrayView piece : pieces) pendingLog_.append(piece);
     }
+    // Queues a name for the log panel, its control characters shown (see
+    // ShowControlChars).
+    void logShown(QByteArrayView name) { AppendShown(pendingLog_, name); }
     // Called after each processed row. False when the batch must stop here:
     // the user cancelled, or this was the last row to do.
     bool rowDone();

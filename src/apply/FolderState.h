@@ -17,7 +17,10 @@ namespace kelmora {
 // case-folded (full Unicode simple folding, as close as we get to what such
 // file systems do). A name that is not valid UTF-8 keeps its bytes behind a
 // NUL, which no valid name's key has.
+// Where case counts the key is the name itself, sharing (or borrowing) its
+// bytes: a key kept beyond the look-up goes through keptKey.
 QByteArray nameKey(const QByteArray& name, bool ignoresCase);
+inline QByteArray keptKey(const QByteArray& key) { return QByteArray(key.constData(), key.size()); }
 
 struct FolderState {
     // Every name in the folder, by nameKey.

@@ -17,17 +17,19 @@ public:
         words_.assign(bits / 64, 0);
         mask_ = bits - 1;
     }
-    void add(const FileName& name) {
+    void add(QByteArrayView name) {
         const size_t b = bit(name);
         words_[b / 64] |= quint64(1) << (b % 64);
     }
-    bool mayHold(const FileName& name) const {
+    void add(const FileName& name) { add(name.bytes()); }
+    bool mayHold(const FileName& name) const { return mayHold(name.bytes()); }
+    bool mayHold(QByteArrayView name) const {
         const size_t b = bit(name);
         return (words_[b / 64] >> (b % 64)) & 1;
     }
 
 private:
-    size_t bit(const FileName& name) const { return qHash(name) & mask_; }
+    size_t bit(QByteArrayView name) const { return qHash(name) & mask_; }
 
     std::vector<quint64> words_;
     size_t mask_ = 0;

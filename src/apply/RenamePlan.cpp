@@ -18,15 +18,13 @@ void tickAt(const PlanTick& tick, size_t i) {
 }
 
 // Joins a base name and an extension and turns the whole name into the file
-// system's form; nothing when it cannot be a file's name. The name is made
-// at its size: it may be kept as it is (ASCII is the same bytes on disk),
-// and then for as long as the plan or the row.
-std::optional<FileName> joinedName(const Text& base, const Text& extension) {
+// system's form; nothing when it cannot be a file's name.
+std::optional<FileName> joinedName(QByteArrayView base, QByteArrayView extension) {
     Text joined(base.size() + extension.size(), Qt::Uninitialized);
     std::copy(extension.cbegin(), extension.cend(), std::copy(base.cbegin(), base.cend(), joined.begin()));
     NameCheck check = checkFileName(joined);
     if (check.problem) return std::nullopt;
-    return FileName(std::move(check.fileName));
+    return FileName(check.fileName);
 }
 
 // Builds a plan row by row: finds each row's folder (rows loaded together
@@ -39,7 +37,7 @@ public:
     PlanStep& add(int row) {
         PlanStep& step = plan_.steps.emplace_back();
         step.row = row;
-        step.folder = folderOf(list_.row(row).cell(ColFolder));
+        step.folder = folderOf(list_.row(row).sharedCell(ColFolder));
         return step;
     }
 
@@ -137,14 +135,13 @@ RenamePlan planApply(const FileListModel& list, const PlanTick& tick) {
 
 RenamePlan planRestore(const FileListModel& list, const PlanTick& tick) {
     PlanMaker maker(list);
-    static const Text kNone;
     for (int r = 0; r < list.count(); ++r) {
         tickAt(tick, size_t(r));
         const FileRow& row = list.row(r);
         PlanStep& step = maker.add(r);
         // The loaded name as the file system gave it, when known.
         maker.aim(row, step,
-                  row.loadedDiskName.isEmpty() ? joinedName(row.cell(ColLoadedName), kNone)
+                  row.loadedDiskName.isEmpty() ? joinedName(row.cell(ColLoadedName), {})
                                                : std::optional<FileName>(row.loadedDiskName));
     }
     return maker.take();

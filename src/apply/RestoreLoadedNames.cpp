@@ -5,7 +5,6 @@
 #include "filelist/AutoSize.h"
 #include "filelist/NameSplit.h"
 #include "text/ByteOps.h"
-#include "text/ControlPictures.h"
 
 namespace kelmora {
 
@@ -22,11 +21,12 @@ void RestoreLoadedNames(FileListModel& list, UiPort& ui, RenameSystem& sys) {
         list, ui, sys, [&list](const PlanTick& tick) { return planRestore(list, tick); }, kDone, kFailed,
         [&extensions](Batch& batch, FileRow& row, const PlanStep& step, bool renamed) {
             // The path the file had before, as the list shows it.
-            batch.log({renamed ? kDoneLine : kFailedLine, ShowControlChars(row.cell(ColFolder)),
-                       ShowControlChars(row.cell(ColCurrentName)), ShowControlChars(row.cell(ColExtension)), kLineEnd});
+            batch.log({renamed ? kDoneLine : kFailedLine});
+            for (int c : {ColFolder, ColCurrentName, ColExtension}) batch.logShown(row.cell(c));
+            batch.log({kLineEnd});
             if (!renamed) return;
-            SplitName loaded = splitName(row.cell(ColLoadedName));
-            row.setCell(ColCurrentName, std::move(loaded.base));
+            const SplitName loaded = splitName(row.cell(ColLoadedName));
+            row.setCell(ColCurrentName, loaded.base);
             if (row.cell(ColExtension) != loaded.extension)
                 row.setCell(ColExtension, extensions.shared(loaded.extension));
             row.diskName = step.to;

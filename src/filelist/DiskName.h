@@ -9,6 +9,7 @@
 #include <QHash>
 #include <optional>
 
+#include "text/CompactBytes.h"
 #include "text/Text.h"
 
 namespace kelmora {
@@ -16,21 +17,25 @@ namespace kelmora {
 class FileName {
 public:
     FileName() = default;
-    explicit FileName(QByteArray bytes) : bytes_(std::move(bytes)) {}
+    explicit FileName(QByteArrayView bytes) : bytes_(bytes) {}
     // The form of a program text; nothing when it has none (see toFileName).
     static std::optional<FileName> of(const Text& text) {
         std::optional<QByteArray> bytes = toFileName(text);
-        return bytes ? std::optional<FileName>(FileName(std::move(*bytes))) : std::nullopt;
+        return bytes ? std::optional<FileName>(FileName(*bytes)) : std::nullopt;
     }
 
-    const QByteArray& bytes() const { return bytes_; }
-    const char* c_str() const { return bytes_.constData(); }
+    // Valid while this name lives and is not changed or moved.
+    QByteArrayView bytes() const { return bytes_.view(); }
+    const char* c_str() const { return bytes_.c_str(); }
+    // The bytes as a QByteArray that borrows them (they end in a NUL byte),
+    // for a call that only reads them while this name is unchanged.
+    QByteArray borrowed() const { return QByteArray::fromRawData(bytes_.c_str(), bytes_.size()); }
     bool isEmpty() const { return bytes_.isEmpty(); }
     friend bool operator==(const FileName& a, const FileName& b) { return a.bytes_ == b.bytes_; }
-    friend bool operator!=(const FileName& a, const FileName& b) { return a.bytes_ != b.bytes_; }
+    friend bool operator!=(const FileName& a, const FileName& b) { return !(a == b); }
 
 private:
-    QByteArray bytes_;
+    CompactBytes bytes_;
 };
 inline size_t qHash(const FileName& name, size_t seed = 0) { return qHash(name.bytes(), seed); }
 

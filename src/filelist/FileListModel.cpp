@@ -5,11 +5,6 @@
 namespace kelmora {
 namespace {
 
-const Text& emptyText() {
-    static const Text empty;
-    return empty;
-}
-
 // Whether `order` holds each number from 0 to n - 1 exactly once.
 bool isPermutation(const std::vector<int>& order, size_t n) {
     if (order.size() != n) return false;
@@ -28,9 +23,9 @@ const char* const kColumnTitles[ColumnCount] = {"现使用文件名",   "预览�
 
 FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-const Text& FileListModel::text(int row, int column) const {
-    if (row < 0 || row >= count() || column < 0 || column >= ColumnCount) return emptyText();
-    return rows_[size_t(row)].cell(column);
+Text FileListModel::text(int row, int column) const {
+    if (row < 0 || row >= count() || column < 0 || column >= ColumnCount) return Text();
+    return rows_[size_t(row)].cell(column).toByteArray();
 }
 
 void FileListModel::setText(int row, int column, const Text& text) {

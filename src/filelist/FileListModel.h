@@ -32,7 +32,7 @@ public:
     // ---- list operations, by row and column number ----
     int count() const { return int(rows_.size()); }
     // "" for a row or column that does not exist.
-    const Text& text(int row, int column) const;
+    Text text(int row, int column) const;
     void setText(int row, int column, const Text& text);
     bool isChecked(int row) const;
     void setChecked(int row, bool checked);

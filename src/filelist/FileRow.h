@@ -6,6 +6,7 @@
 #include "filelist/ApplyProblem.h"
 #include "filelist/Columns.h"
 #include "filelist/DiskName.h"
+#include "text/CompactBytes.h"
 #include "text/SharedText.h"
 #include "text/Text.h"
 
@@ -13,24 +14,28 @@ namespace kelmora {
 
 struct FileRow {
     // The seven text cells, by column number. The names (columns 0, 1 and 4)
-    // are each row's own; the other columns mostly hold what many rows hold
-    // alike, and keep it as a shared copy (SharedText).
-    const Text& cell(int column) const {
+    // are each row's own, kept compactly (most names need no heap block);
+    // the other columns mostly hold what many rows hold alike, and keep it
+    // as a shared copy (SharedText). The bytes are valid until the cell is
+    // set again or the row moves.
+    QByteArrayView cell(int column) const {
         const Slot s = kSlots[column];
-        return s.shared ? shared_[s.index].text() : own_[s.index];
+        return s.shared ? QByteArrayView(shared_[s.index].text()) : own_[s.index].view();
     }
-    // A shared column keeps its copy when the text is the same. A row's own
-    // text is kept at its size: texts built by appending carry room to grow,
-    // and a list holds one for every row for as long as it shows them.
-    void setCell(int column, Text text) {
+    // A shared column keeps its copy when the text is the same.
+    void setCell(int column, QByteArrayView text) {
         const Slot s = kSlots[column];
         if (!s.shared) {
-            own_[s.index] = withoutSpareRoom(std::move(text));
-        } else if (shared_[s.index].text() != text) {
-            shared_[s.index] = SharedText(text);
+            own_[s.index] = CompactBytes(text);
+        } else if (QByteArrayView(shared_[s.index].text()) != text) {
+            shared_[s.index] = SharedText(text.toByteArray());
         }
     }
     // Columns 2, 3, 5 and 6 only.
+    const Text& sharedCell(int column) const {
+        Q_ASSERT(kSlots[column].shared);
+        return shared_[kSlots[column].index].text();
+    }
     void setCell(int column, const SharedText& text) {
         Q_ASSERT(kSlots[column].shared);
         shared_[kSlots[column].index] = text;
@@ -38,7 +43,7 @@ struct FileRow {
     // The cells as texts, for comparing two rows.
     std::array<Text, ColumnCount> cells() const {
         std::array<Text, ColumnCount> out;
-        for (int c = 0; c < ColumnCount; ++c) out[size_t(c)] = cell(c);
+        for (int c = 0; c < ColumnCount; ++c) out[size_t(c)] = cell(c).toByteArray();
         return out;
     }
 
@@ -60,7 +65,7 @@ private:
     };
     static constexpr Slot kSlots[ColumnCount] = {{false, 0}, {false, 1}, {true, 0}, {true, 1},
                                                  {false, 2}, {true, 2},  {true, 3}};
-    std::array<Text, 3> own_;
+    std::array<CompactBytes, 3> own_;
     std::array<SharedText, 4> shared_;
 };
 

@@ -21,7 +21,7 @@ void RowMaker::fill(FileRow& row, const Text& folder, const Text& name, QByteArr
         row.setCell(ColExtension, extensions_.shared(QByteArrayView(name).sliced(dot)));
     }
     row.setCell(ColLoadedName, name);
-    row.diskName = FileName(diskName == QByteArrayView(name) ? name : diskName.toByteArray());
+    row.diskName = FileName(diskName);
     row.loadedDiskName = row.diskName;
     if (folder_.text().isNull() || (folder.constData() != folder_.text().constData() && folder != folder_.text()))
         folder_ = SharedText(folder);

@@ -2,15 +2,15 @@
 
 namespace kelmora {
 
-qsizetype extensionStart(const Text& name) {
+qsizetype extensionStart(QByteArrayView name) {
     const qsizetype dot = name.lastIndexOf('.');
     return dot < 0 ? name.size() : dot;
 }
 
-SplitName splitName(const Text& name) {
+SplitName splitName(QByteArrayView name) {
     const qsizetype dot = extensionStart(name);
-    if (dot == name.size()) return {name, Text()};
-    return {name.left(dot), name.mid(dot)};
+    if (dot == name.size()) return {name, QByteArrayView()};
+    return {name.first(dot), name.sliced(dot)};
 }
 
 }  // namespace kelmora

@@ -15,7 +15,7 @@ bool SortByAge(FileListModel& list, int column, AgeOrder order) {
     // numbers only.
     using Aged = std::pair<qint64, int>;
     std::vector<Aged> aged(static_cast<size_t>(list.count()));
-    for (int r = 0; r < list.count(); ++r) aged[size_t(r)] = {ToInteger64(list.row(r).cell(column)), r};
+    for (int r = 0; r < list.count(); ++r) aged[size_t(r)] = {ToInteger64(list.text(r, column)), r};
     const auto newestFirst = [](const Aged& a, const Aged& b) { return a.first < b.first; };
     const auto oldestFirst = [](const Aged& a, const Aged& b) { return a.first > b.first; };
     if (order == AgeOrder::Ascending) {

@@ -31,12 +31,16 @@ qint64 writeNewNames(FileListModel& list, Make make) {
             if constexpr (unchecked == UncheckedRows::Clear) row.setCell(ColNewName, Text());
             continue;
         }
+        // The rule reads the name where the row keeps it; what it gives is
+        // copied into the row before the name can change.
+        const QByteArrayView current = row.cell(ColCurrentName);
+        const Text name = Text::fromRawData(current.data(), current.size());
         if constexpr (std::is_same_v<Result, std::optional<Text>>) {
-            std::optional<Text> result = make(row.cell(ColCurrentName));
+            const std::optional<Text> result = make(name);
             if (!result) continue;
-            row.setCell(ColNewName, std::move(*result));
+            row.setCell(ColNewName, *result);
         } else {
-            row.setCell(ColNewName, make(row.cell(ColCurrentName)));
+            row.setCell(ColNewName, make(name));
         }
         ++count;
     }

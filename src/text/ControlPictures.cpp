@@ -24,22 +24,25 @@ const std::array<Text, 0x21>& symbols() {
 
 }  // namespace
 
-Text ShowControlChars(const Text& text) {
+void AppendShown(Text& out, QByteArrayView text) {
     const auto first = std::find_if(text.cbegin(), text.cend(), isControl);
-    if (first == text.cend()) return text;
+    out.append(text.first(first - text.cbegin()));
+    if (first == text.cend()) return;
     const auto& symbol = symbols();
-    Text shown;
-    shown.reserve(text.size() + 8);
-    shown.append(text.constData(), first - text.cbegin());
     for (auto it = first; it != text.cend(); ++it) {
         const auto b = static_cast<unsigned char>(*it);
         if (b < 0x20)
-            shown.append(symbol[b]);
+            out.append(symbol[b]);
         else if (b == 0x7F)
-            shown.append(symbol[0x20]);
+            out.append(symbol[0x20]);
         else
-            shown.append(*it);
+            out.append(*it);
     }
+}
+
+Text ShowControlChars(QByteArrayView text) {
+    Text shown;
+    AppendShown(shown, text);
     return shown;
 }
 

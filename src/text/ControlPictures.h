@@ -12,7 +12,9 @@ namespace kelmora {
 // as its symbol of the Control Pictures block: U+2400 plus the code (LF is
 // U+240A), U+2421 for 0x7F, in the program's code page. Such a byte is
 // always a character of its own in the program's text, never part of a
-// double- or four-byte one. A text without them comes back as it is.
-Text ShowControlChars(const Text& text);
+// double- or four-byte one.
+Text ShowControlChars(QByteArrayView text);
+// The same, appended to `out`.
+void AppendShown(Text& out, QByteArrayView text);
 
 }  // namespace kelmora

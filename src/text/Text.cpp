@@ -107,7 +107,7 @@ Text fromUnicode(QStringView s) {
     return encodeGb(s);
 }
 
-QString toUnicode(const Text& t) {
+QString toUnicode(QByteArrayView t) {
     if (t.isEmpty()) return QString();
     if (IsAscii(t)) return QString::fromLatin1(t);
     return decodeGb(t);

@@ -19,7 +19,7 @@ Text fromUnicode(QStringView s);
 // Program text -> Unicode, for display and for the character routines.
 // Bytes that are not valid GB18030 decode to U+FFFD, except an incomplete
 // character at the very end, which is dropped.
-QString toUnicode(const Text& t);
+QString toUnicode(QByteArrayView t);
 
 // A literal written in the source (UTF-8) as a program text.
 Text lit(const char* utf8);

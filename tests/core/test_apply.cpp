@@ -216,7 +216,7 @@ private Q_SLOTS:
         QCOMPARE(int(plan.steps.size()), 4);
         const PlanFolder& second = plan.folders[size_t(plan.steps[1].folder)];
         QVERIFY(second.path);
-        QCOMPARE(second.path->bytes() + plan.steps[1].to.bytes(), two.pathOf("y.txt"));
+        QCOMPARE(second.path->bytes().toByteArray() + plan.steps[1].to.bytes().toByteArray(), two.pathOf("y.txt"));
         QVERIFY(!plan.folders[size_t(plan.steps[3].folder)].path);
         RecordingUi ui;
 

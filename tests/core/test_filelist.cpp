@@ -53,6 +53,45 @@ private Q_SLOTS:
         QVERIFY(list.row(r).diskName.isEmpty() && list.row(r).loadedDiskName.isEmpty());
     }
 
+    // A row keeps its names in place up to 23 bytes and on the heap beyond:
+    // every length, every byte (NUL and code page bytes too) must come back
+    // the same through copies, moves and a cell set from another of its cells.
+    void namesKeepTheirBytesAtEveryLength_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("one") << QByteArray("a");
+        QTest::newRow("22") << QByteArray(22, 'b');
+        QTest::newRow("23, the most kept in place") << QByteArray(23, 'c');
+        QTest::newRow("24, the least on the heap") << QByteArray(24, 'd');
+        QTest::newRow("NUL and GB18030 bytes") << QByteArray("\xD6\xD0\0x\x94\x39\xFC\x36", 8);
+        QTest::newRow("long") << QByteArray(1000, '\xB0');
+    }
+    void namesKeepTheirBytesAtEveryLength() {
+        QFETCH(QByteArray, name);
+        FileRow row;
+        QVERIFY(row.cell(ColNewName).isNull());
+        row.setCell(ColCurrentName, name);
+        row.setCell(ColNewName, row.cell(ColCurrentName));
+        row.setCell(ColLoadedName, QByteArray("x.txt"));
+        row.setCell(ColLoadedName, row.cell(ColLoadedName));  // from itself
+        row.diskName = FileName(name);
+        const FileRow copy = row;
+        FileRow moved = std::move(row);
+        row = copy;  // a moved-from row takes new cells
+        for (const FileRow* r : std::initializer_list<const FileRow*>{&copy, &moved, &row}) {
+            QCOMPARE(r->cell(ColCurrentName).toByteArray(), name);
+            QCOMPARE(r->cell(ColNewName).toByteArray(), name);
+            QCOMPARE(r->cell(ColLoadedName).toByteArray(), QByteArray("x.txt"));
+            QVERIFY(!r->cell(ColCurrentName).isNull());
+            // A system call takes the name as a C string: it must end there.
+            QCOMPARE(r->diskName.bytes().toByteArray(), name);
+            QCOMPARE(r->diskName.c_str()[name.size()], '\0');
+        }
+        moved.setCell(ColCurrentName, Text());
+        QVERIFY(moved.cell(ColCurrentName).isNull());
+        QCOMPARE(copy.cell(ColCurrentName).toByteArray(), name);
+    }
+
     void missingCellsReadAsEmpty() {
         FileListModel list;
         fill(list, {"a"});
@@ -239,12 +278,12 @@ private Q_SLOTS:
         QCOMPARE(column0(list), expected);
 
         // Every third row, then all rows of the last block and a few before it.
-        list.deleteRowsIf([](const FileRow& row) { return row.cell(0).mid(1).toInt() % 3 == 0; });
+        list.deleteRowsIf([](const FileRow& row) { return row.cell(0).toByteArray().mid(1).toInt() % 3 == 0; });
         expected.removeIf([](const Text& t) { return t.mid(1).toInt() % 3 == 0; });
         QCOMPARE(column0(list), expected);
         const int cut = 2 * block - 3;
         const QSet<Text> tail(expected.begin() + cut, expected.end());
-        list.deleteRowsIf([&](const FileRow& row) { return tail.contains(row.cell(0)); });
+        list.deleteRowsIf([&](const FileRow& row) { return tail.contains(row.cell(0).toByteArray()); });
         expected.resize(cut);
         QCOMPARE(column0(list), expected);
 

@@ -167,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(w.list().count(), kFiles);
         for (int r = 0; r < kFiles; ++r) {
             FileRow& row = w.list().row(r);
-            row.setCell(ColNewName, "new_" + row.cell(ColCurrentName));
+            row.setCell(ColNewName, "new_" + row.cell(ColCurrentName).toByteArray());
         }
 
         // The request comes from the window system while the batch runs: at
@@ -198,7 +198,7 @@ private Q_SLOTS:
             const FileRow& row = w.list().row(r);
             const QString loaded = toUnicode(row.cell(ColLoadedName));
             const QByteArray onDisk = QFile::encodeName(loaded);
-            const bool done = row.cell(ColStatus) == lit("成功");
+            const bool done = row.cell(ColStatus) == QByteArrayView(lit("成功"));
             renamed += done ? 1 : 0;
             // Under its old name or its new one, never both, never neither.
             QVERIFY2(dir.holds(onDisk) != dir.holds("new_" + onDisk), qPrintable(loaded));
