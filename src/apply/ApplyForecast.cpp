@@ -24,8 +24,8 @@ public:
         out_.reserve(plan.steps.size());
         for (const PlanStep& step : plan.steps) {
             if (step.problem) continue;
-            ask(step.from);
-            ask(step.to);
+            ask(plan.from(step));
+            ask(plan.to(step));
         }
     }
 
@@ -41,8 +41,8 @@ public:
     std::optional<ApplyProblem> rename(const PlanStep& step) override {
         const int state = stateOf_[size_t(step.folder)];
         FolderState& folder = folders_.states[size_t(state)];
-        const QByteArray from = step.from.borrowed();
-        const QByteArray to = step.to.borrowed();
+        const QByteArray from = borrowedName(plan_.from(step));
+        const QByteArray to = borrowedName(plan_.to(step));
         const QByteArray fromKey = nameKey(from, folder.ignoresCase);
         if (find(state, fromKey) == Name::Absent) return ApplyProblem::SourceMissing;
         if (to == from) return std::nullopt;  // nothing to do on disk
@@ -74,12 +74,11 @@ private:
     enum class Name { Absent, Present, Placed };
 
     // Names are asked about as a step's present and new name.
-    void ask(const FileName& name) {
-        const QByteArrayView bytes = name.bytes();
-        if (asked_.mayHold(bytes))
-            askedAgain_.add(bytes);
+    void ask(QByteArrayView name) {
+        if (asked_.mayHold(name))
+            askedAgain_.add(name);
         else
-            asked_.add(bytes);
+            asked_.add(name);
     }
     // Whether a step may ask about the name after the one that changes it.
     // Keys that fold letter case are not the names: there, always.

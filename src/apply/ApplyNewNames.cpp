@@ -14,11 +14,11 @@ void ApplyNewNames(FileListModel& list, UiPort& ui, RenameSystem& sys) {
 
     const qint64 n = Batch::run(
         list, ui, sys, [&list](const PlanTick& tick) { return planApply(list, tick); }, kDone, kFailed,
-        [](Batch&, FileRow& row, const PlanStep& step, bool renamed) {
+        [](Batch&, FileRow& row, QByteArrayView newDiskName, bool renamed) {
             if (!renamed) return;
             row.setCell(ColCurrentName, row.cell(ColNewName));
             row.setCell(ColNewName, Text());
-            row.diskName = step.to;
+            row.diskName = FileName(newDiskName);
         });
 
     ui.appendLog(

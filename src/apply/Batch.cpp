@@ -50,7 +50,8 @@ public:
     }
 
     std::optional<ApplyProblem> rename(const PlanStep& step) override {
-        const int error = renameNoReplace(fds_[size_t(step.folder)], step.from.borrowed(), step.to.borrowed(), sys_);
+        const int error = renameNoReplace(fds_[size_t(step.folder)], borrowedName(plan_.from(step)),
+                                          borrowedName(plan_.to(step)), sys_);
         switch (error) {
         case 0: return std::nullopt;
         case EEXIST: return ApplyProblem::TargetExists;
@@ -89,8 +90,7 @@ void prefetchAhead(const FileListModel& list, const RenamePlan& plan, size_t ste
     if (step + kNamesAhead < plan.steps.size()) {
         const PlanStep& next = plan.steps[step + kNamesAhead];
         const FileRow& row = list.row(next.row);
-        __builtin_prefetch(next.from.c_str());
-        __builtin_prefetch(next.to.c_str());
+        __builtin_prefetch(plan.names.at(next.names));
         for (int c : {ColCurrentName, ColNewName, ColLoadedName}) __builtin_prefetch(row.cell(c).data());
         __builtin_prefetch(row.diskName.c_str());
     }
@@ -137,7 +137,7 @@ qint64 Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const Plan
         prefetchAhead(list, plan, size_t(&step - plan.steps.data()));
         FileRow& row = list.row(step.row);
         row.setCell(ColStatus, renamed ? doneText : failedText);
-        outcome(batch, row, step, renamed);
+        outcome(batch, row, plan.to(step), renamed);
     });
     batch.finish();
     return batch.done();

@@ -55,9 +55,10 @@ public:
     // handling its events meanwhile (its input held, the list busy; a cancel
     // then renames nothing), carries the plan out as one batch, sets each
     // row's status to `done` or `failed` and then calls `outcome` for the row
-    // (to set its other cells and log it), and shows every change when the
+    // with the step's new name (to set its other cells and log it; the name
+    // lasts only for the call), and shows every change when the
     // batch ends. Gives the number of rows processed.
-    using RowOutcome = std::function<void(Batch& batch, FileRow& row, const PlanStep& step, bool renamed)>;
+    using RowOutcome = std::function<void(Batch& batch, FileRow& row, QByteArrayView newDiskName, bool renamed)>;
     using PlanMaker = std::function<RenamePlan(const PlanTick& tick)>;
     static qint64 run(FileListModel& list, UiPort& ui, RenameSystem& sys, const PlanMaker& makePlan, const Text& done,
                       const Text& failed, const RowOutcome& outcome);

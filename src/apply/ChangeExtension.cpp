@@ -19,10 +19,10 @@ void ChangeExtension(FileListModel& list, UiPort& ui, const Text& extension, Ren
     const SharedText newExtension(extension);
     const qint64 n = Batch::run(
         list, ui, sys, [&](const PlanTick& tick) { return planExtension(list, extension, tick); }, kDone, kFailed,
-        [&newExtension](Batch&, FileRow& row, const PlanStep& step, bool renamed) {
+        [&newExtension](Batch&, FileRow& row, QByteArrayView newDiskName, bool renamed) {
             if (!renamed) return;
             row.setCell(ColExtension, newExtension);
-            row.diskName = step.to;
+            row.diskName = FileName(newDiskName);
         });
 
     ui.appendLog(lit("【浏览】 更改文件名操作结束，本次共执行操作 ") + ToText(n) + lit(" 条\r\n"));

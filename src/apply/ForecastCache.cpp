@@ -59,7 +59,7 @@ FolderStates ForecastCache::read(const RenamePlan& plan, bool reuse) {
     for (size_t f = 0; f < plan.folders.size(); ++f) {
         const PlanFolder& folder = plan.folders[f];
         if (!needed[f] || !folder.path) continue;
-        const QByteArray path = folder.path->borrowed();
+        const QByteArray path = borrowedName(folder.path->bytes());
         struct stat info;
         const FolderScan* known = nullptr;
         if (reuse && stat(path.constData(), &info) == 0) {
@@ -131,7 +131,7 @@ FolderStates ForecastCache::read(const RenamePlan& plan, bool reuse) {
         if (!scan.listed) {
             QList<QByteArray> wanted;
             for (size_t s : reached[i].steps)
-                wanted << plan.steps[s].from.bytes().toByteArray() << plan.steps[s].to.bytes().toByteArray();
+                wanted << plan.from(plan.steps[s]).toByteArray() << plan.to(plan.steps[s]).toByteArray();
             scan.lookUp(fd.get(), wanted);
             state.ignoresCase = scan.ignoresCase.value_or(false);
             for (auto n = scan.looked.cbegin(); n != scan.looked.cend(); ++n)
@@ -140,8 +140,8 @@ FolderStates ForecastCache::read(const RenamePlan& plan, bool reuse) {
         // The owner and the hard links of a file do not show in its folder's
         // stat, so these are looked up afresh every time.
         for (size_t s : reached[i].steps) {
-            const QByteArray from = plan.steps[s].from.borrowed();
-            const QByteArray to = plan.steps[s].to.borrowed();
+            const QByteArray from = borrowedName(plan.from(plan.steps[s]));
+            const QByteArray to = borrowedName(plan.to(plan.steps[s]));
             const QByteArray key = nameKey(from, state.ignoresCase);
             const bool caseOnly = state.ignoresCase && from != to && key == nameKey(to, true);
             if (!scan.ownFilesOnly && !caseOnly) continue;

@@ -5,7 +5,8 @@
 #include <QtGlobal>
 #include <vector>
 
-#include "filelist/DiskName.h"
+#include <QByteArrayView>
+#include <QHashFunctions>
 
 namespace kelmora {
 
@@ -21,8 +22,6 @@ public:
         const size_t b = bit(name);
         words_[b / 64] |= quint64(1) << (b % 64);
     }
-    void add(const FileName& name) { add(name.bytes()); }
-    bool mayHold(const FileName& name) const { return mayHold(name.bytes()); }
     bool mayHold(QByteArrayView name) const {
         const size_t b = bit(name);
         return (words_[b / 64] >> (b % 64)) & 1;

@@ -3,11 +3,31 @@
 #include <QHash>
 #include <QMultiHash>
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 #include "apply/NameBits.h"
 #include "apply/NameCheck.h"
 
 namespace kelmora {
+
+qint64 PlanNames::add(QByteArrayView from, QByteArrayView to) {
+    const qint64 need = from.size() + to.size() + 2;
+    Q_ASSERT(need <= kBlock);
+    if (used_ + need > kBlock) {
+        blocks_.emplace_back(kBlock, Qt::Uninitialized);
+        used_ = 0;
+    }
+    char* w = blocks_.back().data() + used_;
+    if (!from.isEmpty()) std::memcpy(w, from.data(), size_t(from.size()));
+    w[from.size()] = '\0';
+    if (!to.isEmpty()) std::memcpy(w + from.size() + 1, to.data(), size_t(to.size()));
+    w[from.size() + 1 + to.size()] = '\0';
+    const qint64 start = qint64(blocks_.size() - 1) * kBlock + used_;
+    used_ += need;
+    return start;
+}
+
 namespace {
 
 // How many rows a plan maker goes through between two ticks.
@@ -18,13 +38,20 @@ void tickAt(const PlanTick& tick, size_t i) {
 }
 
 // Joins a base name and an extension and turns the whole name into the file
-// system's form; nothing when it cannot be a file's name.
-std::optional<FileName> joinedName(QByteArrayView base, QByteArrayView extension) {
-    Text joined(base.size() + extension.size(), Qt::Uninitialized);
-    std::copy(extension.cbegin(), extension.cend(), std::copy(base.cbegin(), base.cend(), joined.begin()));
+// system's form; nothing when it cannot be a file's name. Without an
+// extension the result may borrow the bytes of `base`: it is to be used
+// before they change.
+std::optional<QByteArray> joinedName(QByteArrayView base, QByteArrayView extension) {
+    Text joined;
+    if (extension.isEmpty()) {
+        joined = Text::fromRawData(base.data(), base.size());
+    } else {
+        joined = Text(base.size() + extension.size(), Qt::Uninitialized);
+        std::copy(extension.cbegin(), extension.cend(), std::copy(base.cbegin(), base.cend(), joined.begin()));
+    }
     NameCheck check = checkFileName(joined);
     if (check.problem) return std::nullopt;
-    return FileName(check.fileName);
+    return std::move(check.fileName);
 }
 
 // Builds a plan row by row: finds each row's folder (rows loaded together
@@ -41,28 +68,23 @@ public:
         return step;
     }
 
-    // The row's present name: as the file system gave it when known.
-    bool present(const FileRow& row, PlanStep& step) {
-        if (!row.diskName.isEmpty()) {
-            step.from = row.diskName;
-            return true;
-        }
-        std::optional<FileName> from = joinedName(row.cell(ColCurrentName), row.cell(ColExtension));
-        if (from) step.from = std::move(*from);
-        return from.has_value();
-    }
-
     // Completes a step whose file is to take the name `to`: nothing there
-    // (no file system form) fails it, and so does a present name without one.
-    void aim(const FileRow& row, PlanStep& step, std::optional<FileName> to) {
-        const bool known = present(row, step);
+    // (no file system form) fails it, and so does a present name without
+    // one. The present name is the one the file system gave, when known.
+    void aim(const FileRow& row, PlanStep& step, const std::optional<QByteArray>& to) {
+        std::optional<QByteArray> joined;
+        QByteArrayView from = row.diskName.bytes();
+        if (from.isEmpty() && (joined = joinedName(row.cell(ColCurrentName), row.cell(ColExtension)))) from = *joined;
         if (!to) {
             step.problem = ApplyProblem::InvalidName;
+            name(step, from, {});
             return;
         }
-        step.to = std::move(*to);
-        if (!known) step.problem = ApplyProblem::SourceMissing;
+        if (from.isEmpty()) step.problem = ApplyProblem::SourceMissing;
+        name(step, from, *to);
     }
+    // A step that names no file.
+    void leaveUnnamed(PlanStep& step) { name(step, {}, {}); }
 
     RenamePlan take() { return std::move(plan_); }
 
@@ -87,6 +109,19 @@ private:
         lastText_ = text;
         last_ = *known;
         return last_;
+    }
+
+    void name(PlanStep& step, QByteArrayView from, QByteArrayView to) {
+        // No name on disk is this long (see kMaxNameBytes): kept whole, such
+        // a name would be another.
+        constexpr qsizetype kMost = std::numeric_limits<quint16>::max();
+        if (from.size() > kMost || to.size() > kMost) {
+            step.problem = ApplyProblem::InvalidName;
+            from = to = {};
+        }
+        step.names = plan_.names.add(from, to);
+        step.fromSize = quint16(from.size());
+        step.toSize = quint16(to.size());
     }
 
     const FileListModel& list_;
@@ -117,6 +152,7 @@ bool ApplyPlanner::advance(int rows) {
         PlanStep& step = s.maker.add(s.next);
         if (row.cell(ColNewName).isEmpty()) {
             step.problem = ApplyProblem::NoNewName;
+            s.maker.leaveUnnamed(step);
             continue;
         }
         s.maker.aim(row, step, joinedName(row.cell(ColNewName), row.cell(ColExtension)));
@@ -139,10 +175,7 @@ RenamePlan planRestore(const FileListModel& list, const PlanTick& tick) {
         tickAt(tick, size_t(r));
         const FileRow& row = list.row(r);
         PlanStep& step = maker.add(r);
-        // The loaded name as the file system gave it, when known.
-        maker.aim(row, step,
-                  row.loadedDiskName.isEmpty() ? joinedName(row.cell(ColLoadedName), {})
-                                               : std::optional<FileName>(row.loadedDiskName));
+        maker.aim(row, step, joinedName(row.cell(ColLoadedName), {}));
     }
     return maker.take();
 }
@@ -191,15 +224,15 @@ public:
             if (stoppedAt(s)) return false;
             const PlanStep& step = plan_.steps[s];
             if (step.problem) continue;
-            newNames.add(step.to);
-            presentNames.add(step.from);
+            newNames.add(plan_.to(step));
+            presentNames.add(plan_.from(step));
         }
         for (size_t s = 0; s < steps; ++s) {
             if (stoppedAt(s)) return false;
             const PlanStep& step = plan_.steps[s];
             if (step.problem) continue;
-            sifted_[s] = quint8((newNames.mayHold(step.from) ? kFromMayBePlaced : 0) |
-                                (presentNames.mayHold(step.to) ? kToMayBeAsked : 0));
+            sifted_[s] = quint8((newNames.mayHold(plan_.from(step)) ? kFromMayBePlaced : 0) |
+                                (presentNames.mayHold(plan_.to(step)) ? kToMayBeAsked : 0));
         }
         return true;
     }
@@ -207,7 +240,7 @@ public:
     // Whether step's present name is one an earlier step renamed a file to.
     bool holdsFromOf(int identity, size_t step) const {
         if (!(sifted_[step] & kFromMayBePlaced)) return false;
-        const FileName& name = plan_.steps[step].from;
+        const QByteArrayView name = plan_.from(plan_.steps[step]);
         const size_t key = qHash(name, size_t(identity));
         const auto first = byHash_.constFind(key);
         if (first == byHash_.cend()) return false;
@@ -218,18 +251,19 @@ public:
 
     void add(int identity, size_t step) {
         if (!(sifted_[step] & kToMayBeAsked)) return;
-        const size_t key = qHash(plan_.steps[step].to, size_t(identity));
+        const QByteArrayView name = plan_.to(plan_.steps[step]);
+        const size_t key = qHash(name, size_t(identity));
         const auto first = byHash_.find(key);
-        if (first == byHash_.end() || is(*first, identity, plan_.steps[step].to))
+        if (first == byHash_.end() || is(*first, identity, name))
             byHash_.insert(key, step);
         else
             sameHash_.insert(key, step);
     }
 
 private:
-    bool is(size_t step, int identity, const FileName& name) const {
+    bool is(size_t step, int identity, QByteArrayView name) const {
         const PlanStep& s = plan_.steps[step];
-        return s.to == name && folders_[size_t(s.folder)]->identity == identity;
+        return plan_.to(s) == name && folders_[size_t(s.folder)]->identity == identity;
     }
 
     static constexpr quint8 kFromMayBePlaced = 1;  // the present name may be a step's new name
@@ -264,7 +298,7 @@ void runPlan(const RenamePlan& plan, PlanRunner& runner) {
             } else {
                 problem = runner.rename(step);
                 // A file left where it was has not taken another row's name.
-                if (!problem && step.from != step.to) placed.add(folder->identity, s);
+                if (!problem && plan.from(step) != plan.to(step)) placed.add(folder->identity, s);
             }
         }
         if (!runner.done(step, problem)) return;

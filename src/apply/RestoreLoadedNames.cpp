@@ -19,7 +19,7 @@ void RestoreLoadedNames(FileListModel& list, UiPort& ui, RenameSystem& sys) {
     RecentTexts extensions;
     const qint64 n = Batch::run(
         list, ui, sys, [&list](const PlanTick& tick) { return planRestore(list, tick); }, kDone, kFailed,
-        [&extensions](Batch& batch, FileRow& row, const PlanStep& step, bool renamed) {
+        [&extensions](Batch& batch, FileRow& row, QByteArrayView newDiskName, bool renamed) {
             // The path the file had before, as the list shows it.
             batch.log({renamed ? kDoneLine : kFailedLine});
             for (int c : {ColFolder, ColCurrentName, ColExtension}) batch.logShown(row.cell(c));
@@ -29,8 +29,7 @@ void RestoreLoadedNames(FileListModel& list, UiPort& ui, RenameSystem& sys) {
             row.setCell(ColCurrentName, loaded.base);
             if (row.cell(ColExtension) != loaded.extension)
                 row.setCell(ColExtension, extensions.shared(loaded.extension));
-            row.diskName = step.to;
-            row.loadedDiskName = step.to;
+            row.diskName = FileName(newDiskName);
         });
 
     ui.appendLog(lit("还原结束： ") + ToText(n) + lit("已经还原成初载入时状态！ \r\n"));

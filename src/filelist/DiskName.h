@@ -27,9 +27,6 @@ public:
     // Valid while this name lives and is not changed or moved.
     QByteArrayView bytes() const { return bytes_.view(); }
     const char* c_str() const { return bytes_.c_str(); }
-    // The bytes as a QByteArray that borrows them (they end in a NUL byte),
-    // for a call that only reads them while this name is unchanged.
-    QByteArray borrowed() const { return QByteArray::fromRawData(bytes_.c_str(), bytes_.size()); }
     bool isEmpty() const { return bytes_.isEmpty(); }
     friend bool operator==(const FileName& a, const FileName& b) { return a.bytes_ == b.bytes_; }
     friend bool operator!=(const FileName& a, const FileName& b) { return !(a == b); }
@@ -38,6 +35,11 @@ private:
     CompactBytes bytes_;
 };
 inline size_t qHash(const FileName& name, size_t seed = 0) { return qHash(name.bytes(), seed); }
+
+// A name whose bytes end in a NUL byte (a FileName's, a plan's) as a
+// QByteArray that borrows them, for a call that only reads it while they
+// last: the system call wrappers take QByteArray.
+inline QByteArray borrowedName(QByteArrayView name) { return QByteArray::fromRawData(name.data(), name.size()); }
 
 // Which folder (or file): the same pair for every path that leads to it.
 struct FolderId {

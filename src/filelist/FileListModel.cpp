@@ -34,7 +34,6 @@ void FileListModel::setText(int row, int column, const Text& text) {
     r.setCell(column, text);
     // A name set by hand is no longer the one the file system gave.
     if (column == ColCurrentName || column == ColExtension) r.diskName = FileName();
-    if (column == ColLoadedName) r.loadedDiskName = FileName();
     const QModelIndex i = index(row, column);
     Q_EMIT dataChanged(i, i, {Qt::DisplayRole});
 }

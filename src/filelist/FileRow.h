@@ -52,11 +52,12 @@ struct FileRow {
     // nothing when it would succeed. Set by the apply check after previews
     // and check mark changes; not one of the seven cells.
     std::optional<ApplyProblem> applyProblem;
-    // The file's present whole name (columns 0 and 2) and its name as loaded
-    // (column 4) as the file system holds them. Empty when not known (a row
-    // filled cell by cell): the names are then converted from the cells.
+    // The file's present whole name (columns 0 and 2) as the file system
+    // holds it. Empty when not known (a row filled cell by cell): the name is
+    // then converted from the cells. The name as loaded (column 4) is
+    // converted when a restore needs it: it round-trips exactly, and a
+    // second copy would cost every row its room for one command.
     FileName diskName;
-    FileName loadedDiskName;
 
 private:
     struct Slot {

@@ -22,7 +22,6 @@ void RowMaker::fill(FileRow& row, const Text& folder, const Text& name, QByteArr
     }
     row.setCell(ColLoadedName, name);
     row.diskName = FileName(diskName);
-    row.loadedDiskName = row.diskName;
     if (folder_.text().isNull() || (folder.constData() != folder_.text().constData() && folder != folder_.text()))
         folder_ = SharedText(folder);
     row.setCell(ColFolder, folder_);

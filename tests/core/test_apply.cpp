@@ -216,7 +216,7 @@ private Q_SLOTS:
         QCOMPARE(int(plan.steps.size()), 4);
         const PlanFolder& second = plan.folders[size_t(plan.steps[1].folder)];
         QVERIFY(second.path);
-        QCOMPARE(second.path->bytes().toByteArray() + plan.steps[1].to.bytes().toByteArray(), two.pathOf("y.txt"));
+        QCOMPARE(second.path->bytes().toByteArray() + plan.to(plan.steps[1]).toByteArray(), two.pathOf("y.txt"));
         QVERIFY(!plan.folders[size_t(plan.steps[3].folder)].path);
         RecordingUi ui;
 
@@ -224,6 +224,40 @@ private Q_SLOTS:
         QCOMPARE(column(list, ColStatus), (QStringList{"成功", "成功", "成功", "失败"}));
         QCOMPARE(one.snapshot(), expectedFolder({"x.txt=a.txt", "suba.txt"}));
         QCOMPARE(two.snapshot(), expectedFolder({"y.txt=a.txt", "z.txt=b.txt"}));
+    }
+
+    // A plan keeps its names one after the other in blocks of a fixed size:
+    // names of up to 255 bytes, many of them, must each come back whole,
+    // ending in the NUL byte a system call reads up to, across the blocks.
+    void aLargePlanKeepsEveryNameWhole() {
+        FileListModel list;
+        const int rows = 6000;  // about 3 MB of names
+        for (int r = 0; r < rows; ++r) {
+            const int row = list.appendRow();
+            const QString base = QString(80, QChar(0x4E2D)) + '_' + QString::number(r);  // 中…_r: 240+ bytes in UTF-8
+            list.setText(row, ColCurrentName, fromUnicode(base));
+            list.setText(row, ColExtension, ".txt");
+            list.setText(row, ColFolder, "/nowhere/");
+            if (r % 7 != 0) list.setText(row, ColNewName, fromUnicode(QChar(0x65B0) + base));  // 新…
+            if (r % 2 == 0) list.row(row).diskName = FileName((base + ".txt").toUtf8());
+            list.setChecked(row, true);
+        }
+        const RenamePlan plan = planApply(list);
+        QCOMPARE(int(plan.steps.size()), rows);
+        for (const PlanStep& step : plan.steps) {
+            const QString base = QString(80, QChar(0x4E2D)) + '_' + QString::number(step.row);
+            const QByteArrayView from = plan.from(step), to = plan.to(step);
+            if (step.row % 7 == 0) {
+                QCOMPARE(step.problem, std::optional(ApplyProblem::NoNewName));
+                QVERIFY(from.isEmpty() && to.isEmpty());
+                continue;
+            }
+            QVERIFY(!step.problem);
+            QCOMPARE(from.toByteArray(), (base + ".txt").toUtf8());
+            QCOMPARE(to.toByteArray(), (QChar(0x65B0) + base + ".txt").toUtf8());
+            QCOMPARE(from.data()[from.size()], '\0');
+            QCOMPARE(to.data()[to.size()], '\0');
+        }
     }
 
     void fileRemovedBehindTheProgramsBack() {

@@ -50,7 +50,7 @@ private Q_SLOTS:
         QCOMPARE(r, 0);
         for (int c = 0; c < ColumnCount; ++c) QCOMPARE(list.text(r, c), Text());
         QVERIFY(!list.isChecked(r));
-        QVERIFY(list.row(r).diskName.isEmpty() && list.row(r).loadedDiskName.isEmpty());
+        QVERIFY(list.row(r).diskName.isEmpty());
     }
 
     // A row keeps its names in place up to 23 bytes and on the heap beyond:
