@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const std::optional<Text> name = fromFileName(raw)) {
         require(toFileName(*name) == raw || raw.contains('\0'));
         const SplitName split = splitName(*name);
-        require(split.base + split.extension == *name);
+        require(split.base.toByteArray() + split.extension.toByteArray() == *name);
         require(split.extension.isEmpty() ||
-                (split.extension.startsWith('.') && !split.extension.mid(1).contains('.')));
+                (split.extension.startsWith('.') && !split.extension.sliced(1).contains('.')));
         if (split.extension.isEmpty()) require(!name->contains('.'));
     }
 

@@ -47,7 +47,10 @@ class PlanNames {
 public:
     // Adds a step's present and new name; gives where they start.
     qint64 add(QByteArrayView from, QByteArrayView to);
-    const char* at(qint64 start) const { return blocks_[size_t(start / kBlock)].constData() + start % kBlock; }
+    // Where a step's names start ("" while the plan holds no names).
+    const char* at(qint64 start) const {
+        return blocks_.empty() ? "" : blocks_[size_t(start / kBlock)].constData() + start % kBlock;
+    }
 
 private:
     static constexpr qint64 kBlock = qint64(1) << 20;

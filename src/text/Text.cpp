@@ -47,8 +47,7 @@ QByteArray encodeGb(QStringView s) {
     QStringEncoder& e = gbEncoder();
     QByteArray bytes = e.encode(s);
     if (e.hasError()) e = QStringEncoder("GB18030", QStringConverter::Flag::Stateless);
-    // The converter wrote into room for the longest possible result.
-    return withoutSpareRoom(std::move(bytes));
+    return bytes;
 }
 
 // UTF-8 bytes -> Unicode; *ok tells whether the bytes were valid UTF-8.
@@ -136,7 +135,7 @@ std::optional<QByteArray> toFileName(const Text& t) {
     bool ok = false;
     const QString s = decodeGb(t, &ok);
     if (!ok || fromUnicode(s) != t) return std::nullopt;
-    return withoutSpareRoom(s.toUtf8());
+    return s.toUtf8();
 }
 
 }  // namespace kelmora

@@ -36,13 +36,6 @@ inline std::optional<Text> fromFileName(const QByteArray& bytes) {
 // U+FEFF kept. Nothing when the bytes are not valid UTF-8.
 std::optional<QString> unicodeOfFileName(QByteArrayView bytes);
 
-// Bytes to be held for long (a row's name, a converter's result): without
-// the room to grow that building them left beyond their size.
-inline QByteArray withoutSpareRoom(QByteArray bytes) {
-    if (bytes.capacity() - bytes.size() >= 16) bytes.squeeze();
-    return bytes;
-}
-
 // Program text -> the UTF-8 bytes the file system takes. Nothing when the
 // text is not valid GB18030 (it would be mangled) or holds a NUL byte.
 std::optional<QByteArray> toFileName(const Text& t);
