@@ -2,8 +2,9 @@
 // Names as the file system holds them, kept apart from the program's texts
 // by their type. The file system takes and gives bytes (UTF-8 here); the
 // list shows, and the rules work on, program texts (GB18030). A row keeps
-// the bytes the file system gave it from the load on, so a name is converted
-// once to a text when it is loaded, and back only when a preview changed it.
+// the bytes the file system gave its present name, so a name is converted
+// to a text when it is loaded, and back only when a preview changed it or a
+// restore puts the loaded name back.
 #include <sys/types.h>
 #include <QByteArray>
 #include <QHash>
