@@ -29,7 +29,7 @@ public:
         for (QByteArrayView piece : pieces) pendingLog_.append(piece);
     }
     // Queues a name for the log panel, its control characters shown (see
-    // ShowControlChars).
+    // AppendShown).
     void logShown(QByteArrayView name) { AppendShown(pendingLog_, name); }
     // Called after each processed row. False when the batch must stop here:
     // the user cancelled, or this was the last row to do.

@@ -2,11 +2,10 @@
 // A set of names kept only as one bit of each name's hash: a clear bit says
 // for sure that a name is not among them, a set bit that it may be. Sixteen
 // bits a name keep the false answers near one in sixteen.
-#include <QtGlobal>
-#include <vector>
-
 #include <QByteArrayView>
 #include <QHashFunctions>
+#include <QtGlobal>
+#include <vector>
 
 namespace kelmora {
 

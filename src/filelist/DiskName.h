@@ -29,13 +29,10 @@ public:
     QByteArrayView bytes() const { return bytes_.view(); }
     const char* c_str() const { return bytes_.c_str(); }
     bool isEmpty() const { return bytes_.isEmpty(); }
-    friend bool operator==(const FileName& a, const FileName& b) { return a.bytes_ == b.bytes_; }
-    friend bool operator!=(const FileName& a, const FileName& b) { return !(a == b); }
 
 private:
     CompactBytes bytes_;
 };
-inline size_t qHash(const FileName& name, size_t seed = 0) { return qHash(name.bytes(), seed); }
 
 // A name whose bytes end in a NUL byte (a FileName's, a plan's) as a
 // QByteArray that borrows them, for a call that only reads it while they

@@ -11,11 +11,14 @@ namespace kelmora {
 bool SortByAge(FileListModel& list, int column, AgeOrder order) {
     if (list.isBusy()) return false;
     if (column < 0 || column >= ColumnCount) return true;
-    // Each age is read once, beside its row number; the sort then compares
-    // numbers only.
+    // Each age is read once, where the row keeps it, beside its row number;
+    // the sort then compares numbers only.
     using Aged = std::pair<qint64, int>;
     std::vector<Aged> aged(static_cast<size_t>(list.count()));
-    for (int r = 0; r < list.count(); ++r) aged[size_t(r)] = {ToInteger64(list.text(r, column)), r};
+    for (int r = 0; r < list.count(); ++r) {
+        const QByteArrayView age = list.row(r).cell(column);
+        aged[size_t(r)] = {ToInteger64(Text::fromRawData(age.data(), age.size())), r};
+    }
     const auto newestFirst = [](const Aged& a, const Aged& b) { return a.first < b.first; };
     const auto oldestFirst = [](const Aged& a, const Aged& b) { return a.first > b.first; };
     if (order == AgeOrder::Ascending) {

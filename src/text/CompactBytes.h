@@ -52,9 +52,6 @@ public:
     QByteArrayView view() const { return isNull() ? QByteArrayView() : QByteArrayView(c_str(), size()); }
     QByteArray toByteArray() const { return isNull() ? QByteArray() : QByteArray(c_str(), size()); }
 
-    friend bool operator==(const CompactBytes& a, const CompactBytes& b) { return a.view() == b.view(); }
-    friend bool operator!=(const CompactBytes& a, const CompactBytes& b) { return !(a == b); }
-
 private:
     // The last byte tells the kind: 0..23 in place (23 minus the size, so a
     // full 23 bytes end in the NUL this makes), kNull, or kHeap (a pointer

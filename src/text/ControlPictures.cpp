@@ -40,10 +40,4 @@ void AppendShown(Text& out, QByteArrayView text) {
     }
 }
 
-Text ShowControlChars(QByteArrayView text) {
-    Text shown;
-    AppendShown(shown, text);
-    return shown;
-}
-
 }  // namespace kelmora

@@ -8,13 +8,11 @@
 
 namespace kelmora {
 
-// The text with each control character (the bytes below 0x20 and 0x7F) shown
-// as its symbol of the Control Pictures block: U+2400 plus the code (LF is
-// U+240A), U+2421 for 0x7F, in the program's code page. Such a byte is
-// always a character of its own in the program's text, never part of a
-// double- or four-byte one.
-Text ShowControlChars(QByteArrayView text);
-// The same, appended to `out`.
+// Appends the text to `out` with each control character (the bytes below
+// 0x20 and 0x7F) shown as its symbol of the Control Pictures block: U+2400
+// plus the code (LF is U+240A), U+2421 for 0x7F, in the program's code page.
+// Such a byte is always a character of its own in the program's text, never
+// part of a double- or four-byte one.
 void AppendShown(Text& out, QByteArrayView text);
 
 }  // namespace kelmora

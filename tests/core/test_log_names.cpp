@@ -36,7 +36,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         QFETCH(QString, shown);
         const Text program = fromUnicode(QString::fromUtf8(text));
-        const Text out = ShowControlChars(program);
+        Text out;
+        AppendShown(out, program);
         QCOMPARE(toUnicode(out), shown);
         for (char c : out) QVERIFY(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
     }
