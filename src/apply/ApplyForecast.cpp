@@ -48,6 +48,7 @@ public:
         if (to == from) return std::nullopt;  // nothing to do on disk
         if (!folder.writable) return ApplyProblem::FolderReadOnly;
         if (folder.othersFiles.contains(fromKey)) return ApplyProblem::OthersFile;
+        if (const std::optional<ApplyProblem> refused = refusedName(folder.rules, to)) return refused;
         const QByteArray toKey = nameKey(to, folder.ignoresCase);
         if (toKey == fromKey) {
             // Letter case only, where case is ignored: the name is the file's
@@ -55,7 +56,8 @@ public:
             // make the two names look like two entries.
             if (folder.multiLinked.contains(fromKey)) return ApplyProblem::TargetExists;
         } else if (const Name taken = find(state, toKey); taken != Name::Absent) {
-            return taken == Name::Placed ? ApplyProblem::DuplicateTarget : ApplyProblem::TargetExists;
+            if (taken == Name::Placed) return ApplyProblem::DuplicateTarget;
+            return folder.ignoresCase ? ApplyProblem::TargetExistsAnyCase : ApplyProblem::TargetExists;
         }
         note(state, fromKey, false);
         note(state, toKey, true);

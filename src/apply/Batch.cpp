@@ -6,6 +6,7 @@
 #include <QHash>
 #include <cerrno>
 
+#include "apply/FileSystemRules.h"
 #include "text/SharedText.h"
 
 namespace kelmora {
@@ -19,7 +20,13 @@ class FolderRenames : public PlanRunner {
 public:
     FolderRenames(const RenamePlan& plan, RenameSystem& sys, Batch& batch,
                   const std::function<void(const PlanStep&, bool)>& outcome)
-        : plan_(plan), sys_(sys), batch_(batch), outcome_(outcome), fds_(plan.folders.size(), -1) {}
+        : plan_(plan),
+          sys_(sys),
+          batch_(batch),
+          outcome_(outcome),
+          fds_(plan.folders.size(), -1),
+          rules_(plan.folders.size()),
+          abilities_(plan.folders.size()) {}
     ~FolderRenames() override {
         for (int fd : fds_)
             if (fd >= 0) close(fd);
@@ -44,14 +51,23 @@ public:
             return {true, true, -1};
         }
         fds_[size_t(index)] = fd;
+        // The file system's rules, and the calls its type is known to refuse.
+        rules_[size_t(index)] = rulesOfFolder(fd);
+        abilities_[size_t(index)] = {rules_[size_t(index)].noReplaceFlag, rules_[size_t(index)].hardLinks};
         auto identity = identities_.constFind(id);
         if (identity == identities_.cend()) identity = identities_.insert(id, int(identities_.size()));
         return {true, false, *identity};
     }
 
     std::optional<ApplyProblem> rename(const PlanStep& step) override {
-        const int error = renameNoReplace(fds_[size_t(step.folder)], borrowedName(plan_.from(step)),
-                                          borrowedName(plan_.to(step)), sys_);
+        const size_t folder = size_t(step.folder);
+        // A name the file system refuses is not asked for: some drivers
+        // would take it and drop a trailing dot, the file then holding
+        // another name than its row.
+        if (plan_.from(step) != plan_.to(step))
+            if (const std::optional<ApplyProblem> refused = refusedName(rules_[folder], plan_.to(step))) return refused;
+        const int error = renameNoReplace(fds_[folder], borrowedName(plan_.from(step)), borrowedName(plan_.to(step)),
+                                          sys_, abilities_[folder]);
         switch (error) {
         case 0: return std::nullopt;
         case EEXIST: return ApplyProblem::TargetExists;
@@ -74,6 +90,8 @@ private:
     Batch& batch_;
     const std::function<void(const PlanStep&, bool)>& outcome_;
     std::vector<int> fds_;
+    std::vector<FileSystemRules> rules_;       // per plan folder
+    std::vector<RenameAbilities> abilities_;  // per plan folder: learned during the batch
     QHash<FolderId, int> identities_;
 };
 

@@ -52,8 +52,15 @@ std::optional<NameInfo> FolderScan::lookUpOne(int dirFd, const QByteArray& name)
 void FolderScan::decideCase(int dirFd, const QByteArray& probe) {
     // The name with its letter case flipped leads to the same file only
     // where the folder ignores case: elsewhere it is absent or another file.
-    const std::optional<NameInfo> named = lookUpOne(dirFd, probe);
+    // In a listed folder the flipped name is no entry (see caseProbeName), so
+    // whatever it leads to is the probe's own entry: some file systems (FUSE
+    // ones among them) number one file anew for each spelling.
     const std::optional<NameInfo> other = lookUpOne(dirFd, flipAsciiCase(probe));
+    if (listed) {
+        ignoresCase = other.has_value();
+        return;
+    }
+    const std::optional<NameInfo> named = lookUpOne(dirFd, probe);
     ignoresCase = named && other && named->file == other->file;
 }
 
@@ -67,6 +74,8 @@ FolderScan FolderScan::read(int dirFd, uid_t caller) {
         scan.ownFilesOnly = (info.st_mode & S_ISVTX) && caller != 0 && caller != info.st_uid;
     }
     scan.writable = faccessat(dirFd, ".", W_OK | X_OK, AT_EACCESS) == 0;
+    scan.rules = rulesOfFolder(dirFd);
+    scan.ignoresCase = scan.rules.ignoresCase;
 
     const int listFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = listFd >= 0 ? fdopendir(listFd) : nullptr;
@@ -83,7 +92,11 @@ FolderScan FolderScan::read(int dirFd, uid_t caller) {
     closedir(dir);
     scan.names.squeeze();
 
-    if (const std::optional<QByteArray> probe = caseProbeName(scan.names)) scan.decideCase(dirFd, *probe);
+    if (scan.ignoresCase.has_value()) {
+        // The type told.
+    } else if (const std::optional<QByteArray> probe = caseProbeName(scan.names)) {
+        scan.decideCase(dirFd, *probe);
+    }
     // Without a name to ask about, nothing of ours can tell the difference
     // by ASCII letters: compare names as they are.
     if (!scan.ignoresCase.has_value()) scan.ignoresCase = false;

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <optional>
 
+#include "apply/FileSystemRules.h"
 #include "apply/NameSet.h"
 #include "filelist/DiskName.h"
 
@@ -59,8 +60,11 @@ public:
     bool listed = false;
     NameSet names;
     bool writable = false;
-    // Decided when the folder was listed or, for one that could not be, once
-    // a name with an ASCII letter has been found in it.
+    // Its file system's rules (learned once per mount).
+    FileSystemRules rules;
+    // Given by the file system's type, or decided when the folder was listed
+    // or, for one that could not be, once a name with an ASCII letter has
+    // been found in it.
     std::optional<bool> ignoresCase;
     // A sticky folder of someone else, and we are not root: only our own
     // files may be renamed in it.

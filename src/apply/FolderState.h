@@ -6,6 +6,7 @@
 #include <QSet>
 #include <vector>
 
+#include "apply/FileSystemRules.h"
 #include "apply/NameSet.h"
 #include "text/Text.h"
 
@@ -34,6 +35,8 @@ struct FolderState {
     // Names (by key) whose file has more than one hard link. Gathered only
     // in folders that ignore case, where it decides a case-only rename.
     QSet<QByteArray> multiLinked;
+    // What its file system refuses in a name.
+    FileSystemRules rules;
 
     // Adds a name that is in the folder now.
     void addName(const QByteArray& name) { names.insert(nameKey(name, ignoresCase)); }

@@ -106,6 +106,7 @@ FolderStates ForecastCache::read(const RenamePlan& plan, bool reuse) {
         const FolderScan& scan = scans_[reached[i].id];
         FolderState& state = out.states[i];
         state.writable = scan.writable;
+        state.rules = scan.rules;
         state.ignoresCase = scan.ignoresCase.value_or(false);
         if (scan.listed) state.names = scan.names;
         reached[i].needsRows = !scan.listed || scan.ownFilesOnly || state.ignoresCase;

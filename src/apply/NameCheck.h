@@ -18,9 +18,11 @@ enum class NameProblem {
     TooLong,         // more than kMaxNameBytes bytes in UTF-8
 };
 
-// The longest name Linux file systems take, in bytes (NAME_MAX). A file
-// system with a shorter limit refuses the rename itself.
-inline constexpr int kMaxNameBytes = 255;
+// The longest name any file system we rename on takes, in bytes of UTF-8:
+// 255 UTF-16 units of three bytes each (FAT, exFAT and NTFS count units;
+// Linux's own file systems take 255 bytes). The limit of a folder's own file
+// system is checked against its rules (see FileSystemRules).
+inline constexpr int kMaxNameBytes = 3 * 255;
 
 struct NameCheck {
     std::optional<NameProblem> problem;  // nothing when the name is fine

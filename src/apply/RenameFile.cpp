@@ -1,11 +1,14 @@
 #include "apply/RenameFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
+
+#include "apply/FolderState.h"
 
 namespace kelmora {
 namespace {
@@ -87,20 +90,30 @@ int renameOntoPlaceholder(const Names& n, RenameSystem& sys) {
     return error;
 }
 
-// The no-replace rename itself, with its fallbacks.
-int moveNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newName, RenameSystem& sys) {
+// The no-replace rename itself, with its fallbacks. A call the folder's
+// file system is known to refuse is passed over.
+int moveNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newName, RenameSystem& sys,
+                  RenameAbilities& can) {
     const Names n{dirFd, oldName.constData(), newName.constData()};
-    if (sys.renameat2(dirFd, n.from, dirFd, n.to, RENAME_NOREPLACE) == 0) return 0;
-    const int error = errno;
-    if (!flagRefused(error)) return error;
+    if (can.noReplaceFlag != false) {
+        if (sys.renameat2(dirFd, n.from, dirFd, n.to, RENAME_NOREPLACE) == 0) return 0;
+        const int error = errno;
+        if (!flagRefused(error)) return error;
+        can.noReplaceFlag = false;
+    }
 
     // Where the kernel would refuse to drop the old name, the link could not
     // be undone either (the new name is just as protected): two names and a
     // failure. So ask first.
     if (const int refused = stickyRefusal(dirFd, oldName, sys)) return refused;
-    bool linkFailed = false;
-    const int linkError = renameByLink(n, sys, linkFailed);
-    if (!linkFailed || !linkImpossible(linkError)) return linkError;
+    if (can.hardLinks != false) {
+        bool linkFailed = false;
+        const int linkError = renameByLink(n, sys, linkFailed);
+        if (!linkFailed || !linkImpossible(linkError)) return linkError;
+        // A file with as many links as it may have says nothing of the
+        // others; the rest does of the file system.
+        if (linkError != EMLINK) can.hardLinks = false;
+    }
     return renameOntoPlaceholder(n, sys);
 }
 
@@ -114,9 +127,37 @@ bool oneEntry(int dirFd, const QByteArray& oldName, const QByteArray& newName, R
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_nlink == 1;
 }
 
+// Whether the new name differs from the old one in letter case alone and
+// the folder lists the old name but not the new one: then the new name was
+// found as the old one's entry, spelt otherwise (a folder that ignores case
+// where the file system numbers one file anew for each spelling). Two hard
+// links of the file are two entries, as in oneEntry.
+bool caseVariantOfItself(int dirFd, const QByteArray& oldName, const QByteArray& newName, RenameSystem& sys) {
+    if (nameKey(oldName, true) != nameKey(newName, true)) return false;
+    struct stat file;
+    if (statNoFollow(dirFd, oldName.constData(), &file, sys) != 0 || file.st_nlink != 1) return false;
+    const QByteArray folder = folderOf(oldName);
+    const int listFd = openat(dirFd, folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listFd >= 0 ? fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0) close(listFd);
+        return false;
+    }
+    const QByteArray oldEntry = oldName.mid(oldName.lastIndexOf('/') + 1);
+    const QByteArray newEntry = newName.mid(newName.lastIndexOf('/') + 1);
+    bool oldListed = false, newListed = false;
+    while (const dirent* entry = readdir(dir)) {
+        oldListed |= oldEntry == entry->d_name;
+        newListed |= newEntry == entry->d_name;
+    }
+    closedir(dir);
+    return oldListed && !newListed;
+}
+
 // Renames through a name of our own in the folder of the old name, never
 // replacing anything; a failed second step moves the file back.
-int renameThroughTemporary(int dirFd, const QByteArray& oldName, const QByteArray& newName, RenameSystem& sys) {
+int renameThroughTemporary(int dirFd, const QByteArray& oldName, const QByteArray& newName, RenameSystem& sys,
+                           RenameAbilities& can) {
     const qsizetype slash = oldName.lastIndexOf('/');
     const QByteArray folder = oldName.left(slash + 1);
     int error = EEXIST;
@@ -124,11 +165,11 @@ int renameThroughTemporary(int dirFd, const QByteArray& oldName, const QByteArra
     // A name someone else holds is taken: try a few others.
     for (int attempt = 0; attempt < 8 && error == EEXIST; ++attempt) {
         temporary = folder + ".kelmora-rename-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-        error = moveNoReplace(dirFd, oldName, temporary, sys);
+        error = moveNoReplace(dirFd, oldName, temporary, sys, can);
     }
     if (error) return error;
-    error = moveNoReplace(dirFd, temporary, newName, sys);
-    if (error) moveNoReplace(dirFd, temporary, oldName, sys);
+    error = moveNoReplace(dirFd, temporary, newName, sys, can);
+    if (error) moveNoReplace(dirFd, temporary, oldName, sys, can);
     return error;
 }
 
@@ -158,6 +199,12 @@ RenameSystem& realRenameSystem() {
 }
 
 int renameNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newName, RenameSystem& sys) {
+    RenameAbilities unknown;
+    return renameNoReplace(dirFd, oldName, newName, sys, unknown);
+}
+
+int renameNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newName, RenameSystem& sys,
+                    RenameAbilities& folder) {
     if (oldName.isEmpty() || newName.isEmpty()) return ENOENT;
 
     if (oldName == newName) {
@@ -166,9 +213,10 @@ int renameNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newN
         return statNoFollow(dirFd, oldName.constData(), &info, sys) == 0 ? 0 : errno;
     }
 
-    const int error = moveNoReplace(dirFd, oldName, newName, sys);
-    if (error == EEXIST && oneEntry(dirFd, oldName, newName, sys))
-        return renameThroughTemporary(dirFd, oldName, newName, sys);
+    const int error = moveNoReplace(dirFd, oldName, newName, sys, folder);
+    if (error == EEXIST &&
+        (oneEntry(dirFd, oldName, newName, sys) || caseVariantOfItself(dirFd, oldName, newName, sys)))
+        return renameThroughTemporary(dirFd, oldName, newName, sys, folder);
     return error;
 }
 

@@ -16,6 +16,7 @@
 // our own in the same folder.
 #include <sys/types.h>
 #include <QByteArray>
+#include <optional>
 
 struct stat;
 
@@ -45,6 +46,14 @@ public:
 // The C library's calls, as the program uses them.
 RenameSystem& realRenameSystem();
 
+// What the file system of one folder is known to take, kept by a batch for
+// each of its folders: a call refused once (or known refused from the file
+// system's type) is not made again for every file. Nothing: not known yet.
+struct RenameAbilities {
+    std::optional<bool> noReplaceFlag;  // renameat2 with RENAME_NOREPLACE
+    std::optional<bool> hardLinks;      // link, for the no-replace fallback
+};
+
 // Renames the file oldName to newName, both in the folder open as dirFd (or
 // paths, with AT_FDCWD), given as the file system takes them (UTF-8 bytes).
 // Returns 0 on success, otherwise the errno of the failure; on failure
@@ -54,7 +63,10 @@ RenameSystem& realRenameSystem();
 // - The same name on both sides succeeds without changing anything, provided
 //   the file is there (the kernel's no-replace rename would call it EEXIST).
 // - Where the new name is taken by the very same directory entry (a folder
-//   that ignores letter case, renaming "a.txt" to "A.txt"), the file takes
+//   that ignores letter case, renaming "a.txt" to "A.txt": the two names
+//   lead to one file, or the folder lists the old name and not the new
+//   one, where a file system numbers one file anew for each spelling), the
+//   file takes
 //   the new name through a temporary one; should the second step fail, it
 //   goes back to its old name (were even that refused, it would keep the
 //   temporary name: renamed, never lost). Two hard links of one file are
@@ -71,6 +83,10 @@ RenameSystem& realRenameSystem();
 //   fails the rename with the error it gave.
 int renameNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newName,
                     RenameSystem& sys = realRenameSystem());
+// The same, with what the folder's file system is known to take; learns
+// from a refusal.
+int renameNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newName, RenameSystem& sys,
+                    RenameAbilities& folder);
 
 // The same for two paths.
 int renameNoReplace(const QByteArray& oldPath, const QByteArray& newPath, RenameSystem& sys = realRenameSystem());

@@ -16,6 +16,23 @@ enum class ApplyProblem : quint8 {
     NoNewName,        // checked without a previewed name: counted, never renamed
     FolderChanged,    // the folder's path leads to another folder than it did at the load
     Refused,          // the file system refused the rename for another reason
+    // The folder's file system refuses the new name (see FileSystemRules):
+    RefusedBackslash,  // one of the characters \ : * ? " < > |
+    RefusedColon,
+    RefusedStar,
+    RefusedQuestion,
+    RefusedQuote,
+    RefusedLess,
+    RefusedGreater,
+    RefusedBar,
+    RefusedControl,        // a control character (U+0001 to U+001F)
+    RefusedNonAscii,       // a character beyond ASCII
+    RefusedTrailingDot,    // a name that ends in '.'
+    RefusedTrailingSpace,  // a name that ends in ' '
+    RefusedReservedName,   // CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9
+    TooLongBytes,          // longer than the file system's limit in bytes
+    TooLongUnits,          // longer than 255 UTF-16 units
+    TargetExistsAnyCase,   // a file holds the new name, spelt alike but for letter case, where case is ignored
 };
 
 // The text shown for a problem, in the program's language.

@@ -361,9 +361,12 @@ private Q_SLOTS:
         QTest::newRow("slash") << Text("a/b.txt") << std::optional(NameProblem::HasSlash) << QByteArray();
         QTest::newRow("parent") << Text("../x") << std::optional(NameProblem::HasSlash) << QByteArray();
         QTest::newRow("nul") << Text("a\0b", 3) << std::optional(NameProblem::HasNul) << QByteArray();
-        QTest::newRow("256 bytes") << Text(256, 'a') << std::optional(NameProblem::TooLong) << QByteArray();
-        QTest::newRow("86 chinese: 172 bytes here, 258 on disk")
-            << gb(QByteArray("中").repeated(86)) << std::optional(NameProblem::TooLong) << QByteArray();
+        // Longer names are for the folder's file system to judge (FileSystemRules):
+        // FAT, exFAT and NTFS take 255 characters.
+        QTest::newRow("255 chinese") << gb(QByteArray("中").repeated(255)) << ok << QByteArray("中").repeated(255);
+        QTest::newRow("766 bytes") << Text(766, 'a') << std::optional(NameProblem::TooLong) << QByteArray();
+        QTest::newRow("256 chinese: 512 bytes here, 768 on disk")
+            << gb(QByteArray("中").repeated(256)) << std::optional(NameProblem::TooLong) << QByteArray();
         QTest::newRow("lone lead byte") << Text("a\x81") << std::optional(NameProblem::NotConvertible) << QByteArray();
         QTest::newRow("invalid pair") << Text("\x81\x20") << std::optional(NameProblem::NotConvertible) << QByteArray();
     }

@@ -1,0 +1,296 @@
+#include "apply/FileSystemRules.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <cstring>
+#include <mutex>
+
+namespace kelmora {
+namespace {
+
+// The types statfs gives for the file systems with rules of their own.
+constexpr unsigned long kFatMagic = 0x4d44;         // vfat, msdos
+constexpr unsigned long kExfatMagic = 0x2011bab0;   // the kernel's exFAT
+constexpr unsigned long kNtfs3Magic = 0x7366746e;   // the kernel's NTFS (ntfs3)
+constexpr unsigned long kOldNtfsMagic = 0x5346544e; // the kernel's older NTFS driver
+constexpr unsigned long kFuseMagic = 0x65735546;    // any FUSE file system
+
+// The rules of a file system kind that Windows and cameras write: a name
+// counts 255 UTF-16 units, and hard links are unknown to it.
+FileSystemRules windowsKind(const char* kind, bool refusesCharacters) {
+    FileSystemRules r;
+    r.kind = kind;
+    r.refusesWindowsCharacters = refusesCharacters;
+    r.units = NameUnits::Utf16;
+    r.maxLength = 255;
+    r.hardLinks = false;
+    return r;
+}
+
+// The table: each kind of file system and its rules, as measured on its
+// driver where the machines have one (exfat-fuse, ntfs-3g, fusefat), and as
+// the kernel drivers are written where they have none.
+FileSystemRules rulesOfKind(QByteArrayView kind) {
+    if (kind == "vfat") {
+        // The kernel's FAT drops a trailing '.' (the file would get another
+        // name than the row shows) and refuses a trailing space.
+        FileSystemRules r = windowsKind("vfat", true);
+        r.refusesTrailingDot = r.refusesTrailingSpace = true;
+        r.ignoresCase = true;
+        return r;
+    }
+    if (kind == "exfat") {
+        // The kernel's exFAT drops a trailing '.' too.
+        FileSystemRules r = windowsKind("exfat", true);
+        r.refusesTrailingDot = true;
+        r.ignoresCase = true;
+        return r;
+    }
+    if (kind == "exfat-fuse") {
+        // Keeps trailing dots and spaces and takes reserved names; refuses
+        // the characters with ENOENT; folds case beyond ASCII too.
+        FileSystemRules r = windowsKind("exfat-fuse", true);
+        r.ignoresCase = true;
+        r.noReplaceFlag = false;
+        return r;
+    }
+    if (kind == "fat-fuse") {
+        // A FAT driver of FUSE with no name of its own.
+        FileSystemRules r = windowsKind("fat-fuse", true);
+        r.ignoresCase = true;
+        r.noReplaceFlag = false;
+        return r;
+    }
+    if (kind == "fusefat") {
+        // Takes ASCII names only: every other character is refused (EPERM),
+        // DEL included.
+        FileSystemRules r = windowsKind("fusefat", true);
+        r.refusesDelete = r.refusesNonAscii = true;
+        r.ignoresCase = true;
+        r.noReplaceFlag = false;
+        return r;
+    }
+    if (kind == "ntfs-3g") {
+        // Its POSIX namespace: any character but '/', letter case counts.
+        FileSystemRules r = windowsKind("ntfs-3g", false);
+        r.ignoresCase = false;
+        r.noReplaceFlag = false;
+        r.hardLinks = true;
+        return r;
+    }
+    if (kind == "ntfs3") {
+        FileSystemRules r = windowsKind("ntfs3", false);
+        r.hardLinks = true;
+        return r;
+    }
+    return {};
+}
+
+// The kind a FUSE subtype names.
+QByteArrayView kindOfFuseSubtype(QByteArrayView subtype) {
+    if (subtype == "exfat" || subtype == "exfat-fuse") return "exfat-fuse";
+    if (subtype == "ntfs" || subtype == "ntfs-3g" || subtype == "ntfs3g" || subtype == "lowntfs-3g") return "ntfs-3g";
+    if (subtype == "fusefat") return "fusefat";
+    return {};
+}
+
+// The kind a boot sector shows, for a FUSE mount with no subtype.
+QByteArrayView kindOfFuseSignature(QByteArrayView signature) {
+    if (signature == "exfat") return "exfat-fuse";
+    if (signature == "ntfs") return "ntfs-3g";
+    if (signature == "vfat") return "fat-fuse";
+    return {};
+}
+
+bool hasOption(QByteArrayView options, QByteArrayView option) {
+    for (QByteArrayView o : QByteArray::fromRawData(options.data(), options.size()).split(','))
+        if (o == option) return true;
+    return false;
+}
+
+// The characters refused by name (the control characters aside).
+ApplyProblem refusalOf(char c) {
+    switch (c) {
+    case '\\': return ApplyProblem::RefusedBackslash;
+    case ':': return ApplyProblem::RefusedColon;
+    case '*': return ApplyProblem::RefusedStar;
+    case '?': return ApplyProblem::RefusedQuestion;
+    case '"': return ApplyProblem::RefusedQuote;
+    case '<': return ApplyProblem::RefusedLess;
+    case '>': return ApplyProblem::RefusedGreater;
+    default: return ApplyProblem::RefusedBar;
+    }
+}
+
+bool isReservedName(QByteArrayView name) {
+    const qsizetype dot = name.indexOf('.');
+    const QByteArray base = name.first(dot < 0 ? name.size() : dot).toByteArray().toUpper();
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+    return base.size() == 4 && (base.startsWith("COM") || base.startsWith("LPT")) && base[3] >= '1' && base[3] <= '9';
+}
+
+// A field of /proc/self/mountinfo, its escapes (\040 for a space) undone.
+QByteArray unescaped(QByteArrayView field) {
+    QByteArray out;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            out += char(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) | (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
+
+// The line of /proc/self/mountinfo of the mount with that number (or,
+// without one, that device).
+struct MountLine {
+    QByteArray type;     // "fuseblk", "fuse.fusefat", "ext4"
+    QByteArray source;   // a device, an image, a name
+    QByteArray options;  // mount options, then the super block's
+};
+
+std::optional<MountLine> mountLineOf(quint64 mount, dev_t device) {
+    QFile file(QStringLiteral("/proc/self/mountinfo"));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray wanted = QByteArray::number(major(device)) + ':' + QByteArray::number(minor(device));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    // The last mount of a device is the one in sight.
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        const QList<QByteArray> fields = line->split(' ');
+        if (fields.size() < 10 || (mount ? fields[0].toULongLong() != mount : fields[2] != wanted)) continue;
+        const qsizetype dash = fields.indexOf("-");
+        if (dash < 6 || dash + 3 >= fields.size()) continue;
+        return MountLine{fields[dash + 1], unescaped(fields[dash + 2]), fields[5] + ',' + fields[dash + 3]};
+    }
+    return std::nullopt;
+}
+
+// What udev found on a block device ("exfat", "ntfs", "vfat"), as desktops
+// keep it readable for everyone.
+QByteArray udevFileSystem(dev_t device) {
+    QFile file(QStringLiteral("/run/udev/data/b%1:%2").arg(major(device)).arg(minor(device)));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith("E:ID_FS_TYPE=")) return line.mid(13);
+    return {};
+}
+
+// The file-system type of a mount's source (a block device or an image),
+// from udev or, where we may read it, its boot sector.
+QByteArray signatureOfSource(const QByteArray& source) {
+    struct stat info;
+    if (!source.startsWith('/') || stat(source.constData(), &info) != 0) return {};
+    if (S_ISBLK(info.st_mode)) {
+        const QByteArray known = udevFileSystem(info.st_rdev);
+        if (known == "exfat" || known == "ntfs" || known == "vfat") return known;
+    } else if (!S_ISREG(info.st_mode)) {
+        return {};
+    }
+    const int fd = open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return {};
+    char sector[512];
+    const ssize_t got = pread(fd, sector, sizeof sector, 0);
+    close(fd);
+    return got == ssize_t(sizeof sector) ? bootSignature(QByteArrayView(sector, got)) : QByteArray();
+}
+
+}  // namespace
+
+std::optional<ApplyProblem> refusedName(const FileSystemRules& rules, QByteArrayView name) {
+    qsizetype units = 0;
+    for (const char c : name) {
+        const auto byte = uchar(c);
+        if (rules.refusesWindowsCharacters) {
+            if (byte >= 1 && byte < 0x20) return ApplyProblem::RefusedControl;
+            if (std::strchr("\\:*?\"<>|", c) && c != '\0') return refusalOf(c);
+        }
+        if (rules.refusesDelete && byte == 0x7f) return ApplyProblem::RefusedControl;
+        if (rules.refusesNonAscii && byte >= 0x80) return ApplyProblem::RefusedNonAscii;
+        // A character of UTF-8 starts with any byte but 10xxxxxx; one of
+        // four bytes is two UTF-16 units.
+        if ((byte & 0xc0) != 0x80) ++units;
+        if (byte >= 0xf0) ++units;
+    }
+    if (rules.refusesReservedNames && isReservedName(name)) return ApplyProblem::RefusedReservedName;
+    if (rules.refusesTrailingDot && name.endsWith('.')) return ApplyProblem::RefusedTrailingDot;
+    if (rules.refusesTrailingSpace && name.endsWith(' ')) return ApplyProblem::RefusedTrailingSpace;
+    if (rules.units == NameUnits::Bytes && name.size() > rules.maxLength) return ApplyProblem::TooLongBytes;
+    if (rules.units == NameUnits::Utf16 && units > rules.maxLength) return ApplyProblem::TooLongUnits;
+    return std::nullopt;
+}
+
+QByteArray bootSignature(QByteArrayView sector) {
+    if (sector.size() < 512 || uchar(sector[510]) != 0x55 || uchar(sector[511]) != 0xaa) return {};
+    const auto at = [sector](qsizetype offset) { return sector.sliced(offset, 8); };
+    if (at(3) == "EXFAT   ") return "exfat";
+    if (at(3) == "NTFS    ") return "ntfs";
+    if (at(54) == "FAT12   " || at(54) == "FAT16   " || at(82) == "FAT32   ")
+        return "vfat";
+    return {};
+}
+
+FileSystemRules rulesForType(unsigned long statfsType, QByteArrayView mountType, QByteArrayView mountOptions,
+                             QByteArrayView bootSignature, long nameMax) {
+    QByteArrayView kind;
+    switch (statfsType) {
+    case kFatMagic: kind = "vfat"; break;
+    case kExfatMagic: kind = "exfat"; break;
+    case kNtfs3Magic:
+    case kOldNtfsMagic: kind = "ntfs3"; break;
+    case kFuseMagic: {
+        const qsizetype dot = mountType.indexOf('.');
+        kind = dot >= 0 ? kindOfFuseSubtype(mountType.sliced(dot + 1)) : kindOfFuseSignature(bootSignature);
+        break;
+    }
+    default: break;
+    }
+    FileSystemRules rules = rulesOfKind(kind);
+    if (rules.units == NameUnits::Bytes && nameMax > 0) rules.maxLength = int(std::min<long>(nameMax, 1024));
+    // NTFS mounted with Windows' own rules for names (udisks does so).
+    if ((kind == "ntfs-3g" || kind == "ntfs3") && hasOption(mountOptions, "windows_names")) {
+        rules.refusesWindowsCharacters = rules.refusesTrailingDot = rules.refusesTrailingSpace = true;
+        rules.refusesReservedNames = true;
+    }
+    if (kind == "ntfs3" && hasOption(mountOptions, "nocase")) rules.ignoresCase = true;
+    return rules;
+}
+
+FileSystemRules rulesOfFolder(int dirFd) {
+    struct statx info {};
+    if (statx(dirFd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &info) != 0) return {};
+    const dev_t device = makedev(info.stx_dev_major, info.stx_dev_minor);
+    // A device number is given again to a later mount: the mount's own
+    // number tells them apart.
+    const quint64 mount = (info.stx_mask & STATX_MNT_ID) ? info.stx_mnt_id : 0;
+    const std::pair<quint64, quint64> key{quint64(device), mount};
+
+    static std::mutex mutex;
+    static QHash<std::pair<quint64, quint64>, FileSystemRules> known;
+    {
+        const std::lock_guard lock(mutex);
+        if (const auto k = known.constFind(key); k != known.cend()) return *k;
+    }
+    struct statfs fs {};
+    struct statvfs vfs {};
+    if (fstatfs(dirFd, &fs) != 0) return {};
+    const long nameMax = fstatvfs(dirFd, &vfs) == 0 ? long(vfs.f_namemax) : 0;
+    const std::optional<MountLine> line = mountLineOf(mount, device);
+    QByteArray signature;
+    if (line && (line->type == "fuse" || line->type == "fuseblk")) signature = signatureOfSource(line->source);
+    const FileSystemRules rules = rulesForType(static_cast<unsigned long>(fs.f_type), line ? line->type : QByteArray(),
+                                               line ? line->options : QByteArray(), signature, nameMax);
+    const std::lock_guard lock(mutex);
+    known.insert(key, rules);
+    return rules;
+}
+
+}  // namespace kelmora
