@@ -20,6 +20,7 @@ packages=(
   dpkg-dev fakeroot file          # the Debian package: dpkg-shlibdeps, building, checks
   lintian appstream desktop-file-utils  # checks of the package, its metainfo and menu entry
   unicode-data bzip2              # the pinyin generator's reference run (Unihan readings)
+  exfatprogs exfat-fuse ntfs-3g dosfstools fusefat fuse3 btrfs-progs xfsprogs  # tests only: file-system images
 )
 
 missing=()

@@ -6,11 +6,14 @@
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QList>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <tuple>
 
 namespace kelmora {
 namespace {
@@ -150,15 +153,15 @@ QByteArray unescaped(QByteArrayView field) {
     return out;
 }
 
-// The line of /proc/self/mountinfo of the mount with that number (or,
-// without one, that device).
+// The line of /proc/self/mountinfo of the mount of that device.
 struct MountLine {
+    QByteArray mountPoint;
     QByteArray type;     // "fuseblk", "fuse.fusefat", "ext4"
     QByteArray source;   // a device, an image, a name
     QByteArray options;  // mount options, then the super block's
 };
 
-std::optional<MountLine> mountLineOf(quint64 mount, dev_t device) {
+std::optional<MountLine> mountLineOf(dev_t device) {
     QFile file(QStringLiteral("/proc/self/mountinfo"));
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray wanted = QByteArray::number(major(device)) + ':' + QByteArray::number(minor(device));
@@ -166,10 +169,11 @@ std::optional<MountLine> mountLineOf(quint64 mount, dev_t device) {
     // The last mount of a device is the one in sight.
     for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
         const QList<QByteArray> fields = line->split(' ');
-        if (fields.size() < 10 || (mount ? fields[0].toULongLong() != mount : fields[2] != wanted)) continue;
+        if (fields.size() < 10 || fields[2] != wanted) continue;
         const qsizetype dash = fields.indexOf("-");
         if (dash < 6 || dash + 3 >= fields.size()) continue;
-        return MountLine{fields[dash + 1], unescaped(fields[dash + 2]), fields[5] + ',' + fields[dash + 3]};
+        return MountLine{unescaped(fields[4]), fields[dash + 1], unescaped(fields[dash + 2]),
+                         fields[5] + ',' + fields[dash + 3]};
     }
     return std::nullopt;
 }
@@ -201,6 +205,24 @@ QByteArray signatureOfSource(const QByteArray& source) {
     const ssize_t got = pread(fd, sector, sizeof sector, 0);
     close(fd);
     return got == ssize_t(sizeof sector) ? bootSignature(QByteArrayView(sector, got)) : QByteArray();
+}
+
+// The options ntfs-3g was started with for a mount point: it shows them
+// nowhere else (its mount's line in mountinfo lacks windows_names). Read from
+// the command line of the driver's process, which serves that folder.
+QByteArray ntfs3gOptions(const QByteArray& mountPoint) {
+    QByteArray options;
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!pid.front().isDigit()) continue;
+        QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QList<QByteArray> args = file.readAll().split('\0');
+        if (args.isEmpty() || !args[0].contains("ntfs") || !args.contains(mountPoint)) continue;
+        for (qsizetype i = 1; i + 1 < args.size(); ++i)
+            if (args[i] == "-o") options += ',' + args[i + 1];
+    }
+    return options;
 }
 
 }  // namespace
@@ -265,31 +287,42 @@ FileSystemRules rulesForType(unsigned long statfsType, QByteArrayView mountType,
 }
 
 FileSystemRules rulesOfFolder(int dirFd) {
+    // The mount's number that is never given again (Linux 6.8 on), where
+    // the kernel has it: device numbers and the older mount numbers are
+    // given to later mounts, the same loop device to another file system.
+    constexpr unsigned int kUniqueMountId = 0x4000;  // STATX_MNT_ID_UNIQUE
     struct statx info {};
-    if (statx(dirFd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &info) != 0) return {};
-    const dev_t device = makedev(info.stx_dev_major, info.stx_dev_minor);
-    // A device number is given again to a later mount: the mount's own
-    // number tells them apart.
-    const quint64 mount = (info.stx_mask & STATX_MNT_ID) ? info.stx_mnt_id : 0;
-    const std::pair<quint64, quint64> key{quint64(device), mount};
-
-    static std::mutex mutex;
-    static QHash<std::pair<quint64, quint64>, FileSystemRules> known;
-    {
-        const std::lock_guard lock(mutex);
-        if (const auto k = known.constFind(key); k != known.cend()) return *k;
-    }
+    if (statx(dirFd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID | kUniqueMountId, &info) != 0) return {};
     struct statfs fs {};
-    struct statvfs vfs {};
     if (fstatfs(dirFd, &fs) != 0) return {};
+    const dev_t device = makedev(info.stx_dev_major, info.stx_dev_minor);
+    const bool unique = info.stx_mask & kUniqueMountId;
+    const quint64 mount = (info.stx_mask & (STATX_MNT_ID | kUniqueMountId)) ? info.stx_mnt_id : 0;
+    const std::tuple<quint64, quint64, quint64> key{quint64(device), mount, quint64(fs.f_type)};
+
+    // Without a unique number a mount is read anew every time.
+    static std::mutex mutex;
+    static std::map<std::tuple<quint64, quint64, quint64>, FileSystemRules> known;
+    if (unique) {
+        const std::lock_guard lock(mutex);
+        if (const auto k = known.find(key); k != known.end()) return k->second;
+    }
+    struct statvfs vfs {};
     const long nameMax = fstatvfs(dirFd, &vfs) == 0 ? long(vfs.f_namemax) : 0;
-    const std::optional<MountLine> line = mountLineOf(mount, device);
+    const std::optional<MountLine> line = mountLineOf(device);
     QByteArray signature;
     if (line && (line->type == "fuse" || line->type == "fuseblk")) signature = signatureOfSource(line->source);
-    const FileSystemRules rules = rulesForType(static_cast<unsigned long>(fs.f_type), line ? line->type : QByteArray(),
-                                               line ? line->options : QByteArray(), signature, nameMax);
-    const std::lock_guard lock(mutex);
-    known.insert(key, rules);
+    QByteArray options = line ? line->options : QByteArray();
+    FileSystemRules rules = rulesForType(static_cast<unsigned long>(fs.f_type), line ? line->type : QByteArray(),
+                                         options, signature, nameMax);
+    if (line && QByteArrayView(rules.kind) == "ntfs-3g") {
+        options += ntfs3gOptions(line->mountPoint);
+        rules = rulesForType(static_cast<unsigned long>(fs.f_type), line->type, options, signature, nameMax);
+    }
+    if (unique) {
+        const std::lock_guard lock(mutex);
+        known.emplace(key, rules);
+    }
     return rules;
 }
 

@@ -8,6 +8,7 @@
 #include "RecordingUi.h"
 #include "apply/ApplyForecast.h"
 #include "apply/ApplyNewNames.h"
+#include "apply/FileSystemRules.h"
 #include "apply/FolderScan.h"
 #include "apply/ForecastCache.h"
 #include "apply/ForecastWorker.h"
@@ -19,8 +20,32 @@ using namespace kelmora::test;
 namespace kelmora {
 // How a forecast shows in a failed comparison.
 char* toString(const std::optional<ApplyProblem>& problem) {
-    static const char* names[] = {"DuplicateTarget", "TargetExists", "InvalidName",   "SourceMissing", "FolderReadOnly",
-                                  "OthersFile",      "NoNewName",    "FolderChanged", "Refused"};
+    static const char* names[] = {"DuplicateTarget",
+                                  "TargetExists",
+                                  "InvalidName",
+                                  "SourceMissing",
+                                  "FolderReadOnly",
+                                  "OthersFile",
+                                  "NoNewName",
+                                  "FolderChanged",
+                                  "Refused",
+                                  "RefusedBackslash",
+                                  "RefusedColon",
+                                  "RefusedStar",
+                                  "RefusedQuestion",
+                                  "RefusedQuote",
+                                  "RefusedLess",
+                                  "RefusedGreater",
+                                  "RefusedBar",
+                                  "RefusedControl",
+                                  "RefusedNonAscii",
+                                  "RefusedTrailingDot",
+                                  "RefusedTrailingSpace",
+                                  "RefusedReservedName",
+                                  "TooLongBytes",
+                                  "TooLongUnits",
+                                  "TargetExistsAnyCase"};
+    static_assert(std::size(names) == size_t(ApplyProblem::TargetExistsAnyCase) + 1);
     return qstrdup(problem ? names[int(*problem)] : "ok");
 }
 }  // namespace kelmora
@@ -122,9 +147,11 @@ private Q_SLOTS:
         QTest::newRow("target held by a file outside the list")
             << QList<QByteArray>{"a.txt", "taken.txt"} << QStringList{"taken", ""}
             << Problems{ApplyProblem::TargetExists, ApplyProblem::NoNewName};
+        // 300 bytes is too long for the temporary folder's file system, not
+        // for every one (FAT, exFAT and NTFS count 255 UTF-16 units).
         QTest::newRow("invalid names") << QList<QByteArray>{"a.txt", "b.txt", "c.txt"}
                                        << QStringList{"x/y", QString(300, 'n'), "."}
-                                       << Problems{ApplyProblem::InvalidName, ApplyProblem::InvalidName, ok};
+                                       << Problems{ApplyProblem::InvalidName, ApplyProblem::TooLongBytes, ok};
         QTest::newRow("own name is no conflict") << QList<QByteArray>{"a.txt"} << QStringList{"a"} << Problems{ok};
         QTest::newRow("no preview: not renamed, counted as failed")
             << QList<QByteArray>{"a.txt", "b.txt"} << QStringList{"", "a"}
@@ -224,7 +251,7 @@ private Q_SLOTS:
         const QList<QByteArray> none;
         QTest::newRow("x to B where b.txt is, case ignored")
             << true << QList<QByteArray>{"x.txt", "b.txt"} << none << none << QStringList{"x.txt>B"}
-            << Problems{ApplyProblem::TargetExists};
+            << Problems{ApplyProblem::TargetExistsAnyCase};
         QTest::newRow("x to B where b.txt is, case kept")
             << false << QList<QByteArray>{"x.txt", "b.txt"} << none << none << QStringList{"x.txt>B"} << Problems{ok};
         QTest::newRow("a to A: the file's own name")
@@ -239,7 +266,7 @@ private Q_SLOTS:
             << Problems{ApplyProblem::SourceMissing};
         QTest::newRow("letters beyond ASCII fold too")
             << true << QList<QByteArray>{"x.txt", "é.txt"} << none << none << QStringList{"x.txt>É"}
-            << Problems{ApplyProblem::TargetExists};
+            << Problems{ApplyProblem::TargetExistsAnyCase};
         QTest::newRow("two new names that differ in case only")
             << true << QList<QByteArray>{"a.txt", "b.txt"} << none << none << QStringList{"a.txt>N", "b.txt>n"}
             << Problems{ok, ApplyProblem::DuplicateTarget};
@@ -262,6 +289,65 @@ private Q_SLOTS:
         for (const QByteArray& name : files) state.addName(name);
         for (const QByteArray& name : othersFiles) state.othersFiles.insert(nameKey(name, ignoresCase));
         for (const QByteArray& name : multiLinked) state.multiLinked.insert(nameKey(name, ignoresCase));
+        FolderStates folders;
+        folders.byText.insert(*fromFileName("/nowhere/"), 0);
+        folders.states.push_back(state);
+        FileListModel list;
+        for (const QString& row : rows) addRow(list, "/nowhere/", row.section('>', 0, 0).toUtf8(), row.section('>', 1));
+        QCOMPARE(forecast(list, folders), expected);
+    }
+
+    // What a folder's file system refuses, as its type tells: the rows of
+    // one folder, walked with the rules of each kind.
+    void fileSystemRules_data() {
+        QTest::addColumn<QByteArray>("mountType");  // of a FUSE mount, or "ext4"
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<QStringList>("rows");  // "file>new base name", in a folder holding every file
+        QTest::addColumn<Problems>("expected");
+        const QByteArray exfat = "fuseblk.exfat", ntfs = "fuse.ntfs-3g", fat = "fuse.fusefat", ext4 = "ext4";
+        const QString hanzi100 = QString("长").repeated(100), hanzi255 = QString("长").repeated(251);
+        QTest::newRow("exFAT: each refused character")
+            << exfat << QByteArray()
+            << QStringList{"a.txt>a:b", "b.txt>b?", "c.txt>*c", "d.txt>\"d", "e.txt><e", "f.txt>f>", "g.txt>g|",
+                           "h.txt>h\\h", "i.txt>i\x01"}
+            << Problems{ApplyProblem::RefusedColon,    ApplyProblem::RefusedQuestion, ApplyProblem::RefusedStar,
+                        ApplyProblem::RefusedQuote,    ApplyProblem::RefusedLess,     ApplyProblem::RefusedGreater,
+                        ApplyProblem::RefusedBar,      ApplyProblem::RefusedBackslash, ApplyProblem::RefusedControl};
+        QTest::newRow("exFAT: trailing dot and space, reserved names, DEL taken")
+            << exfat << QByteArray() << QStringList{"a>a.", "b>b ", "c>CON", "d.txt>d\x7f"}
+            << Problems{ok, ok, ok, ok};
+        QTest::newRow("exFAT: case only, case collision")
+            << exfat << QByteArray() << QStringList{"a.txt>A", "b.txt>C", "c.txt>Ç"}
+            << Problems{ok, ApplyProblem::TargetExistsAnyCase, ok};
+        QTest::newRow("exFAT: 255 UTF-16 units, not bytes")
+            << exfat << QByteArray()
+            << QStringList{"a.txt>" + hanzi255, "b.txt>" + hanzi255 + "x", "c.txt>" + QString("😀").repeated(126) + "x"}
+            << Problems{ok, ApplyProblem::TooLongUnits, ApplyProblem::TooLongUnits};
+        QTest::newRow("ext4: 255 bytes")
+            << ext4 << QByteArray() << QStringList{"a.txt>" + QString("长").repeated(83), "b.txt>" + hanzi100, "c.txt>a:b"}
+            << Problems{ok, ApplyProblem::TooLongBytes, ok};
+        QTest::newRow("NTFS, POSIX names: characters and case taken, long names")
+            << ntfs << QByteArray() << QStringList{"a.txt>a:b", "b.txt>C", "c.txt>" + hanzi100, "d.txt>CON"}
+            << Problems{ok, ok, ok, ok};
+        QTest::newRow("NTFS with Windows' names")
+            << ntfs << QByteArray("rw,windows_names")
+            << QStringList{"a.txt>a:b", "b>b.", "c>c ", "d.txt>con", "e.txt>LPT1.x", "f.txt>CONIN$"}
+            << Problems{ApplyProblem::RefusedColon, ApplyProblem::RefusedTrailingDot, ApplyProblem::RefusedTrailingSpace,
+                        ApplyProblem::RefusedReservedName, ApplyProblem::RefusedReservedName, ok};
+        QTest::newRow("fusefat: ASCII only")
+            << fat << QByteArray() << QStringList{"a.txt>中文", "b.txt>b\x7f", "c.txt>B"}
+            << Problems{ApplyProblem::RefusedNonAscii, ApplyProblem::RefusedControl, ApplyProblem::TargetExistsAnyCase};
+    }
+    void fileSystemRules() {
+        QFETCH(QByteArray, mountType);
+        QFETCH(QByteArray, options);
+        QFETCH(QStringList, rows);
+        QFETCH(Problems, expected);
+        constexpr unsigned long kFuse = 0x65735546, kExt4 = 0xef53;
+        FolderState state;
+        state.rules = rulesForType(mountType.startsWith("fuse") ? kFuse : kExt4, mountType, options, {}, 255);
+        state.ignoresCase = state.rules.ignoresCase.value_or(false);
+        for (const QString& row : rows) state.addName(row.section('>', 0, 0).toUtf8());
         FolderStates folders;
         folders.byText.insert(*fromFileName("/nowhere/"), 0);
         folders.states.push_back(state);

@@ -10,6 +10,7 @@ using namespace kelmora;
 using namespace kelmora::test;
 
 Q_DECLARE_METATYPE(std::optional<kelmora::NameProblem>)
+Q_DECLARE_METATYPE(kelmora::RenameAbilities)
 
 namespace {
 
@@ -199,37 +200,47 @@ private Q_SLOTS:
         QTest::addColumn<CallErrors>("renameat2ErrorAt");  // single calls
         QTest::addColumn<int>("result");
         QTest::addColumn<QStringList>("after");  // "name=name it had", sorted
+        QTest::addColumn<bool>("inodePerSpelling");  // each spelling of a name is numbered anew (exfat-fuse)
 
         const QList<QByteArray> one{"a.txt"};
         const CallErrors none;
         QTest::newRow("a.txt to A.txt") << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << 0 << 0
-                                        << none << 0 << QStringList{"A.txt=a.txt"};
+                                        << none << 0 << QStringList{"A.txt=a.txt"} << false;
         QTest::newRow("camera file lower-cased")
             << QList<QByteArray>{"IMG_0001.JPG", "IMG_0002.JPG"} << QByteArray() << QByteArray("IMG_0001.JPG")
             << QByteArray("img_0001.jpg") << 0 << 0 << none << 0
-            << QStringList{"IMG_0002.JPG=IMG_0002.JPG", "img_0001.jpg=IMG_0001.JPG"};
+            << QStringList{"IMG_0002.JPG=IMG_0002.JPG", "img_0001.jpg=IMG_0001.JPG"} << false;
         QTest::newRow("another file holds the name but for case")
             << QList<QByteArray>{"x.txt", "b.txt"} << QByteArray() << QByteArray("x.txt") << QByteArray("B.txt") << 0
-            << 0 << none << EEXIST << QStringList{"b.txt=b.txt", "x.txt=x.txt"};
+            << 0 << none << EEXIST << QStringList{"b.txt=b.txt", "x.txt=x.txt"} << false;
         QTest::newRow("a file with a second hard link is two entries")
             << one << QByteArray("other.txt") << QByteArray("a.txt") << QByteArray("A.txt") << 0 << 0 << none << EEXIST
-            << QStringList{"a.txt=a.txt", "other.txt=a.txt"};
+            << QStringList{"a.txt=a.txt", "other.txt=a.txt"} << false;
         // Call 1 is the refused rename, 2 the move to the temporary name, 3
         // the move to the new name, 4 the move back.
         QTest::newRow("first step refused") << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << 0
-                                            << 0 << CallErrors{{2, EACCES}} << EACCES << QStringList{"a.txt=a.txt"};
+                                            << 0 << CallErrors{{2, EACCES}} << EACCES << QStringList{"a.txt=a.txt"} << false;
         QTest::newRow("second step fails: back to the old name")
             << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << 0 << 0 << CallErrors{{3, EIO}}
-            << EIO << QStringList{"a.txt=a.txt"};
+            << EIO << QStringList{"a.txt=a.txt"} << false;
         QTest::newRow("temporary name taken: another one")
             << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << 0 << 0 << CallErrors{{2, EEXIST}}
-            << 0 << QStringList{"A.txt=a.txt"};
+            << 0 << QStringList{"A.txt=a.txt"} << false;
         QTest::newRow("flag refused: through hard links")
             << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << EINVAL << 0 << none << 0
-            << QStringList{"A.txt=a.txt"};
+            << QStringList{"A.txt=a.txt"} << false;
         QTest::newRow("flag refused, no hard links: renames onto placeholders")
             << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << EINVAL << EPERM << none << 0
-            << QStringList{"A.txt=a.txt"};
+            << QStringList{"A.txt=a.txt"} << false;
+        // As exfat-fuse does: without the flag and hard links, the placeholder
+        // for A.txt is refused as taken, and the stat of A.txt gives another
+        // number than that of a.txt. The folder lists a.txt alone.
+        QTest::newRow("numbered anew for each spelling")
+            << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << EINVAL << EPERM << none << 0
+            << QStringList{"A.txt=a.txt"} << true;
+        QTest::newRow("numbered anew, another file holds the name but for case")
+            << QList<QByteArray>{"x.txt", "b.txt"} << QByteArray() << QByteArray("x.txt") << QByteArray("B.txt")
+            << EINVAL << EPERM << none << EEXIST << QStringList{"b.txt=b.txt", "x.txt=x.txt"} << true;
     }
 
     void letterCaseOnly() {
@@ -242,6 +253,7 @@ private Q_SLOTS:
         QFETCH(CallErrors, renameat2ErrorAt);
         QFETCH(int, result);
         QFETCH(QStringList, after);
+        QFETCH(bool, inodePerSpelling);
 
         Folder f;
         for (const QByteArray& name : files) f.add(name);
@@ -251,6 +263,8 @@ private Q_SLOTS:
         fake.renameat2Error = renameat2Error;
         fake.linkError = linkError;
         fake.renameat2ErrorAt = renameat2ErrorAt;
+        if (inodePerSpelling)
+            fake.adjustStat = [](const QByteArray& path, struct stat* info) { info->st_ino = ino_t(qHash(path)); };
 
         QCOMPARE(renameNoReplace(f.pathOf(from), f.pathOf(to), fake), result);
         QStringList found;
@@ -258,6 +272,48 @@ private Q_SLOTS:
         for (auto i = now.cbegin(); i != now.cend(); ++i)
             found << QString::fromUtf8(i.key() + '=' + i.value().mid(int(strlen("content of "))));
         QCOMPARE(found, after);
+    }
+
+    // A folder whose file system refused the flag, or hard links, is not
+    // asked again for the next files of the batch; one known to refuse them
+    // is never asked. Every file is renamed all the same, nothing replaced.
+    void refusedCallsAreNotRepeated_data() {
+        QTest::addColumn<int>("linkError");
+        QTest::addColumn<RenameAbilities>("known");
+        QTest::addColumn<int>("renameat2Calls");
+        QTest::addColumn<int>("linkCalls");
+        QTest::addColumn<int>("plainRenames");
+        // Five renames, then one onto a taken name.
+        QTest::newRow("no flag: hard links") << 0 << RenameAbilities{} << 1 << 6 << 0;
+        QTest::newRow("no flag, no hard links: placeholders") << EPERM << RenameAbilities{} << 1 << 1 << 5;
+        QTest::newRow("known from the type") << EPERM << RenameAbilities{false, false} << 0 << 0 << 5;
+        QTest::newRow("a file at its most links tells nothing of the others")
+            << EMLINK << RenameAbilities{} << 1 << 6 << 5;
+    }
+    void refusedCallsAreNotRepeated() {
+        QFETCH(int, linkError);
+        QFETCH(RenameAbilities, known);
+        QFETCH(int, renameat2Calls);
+        QFETCH(int, linkCalls);
+        QFETCH(int, plainRenames);
+        Folder f;
+        for (int i = 0; i < 5; ++i) f.add("f" + QByteArray::number(i));
+        f.add("taken");
+        const Snapshot before = f.snapshot();
+        FakeSystem fake;
+        fake.renameat2Error = EINVAL;
+        fake.linkError = linkError;
+        RenameAbilities folder = known;
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(renameNoReplace(AT_FDCWD, f.pathOf("f" + QByteArray::number(i)),
+                                     f.pathOf("g" + QByteArray::number(i)), fake, folder),
+                     0);
+        QCOMPARE(renameNoReplace(AT_FDCWD, f.pathOf("g0"), f.pathOf("taken"), fake, folder), EEXIST);
+        QCOMPARE(fake.renameat2Calls, renameat2Calls);
+        QCOMPARE(fake.linkCalls, linkCalls);
+        QCOMPARE(fake.renameCalls, plainRenames);
+        QVERIFY(sameContents(before, f.snapshot()));
+        QCOMPARE(f.snapshot().value("taken"), QByteArray("content of taken"));
     }
 
     // In a sticky folder (like /tmp) the kernel lets only root and the owners
