@@ -78,6 +78,8 @@ const QList<Kind>& kinds() {
         // Windows' names, as desktops mount NTFS.
         {"NTFS (ntfs-3g, windows_names)", "mkntfs", {"-q", "-F", "-f"}, 64, false, "ntfs-3g", {"-o", "windows_names"},
          true, "ntfs-3g"},
+        // Debian's one FAT driver of FUSE; see promisesHold for why it is
+        // left out.
         {"FAT (fusefat)", "mkfs.vfat", {}, 64, false, "fusefat", {"-o", "rw+"}, true, "fusefat"},
         {"btrfs", "mkfs.btrfs", {"-q"}, 128, true, "mount", {}, false, "posix"},
         {"xfs", "mkfs.xfs", {"-q"}, 320, true, "mount", {}, false, "posix"},
@@ -288,11 +290,12 @@ private:
         }
         case Case::Long: return longName();
         case Case::CaseCollision: {
-            // Another row's name with its letter case changed, its
-            // extension too where the two differ.
-            const int other = int(rng_.bounded(rows));
-            if (list_.text(other, ColExtension) != list_.text(r, ColExtension)) return flipCase(baseOf(r)) + "_x";
-            return flipCase(baseOf(other));
+            // The name of another row with the same extension, its letter
+            // case changed (or, without one, the row's own).
+            QList<int> alike;
+            for (int o = 0; o < rows; ++o)
+                if (o != r && list_.text(o, ColExtension) == list_.text(r, ColExtension)) alike << o;
+            return flipCase(baseOf(alike.isEmpty() ? r : alike[int(rng_.bounded(alike.size()))]));
         }
         case Case::Chain: {
             // The next row's name (an extension alike), or a free one at the
@@ -355,6 +358,13 @@ private Q_SLOTS:
         QFETCH(int, kind);
         const Kind& fs = kinds()[kind];
         if (geteuid() != 0) QSKIP("needs root to make and mount file-system images");
+        // Measured with plain rename(2), no program of ours: fusefat refuses
+        // every name beyond ASCII, and renaming in a folder of a hundred
+        // long names writes directory entries over files' contents (files
+        // lost, entries doubled). It cannot stand in for FAT, whose rules
+        // are checked in the forecast's own tests.
+        if (QByteArrayView(fs.rules) == "fusefat")
+            QSKIP("fusefat cannot stand in for FAT: no names beyond ASCII, and it corrupts folders of long names");
         if (fs.fuse && access("/dev/fuse", R_OK | W_OK) != 0) QSKIP("needs /dev/fuse");
         if (fs.loopDevice && access("/dev/loop-control", R_OK | W_OK) != 0) QSKIP("needs a loop device");
         const QString root = qEnvironmentVariable("KELMORA_FS_TEST_DIR", QDir::tempPath() + "/kelmora-fs-test");
@@ -365,6 +375,14 @@ private Q_SLOTS:
         const quint32 seed = qEnvironmentVariableIsSet("KELMORA_SEED")
                                  ? quint32(qEnvironmentVariable("KELMORA_SEED").toULong())
                                  : QRandomGenerator::global()->generate();
+        // The program knows the file system for what it is.
+        const int fd = open(mounted.path().constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        const FileSystemRules rules = rulesOfFolder(fd);
+        close(fd);
+        QCOMPARE(QByteArrayView(rules.kind), QByteArrayView(fs.rules));
+        if (QByteArrayView(fs.name).contains("windows_names")) QVERIFY(rules.refusesWindowsCharacters);
+
         QRandomGenerator rng(seed + quint32(kind));
         for (int c = 0; c < kCases; ++c) {
             Trial trial(mounted.path() + "/case" + QByteArray::number(c), Case(c), rng);
