@@ -90,7 +90,7 @@ private:
     Batch& batch_;
     const std::function<void(const PlanStep&, bool)>& outcome_;
     std::vector<int> fds_;
-    std::vector<FileSystemRules> rules_;       // per plan folder
+    std::vector<FileSystemRules> rules_;      // per plan folder
     std::vector<RenameAbilities> abilities_;  // per plan folder: learned during the batch
     QHash<FolderId, int> identities_;
 };

@@ -19,11 +19,11 @@ namespace kelmora {
 namespace {
 
 // The types statfs gives for the file systems with rules of their own.
-constexpr unsigned long kFatMagic = 0x4d44;         // vfat, msdos
-constexpr unsigned long kExfatMagic = 0x2011bab0;   // the kernel's exFAT
-constexpr unsigned long kNtfs3Magic = 0x7366746e;   // the kernel's NTFS (ntfs3)
-constexpr unsigned long kOldNtfsMagic = 0x5346544e; // the kernel's older NTFS driver
-constexpr unsigned long kFuseMagic = 0x65735546;    // any FUSE file system
+constexpr unsigned long kFatMagic = 0x4d44;          // vfat, msdos
+constexpr unsigned long kExfatMagic = 0x2011bab0;    // the kernel's exFAT
+constexpr unsigned long kNtfs3Magic = 0x7366746e;    // the kernel's NTFS (ntfs3)
+constexpr unsigned long kOldNtfsMagic = 0x5346544e;  // the kernel's older NTFS driver
+constexpr unsigned long kFuseMagic = 0x65735546;     // any FUSE file system
 
 // The rules of a file system kind that Windows and cameras write: a name
 // counts 255 UTF-16 units, and hard links are unknown to it.
@@ -255,8 +255,7 @@ QByteArray bootSignature(QByteArrayView sector) {
     const auto at = [sector](qsizetype offset) { return sector.sliced(offset, 8); };
     if (at(3) == "EXFAT   ") return "exfat";
     if (at(3) == "NTFS    ") return "ntfs";
-    if (at(54) == "FAT12   " || at(54) == "FAT16   " || at(82) == "FAT32   ")
-        return "vfat";
+    if (at(54) == "FAT12   " || at(54) == "FAT16   " || at(82) == "FAT32   ") return "vfat";
     return {};
 }
 

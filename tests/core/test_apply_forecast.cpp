@@ -20,31 +20,12 @@ using namespace kelmora::test;
 namespace kelmora {
 // How a forecast shows in a failed comparison.
 char* toString(const std::optional<ApplyProblem>& problem) {
-    static const char* names[] = {"DuplicateTarget",
-                                  "TargetExists",
-                                  "InvalidName",
-                                  "SourceMissing",
-                                  "FolderReadOnly",
-                                  "OthersFile",
-                                  "NoNewName",
-                                  "FolderChanged",
-                                  "Refused",
-                                  "RefusedBackslash",
-                                  "RefusedColon",
-                                  "RefusedStar",
-                                  "RefusedQuestion",
-                                  "RefusedQuote",
-                                  "RefusedLess",
-                                  "RefusedGreater",
-                                  "RefusedBar",
-                                  "RefusedControl",
-                                  "RefusedNonAscii",
-                                  "RefusedTrailingDot",
-                                  "RefusedTrailingSpace",
-                                  "RefusedReservedName",
-                                  "TooLongBytes",
-                                  "TooLongUnits",
-                                  "TargetExistsAnyCase"};
+    static const char* names[] = {
+        "DuplicateTarget",      "TargetExists",        "InvalidName",     "SourceMissing",   "FolderReadOnly",
+        "OthersFile",           "NoNewName",           "FolderChanged",   "Refused",         "RefusedBackslash",
+        "RefusedColon",         "RefusedStar",         "RefusedQuestion", "RefusedQuote",    "RefusedLess",
+        "RefusedGreater",       "RefusedBar",          "RefusedControl",  "RefusedNonAscii", "RefusedTrailingDot",
+        "RefusedTrailingSpace", "RefusedReservedName", "TooLongBytes",    "TooLongUnits",    "TargetExistsAnyCase"};
     static_assert(std::size(names) == size_t(ApplyProblem::TargetExistsAnyCase) + 1);
     return qstrdup(problem ? names[int(*problem)] : "ok");
 }
@@ -307,15 +288,13 @@ private Q_SLOTS:
         const QByteArray exfat = "fuseblk.exfat", ntfs = "fuse.ntfs-3g", fat = "fuse.fusefat", ext4 = "ext4";
         const QString hanzi100 = QString("长").repeated(100), hanzi255 = QString("长").repeated(251);
         QTest::newRow("exFAT: each refused character")
-            << exfat << QByteArray()
-            << QStringList{"a.txt>a:b", "b.txt>b?", "c.txt>*c", "d.txt>\"d", "e.txt><e", "f.txt>f>", "g.txt>g|",
-                           "h.txt>h\\h", "i.txt>i\x01"}
-            << Problems{ApplyProblem::RefusedColon,    ApplyProblem::RefusedQuestion, ApplyProblem::RefusedStar,
-                        ApplyProblem::RefusedQuote,    ApplyProblem::RefusedLess,     ApplyProblem::RefusedGreater,
-                        ApplyProblem::RefusedBar,      ApplyProblem::RefusedBackslash, ApplyProblem::RefusedControl};
+            << exfat << QByteArray() << QStringList{"a.txt>a:b", "b.txt>b?", "c.txt>*c",   "d.txt>\"d",  "e.txt><e",
+                                                    "f.txt>f>",  "g.txt>g|", "h.txt>h\\h", "i.txt>i\x01"}
+            << Problems{ApplyProblem::RefusedColon, ApplyProblem::RefusedQuestion,  ApplyProblem::RefusedStar,
+                        ApplyProblem::RefusedQuote, ApplyProblem::RefusedLess,      ApplyProblem::RefusedGreater,
+                        ApplyProblem::RefusedBar,   ApplyProblem::RefusedBackslash, ApplyProblem::RefusedControl};
         QTest::newRow("exFAT: trailing dot and space, reserved names, DEL taken")
-            << exfat << QByteArray() << QStringList{"a>a.", "b>b ", "c>CON", "d.txt>d\x7f"}
-            << Problems{ok, ok, ok, ok};
+            << exfat << QByteArray() << QStringList{"a>a.", "b>b ", "c>CON", "d.txt>d\x7f"} << Problems{ok, ok, ok, ok};
         QTest::newRow("exFAT: case only, case collision")
             << exfat << QByteArray() << QStringList{"a.txt>A", "b.txt>C", "c.txt>Ç"}
             << Problems{ok, ApplyProblem::TargetExistsAnyCase, ok};
@@ -323,17 +302,19 @@ private Q_SLOTS:
             << exfat << QByteArray()
             << QStringList{"a.txt>" + hanzi255, "b.txt>" + hanzi255 + "x", "c.txt>" + QString("😀").repeated(126) + "x"}
             << Problems{ok, ApplyProblem::TooLongUnits, ApplyProblem::TooLongUnits};
-        QTest::newRow("ext4: 255 bytes")
-            << ext4 << QByteArray() << QStringList{"a.txt>" + QString("长").repeated(83), "b.txt>" + hanzi100, "c.txt>a:b"}
-            << Problems{ok, ApplyProblem::TooLongBytes, ok};
+        QTest::newRow("ext4: 255 bytes") << ext4 << QByteArray()
+                                         << QStringList{"a.txt>" + QString("长").repeated(83), "b.txt>" + hanzi100,
+                                                        "c.txt>a:b"}
+                                         << Problems{ok, ApplyProblem::TooLongBytes, ok};
         QTest::newRow("NTFS, POSIX names: characters and case taken, long names")
             << ntfs << QByteArray() << QStringList{"a.txt>a:b", "b.txt>C", "c.txt>" + hanzi100, "d.txt>CON"}
             << Problems{ok, ok, ok, ok};
         QTest::newRow("NTFS with Windows' names")
             << ntfs << QByteArray("rw,windows_names")
             << QStringList{"a.txt>a:b", "b>b.", "c>c ", "d.txt>con", "e.txt>LPT1.x", "f.txt>CONIN$"}
-            << Problems{ApplyProblem::RefusedColon, ApplyProblem::RefusedTrailingDot, ApplyProblem::RefusedTrailingSpace,
-                        ApplyProblem::RefusedReservedName, ApplyProblem::RefusedReservedName, ok};
+            << Problems{ApplyProblem::RefusedColon,         ApplyProblem::RefusedTrailingDot,
+                        ApplyProblem::RefusedTrailingSpace, ApplyProblem::RefusedReservedName,
+                        ApplyProblem::RefusedReservedName,  ok};
         QTest::newRow("fusefat: ASCII only")
             << fat << QByteArray() << QStringList{"a.txt>中文", "b.txt>b\x7f", "c.txt>B"}
             << Problems{ApplyProblem::RefusedNonAscii, ApplyProblem::RefusedControl, ApplyProblem::TargetExistsAnyCase};

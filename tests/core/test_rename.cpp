@@ -199,7 +199,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("linkError");
         QTest::addColumn<CallErrors>("renameat2ErrorAt");  // single calls
         QTest::addColumn<int>("result");
-        QTest::addColumn<QStringList>("after");  // "name=name it had", sorted
+        QTest::addColumn<QStringList>("after");      // "name=name it had", sorted
         QTest::addColumn<bool>("inodePerSpelling");  // each spelling of a name is numbered anew (exfat-fuse)
 
         const QList<QByteArray> one{"a.txt"};
@@ -218,8 +218,9 @@ private Q_SLOTS:
             << QStringList{"a.txt=a.txt", "other.txt=a.txt"} << false;
         // Call 1 is the refused rename, 2 the move to the temporary name, 3
         // the move to the new name, 4 the move back.
-        QTest::newRow("first step refused") << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << 0
-                                            << 0 << CallErrors{{2, EACCES}} << EACCES << QStringList{"a.txt=a.txt"} << false;
+        QTest::newRow("first step refused")
+            << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << 0 << 0 << CallErrors{{2, EACCES}}
+            << EACCES << QStringList{"a.txt=a.txt"} << false;
         QTest::newRow("second step fails: back to the old name")
             << one << QByteArray() << QByteArray("a.txt") << QByteArray("A.txt") << 0 << 0 << CallErrors{{3, EIO}}
             << EIO << QStringList{"a.txt=a.txt"} << false;

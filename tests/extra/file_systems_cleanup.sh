@@ -12,5 +12,8 @@ if command -v losetup >/dev/null; then
   losetup -n -l -O NAME,BACK-FILE 2>/dev/null | awk -v root="$root/" 'index($2, root) == 1 { print $1 }' |
     while read -r device; do losetup -d "$device"; done
 fi
-rm -rf "$root"
+# Removed only once nothing is mounted there any more.
+if ! awk -v root="$root/" 'index($5, root) == 1 { found = 1 } END { exit !found }' /proc/self/mountinfo; then
+  rm -rf "$root"
+fi
 exit 0

@@ -76,8 +76,15 @@ const QList<Kind>& kinds() {
         {"exFAT (exfat-fuse)", "mkfs.exfat", {}, 64, true, "mount.exfat-fuse", {}, true, "exfat-fuse"},
         {"NTFS (ntfs-3g)", "mkntfs", {"-q", "-F", "-f"}, 64, false, "ntfs-3g", {}, true, "ntfs-3g"},
         // Windows' names, as desktops mount NTFS.
-        {"NTFS (ntfs-3g, windows_names)", "mkntfs", {"-q", "-F", "-f"}, 64, false, "ntfs-3g", {"-o", "windows_names"},
-         true, "ntfs-3g"},
+        {"NTFS (ntfs-3g, windows_names)",
+         "mkntfs",
+         {"-q", "-F", "-f"},
+         64,
+         false,
+         "ntfs-3g",
+         {"-o", "windows_names"},
+         true,
+         "ntfs-3g"},
         // Debian's one FAT driver of FUSE; see promisesHold for why it is
         // left out.
         {"FAT (fusefat)", "mkfs.vfat", {}, 64, false, "fusefat", {"-o", "rw+"}, true, "fusefat"},
@@ -102,8 +109,8 @@ public:
         if (mounted_) {
             const QString fusermount = tool("fusermount3").isEmpty() ? tool("fusermount") : tool("fusermount3");
             for (int attempt = 0; attempt < 20 && mounted_; ++attempt) {
-                mounted_ = kind_.fuse ? run(fusermount, {"-u", mountPoint_}) != 0
-                                      : run(tool("umount"), {mountPoint_}) != 0;
+                mounted_ =
+                    kind_.fuse ? run(fusermount, {"-u", mountPoint_}) != 0 : run(tool("umount"), {mountPoint_}) != 0;
                 if (mounted_) QThread::msleep(100);
             }
             if (mounted_) run(tool("umount"), {"-l", mountPoint_});
@@ -147,8 +154,8 @@ private:
 };
 
 enum class Case { Prefix, CaseOnly, Refused, Long, CaseCollision, Chain, Mixed };
-const char* const kCaseNames[] = {"prefix", "case only", "refused characters", "long names", "case collision", "chain",
-                                  "mixed"};
+const char* const kCaseNames[] = {"prefix", "case only", "refused characters", "long names", "case collision",
+                                  "chain",  "mixed"};
 constexpr int kCases = 7;
 
 // One line of the table.
@@ -310,7 +317,8 @@ private:
     }
 
     void preview() {
-        for (int r = 0; r < list_.count(); ++r) contentOf_.insert(r, readFile(folder_ + '/' + *toFileName(list_.text(r, ColLoadedName))));
+        for (int r = 0; r < list_.count(); ++r)
+            contentOf_.insert(r, readFile(folder_ + '/' + *toFileName(list_.text(r, ColLoadedName))));
         if (c(Case::Chain) && rng_.bounded(2)) {
             // The chain the other way round: each row takes the name of the
             // one before it, which has moved on by then.
@@ -344,9 +352,10 @@ class TestFileSystems : public QObject {
 private Q_SLOTS:
     void cleanupTestCase() {
         if (!table().isEmpty())
-            qInfo("\n| file system | case | rows | marked | failed | disagreeing | lost | restore failed |\n"
-                  "|---|---|---|---|---|---|---|---|\n%s",
-                  qPrintable(table()));
+            qInfo(
+                "\n| file system | case | rows | marked | failed | disagreeing | lost | restore failed |\n"
+                "|---|---|---|---|---|---|---|---|\n%s",
+                qPrintable(table()));
     }
 
     void promisesHold_data() {
