@@ -194,7 +194,7 @@ QByteArray signatureOfSource(const QByteArray& source) {
     struct stat info;
     if (!source.startsWith('/') || stat(source.constData(), &info) != 0) return {};
     if (S_ISBLK(info.st_mode)) {
-        const QByteArray known = udevFileSystem(info.st_rdev);
+        QByteArray known = udevFileSystem(info.st_rdev);
         if (known == "exfat" || known == "ntfs" || known == "vfat") return known;
     } else if (!S_ISREG(info.st_mode)) {
         return {};
