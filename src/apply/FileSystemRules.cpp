@@ -25,72 +25,56 @@ constexpr unsigned long kNtfs3Magic = 0x7366746e;    // the kernel's NTFS (ntfs3
 constexpr unsigned long kOldNtfsMagic = 0x5346544e;  // the kernel's older NTFS driver
 constexpr unsigned long kFuseMagic = 0x65735546;     // any FUSE file system
 
-// The rules of a file system kind that Windows and cameras write: a name
-// counts 255 UTF-16 units, and hard links are unknown to it.
-FileSystemRules windowsKind(const char* kind, bool refusesCharacters) {
-    FileSystemRules r;
-    r.kind = kind;
-    r.refusesWindowsCharacters = refusesCharacters;
-    r.units = NameUnits::Utf16;
-    r.maxLength = 255;
-    r.hardLinks = false;
-    return r;
-}
-
 // The table: each kind of file system and its rules, as measured on its
 // driver where the machines have one (exfat-fuse, ntfs-3g, fusefat), and as
-// the kernel drivers are written where they have none.
+// the kernel's drivers are written where they have none. Names count 255
+// UTF-16 units on all of them.
+//   windows: refuses \ : * ? " < > | and U+0001 to U+001F
+//   dot, space: refuses a name ending in '.' or ' ' (the kernel's FAT and
+//     exFAT drop a trailing '.', the file would get another name than its row)
+//   case, flag, links: ignores letter case, takes RENAME_NOREPLACE, takes
+//     hard links (-1: not known, the folder or the first call tells)
+struct Kind {
+    const char* kind;
+    bool windows, del, nonAscii, dot, space;
+    int ignoresCase, noReplaceFlag, hardLinks;
+};
+constexpr int kUnknown = -1;
+// clang-format off
+constexpr Kind kKinds[] = {
+    // kind          windows del    nonAscii dot    space  case      flag      links
+    {"vfat",         true,   false, false,   true,  true,  1,        kUnknown, 0},
+    {"exfat",        true,   false, false,   true,  false, 1,        kUnknown, 0},
+    // Keeps trailing dots and spaces, takes reserved names, refuses the
+    // characters with ENOENT, folds case beyond ASCII too.
+    {"exfat-fuse",   true,   false, false,   false, false, 1,        0,        0},
+    // A FAT driver of FUSE that gives no name of its own.
+    {"fat-fuse",     true,   false, false,   false, false, 1,        0,        0},
+    // Takes ASCII names only (EPERM for the rest, DEL included).
+    {"fusefat",      true,   true,  true,    false, false, 1,        0,        0},
+    // Its POSIX name space: any character but '/', letter case counts.
+    {"ntfs-3g",      false,  false, false,   false, false, 0,        0,        1},
+    {"ntfs3",        false,  false, false,   false, false, kUnknown, kUnknown, 1},
+};
+// clang-format on
+
+std::optional<bool> known(int value) { return value == kUnknown ? std::nullopt : std::optional<bool>(value != 0); }
+
 FileSystemRules rulesOfKind(QByteArrayView kind) {
-    if (kind == "vfat") {
-        // The kernel's FAT drops a trailing '.' (the file would get another
-        // name than the row shows) and refuses a trailing space.
-        FileSystemRules r = windowsKind("vfat", true);
-        r.refusesTrailingDot = r.refusesTrailingSpace = true;
-        r.ignoresCase = true;
-        return r;
-    }
-    if (kind == "exfat") {
-        // The kernel's exFAT drops a trailing '.' too.
-        FileSystemRules r = windowsKind("exfat", true);
-        r.refusesTrailingDot = true;
-        r.ignoresCase = true;
-        return r;
-    }
-    if (kind == "exfat-fuse") {
-        // Keeps trailing dots and spaces and takes reserved names; refuses
-        // the characters with ENOENT; folds case beyond ASCII too.
-        FileSystemRules r = windowsKind("exfat-fuse", true);
-        r.ignoresCase = true;
-        r.noReplaceFlag = false;
-        return r;
-    }
-    if (kind == "fat-fuse") {
-        // A FAT driver of FUSE with no name of its own.
-        FileSystemRules r = windowsKind("fat-fuse", true);
-        r.ignoresCase = true;
-        r.noReplaceFlag = false;
-        return r;
-    }
-    if (kind == "fusefat") {
-        // Takes ASCII names only: every other character is refused (EPERM),
-        // DEL included.
-        FileSystemRules r = windowsKind("fusefat", true);
-        r.refusesDelete = r.refusesNonAscii = true;
-        r.ignoresCase = true;
-        r.noReplaceFlag = false;
-        return r;
-    }
-    if (kind == "ntfs-3g") {
-        // Its POSIX namespace: any character but '/', letter case counts.
-        FileSystemRules r = windowsKind("ntfs-3g", false);
-        r.ignoresCase = false;
-        r.noReplaceFlag = false;
-        r.hardLinks = true;
-        return r;
-    }
-    if (kind == "ntfs3") {
-        FileSystemRules r = windowsKind("ntfs3", false);
-        r.hardLinks = true;
+    for (const Kind& k : kKinds) {
+        if (kind != k.kind) continue;
+        FileSystemRules r;
+        r.kind = k.kind;
+        r.refusesWindowsCharacters = k.windows;
+        r.refusesDelete = k.del;
+        r.refusesNonAscii = k.nonAscii;
+        r.refusesTrailingDot = k.dot;
+        r.refusesTrailingSpace = k.space;
+        r.units = NameUnits::Utf16;
+        r.maxLength = 255;
+        r.ignoresCase = known(k.ignoresCase);
+        r.noReplaceFlag = known(k.noReplaceFlag);
+        r.hardLinks = known(k.hardLinks);
         return r;
     }
     return {};
