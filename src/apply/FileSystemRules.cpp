@@ -283,16 +283,28 @@ FileSystemRules rulesOfFolder(int dirFd) {
     const quint64 mount = (info.stx_mask & (STATX_MNT_ID | kUniqueMountId)) ? info.stx_mnt_id : 0;
     const std::tuple<quint64, quint64, quint64> key{quint64(device), mount, quint64(fs.f_type)};
 
-    // Without a unique number a mount is read anew every time.
+    // What was learned of a mount, with its line of mountinfo: without a
+    // unique number, a mount is the one learned while its line is the same.
+    struct Learned {
+        QByteArray line;
+        FileSystemRules rules;
+    };
     static std::mutex mutex;
-    static std::map<std::tuple<quint64, quint64, quint64>, FileSystemRules> known;
-    if (unique) {
+    static std::map<std::tuple<quint64, quint64, quint64>, Learned> learned;
+    const auto knownAs = [&key](const QByteArray* line) -> std::optional<FileSystemRules> {
         const std::lock_guard lock(mutex);
-        if (const auto k = known.find(key); k != known.end()) return k->second;
-    }
+        const auto k = learned.find(key);
+        if (k == learned.end() || (line && k->second.line != *line)) return std::nullopt;
+        return k->second.rules;
+    };
+    if (unique)
+        if (const std::optional<FileSystemRules> rules = knownAs(nullptr)) return *rules;
+
+    const std::optional<MountLine> line = mountLineOf(device);
+    const QByteArray lineText = line ? line->type + ' ' + line->source + ' ' + line->options : QByteArray();
+    if (const std::optional<FileSystemRules> rules = knownAs(&lineText)) return *rules;
     struct statvfs vfs {};
     const long nameMax = fstatvfs(dirFd, &vfs) == 0 ? long(vfs.f_namemax) : 0;
-    const std::optional<MountLine> line = mountLineOf(device);
     QByteArray signature;
     if (line && (line->type == "fuse" || line->type == "fuseblk")) signature = signatureOfSource(line->source);
     QByteArray options = line ? line->options : QByteArray();
@@ -302,10 +314,8 @@ FileSystemRules rulesOfFolder(int dirFd) {
         options += ntfs3gOptions(line->mountPoint);
         rules = rulesForType(static_cast<unsigned long>(fs.f_type), line->type, options, signature, nameMax);
     }
-    if (unique) {
-        const std::lock_guard lock(mutex);
-        known.emplace(key, rules);
-    }
+    const std::lock_guard lock(mutex);
+    learned[key] = Learned{lineText, rules};
     return rules;
 }
 
