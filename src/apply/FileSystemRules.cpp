@@ -266,6 +266,8 @@ FileSystemRules rulesForType(unsigned long statfsType, QByteArrayView mountType,
         rules.refusesReservedNames = true;
     }
     if (kind == "ntfs3" && hasOption(mountOptions, "nocase")) rules.ignoresCase = true;
+    // The kernel's exFAT told to keep a trailing dot.
+    if (kind == "exfat" && hasOption(mountOptions, "keep_last_dots")) rules.refusesTrailingDot = false;
     return rules;
 }
 

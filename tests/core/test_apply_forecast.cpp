@@ -315,6 +315,11 @@ private Q_SLOTS:
             << Problems{ApplyProblem::RefusedColon,         ApplyProblem::RefusedTrailingDot,
                         ApplyProblem::RefusedTrailingSpace, ApplyProblem::RefusedReservedName,
                         ApplyProblem::RefusedReservedName,  ok};
+        QTest::newRow("the kernel's exFAT drops a trailing dot, unless told to keep it")
+            << QByteArray("exfat") << QByteArray("rw") << QStringList{"a>a.", "b.txt>b?"}
+            << Problems{ApplyProblem::RefusedTrailingDot, ApplyProblem::RefusedQuestion};
+        QTest::newRow("the kernel's exFAT keeping dots")
+            << QByteArray("exfat") << QByteArray("rw,keep_last_dots") << QStringList{"a>a."} << Problems{ok};
         QTest::newRow("fusefat: ASCII only")
             << fat << QByteArray() << QStringList{"a.txt>中文", "b.txt>b\x7f", "c.txt>B"}
             << Problems{ApplyProblem::RefusedNonAscii, ApplyProblem::RefusedControl, ApplyProblem::TargetExistsAnyCase};
@@ -324,9 +329,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, options);
         QFETCH(QStringList, rows);
         QFETCH(Problems, expected);
-        constexpr unsigned long kFuse = 0x65735546, kExt4 = 0xef53;
+        constexpr unsigned long kFuse = 0x65735546, kExt4 = 0xef53, kExfat = 0x2011bab0;
+        const unsigned long type = mountType.startsWith("fuse") ? kFuse : mountType == "exfat" ? kExfat : kExt4;
         FolderState state;
-        state.rules = rulesForType(mountType.startsWith("fuse") ? kFuse : kExt4, mountType, options, {}, 255);
+        state.rules = rulesForType(type, mountType, options, {}, 255);
         state.ignoresCase = state.rules.ignoresCase.value_or(false);
         for (const QString& row : rows) state.addName(row.section('>', 0, 0).toUtf8());
         FolderStates folders;
