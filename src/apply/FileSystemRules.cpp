@@ -8,7 +8,6 @@
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QList>
 #include <cstring>
 #include <map>
