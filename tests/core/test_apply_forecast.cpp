@@ -343,6 +343,59 @@ private Q_SLOTS:
         QCOMPARE(forecast(list, folders), expected);
     }
 
+    // Which rules a file system gets from what identifies it: statfs's
+    // type, the mount's type, its options, its boot sector.
+    void whichRules_data() {
+        QTest::addColumn<qulonglong>("statfsType");
+        QTest::addColumn<QByteArray>("mountType");
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<QByteArray>("sector");  // "exfat", "ntfs", "fat32" or "" for a boot sector of that kind
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<bool>("windowsCharacters");
+        constexpr qulonglong fuse = 0x65735546;
+        QTest::newRow("ext4") << 0xef53ULL << QByteArray("ext4") << QByteArray("rw") << QByteArray()
+                              << QByteArray("posix") << false;
+        QTest::newRow("the kernel's FAT")
+            << 0x4d44ULL << QByteArray("vfat") << QByteArray() << QByteArray() << QByteArray("vfat") << true;
+        QTest::newRow("the kernel's exFAT")
+            << 0x2011bab0ULL << QByteArray("exfat") << QByteArray() << QByteArray() << QByteArray("exfat") << true;
+        QTest::newRow("ntfs3 with Windows' names")
+            << 0x7366746eULL << QByteArray("ntfs3") << QByteArray("rw,windows_names") << QByteArray()
+            << QByteArray("ntfs3") << true;
+        QTest::newRow("FUSE subtype") << fuse << QByteArray("fuseblk.exfat") << QByteArray() << QByteArray()
+                                      << QByteArray("exfat-fuse") << true;
+        QTest::newRow("fuseblk, exFAT boot sector")
+            << fuse << QByteArray("fuseblk") << QByteArray() << QByteArray("exfat") << QByteArray("exfat-fuse") << true;
+        QTest::newRow("fuse, NTFS boot sector")
+            << fuse << QByteArray("fuse") << QByteArray() << QByteArray("ntfs") << QByteArray("ntfs-3g") << false;
+        QTest::newRow("fuseblk, FAT32 boot sector")
+            << fuse << QByteArray("fuseblk") << QByteArray() << QByteArray("fat32") << QByteArray("fat-fuse") << true;
+        QTest::newRow("FUSE, nothing known")
+            << fuse << QByteArray("fuse.sshfs") << QByteArray() << QByteArray() << QByteArray("posix") << false;
+    }
+    void whichRules() {
+        QFETCH(qulonglong, statfsType);
+        QFETCH(QByteArray, mountType);
+        QFETCH(QByteArray, options);
+        QFETCH(QByteArray, sector);
+        QFETCH(QByteArray, kind);
+        QFETCH(bool, windowsCharacters);
+        QByteArray boot(512, '\0');
+        boot[510] = char(0x55);
+        boot[511] = char(0xaa);
+        if (sector == "exfat") boot.replace(3, 8, "EXFAT   ");
+        if (sector == "ntfs") boot.replace(3, 8, "NTFS    ");
+        if (sector == "fat32") boot.replace(82, 8, "FAT32   ");
+        const QByteArray signature = sector.isEmpty() ? QByteArray() : bootSignature(boot);
+        QCOMPARE(signature.isEmpty(), sector.isEmpty());
+        const FileSystemRules rules = rulesForType(statfsType, mountType, options, signature, 255);
+        QCOMPARE(QByteArray(rules.kind), kind);
+        QCOMPARE(rules.refusesWindowsCharacters, windowsCharacters);
+        // A sector without the closing signature shows nothing.
+        boot[511] = 0;
+        QCOMPARE(bootSignature(boot), QByteArray());
+    }
+
     // A folder's listing as the forecast holds it: every name once, found
     // again byte for byte and nothing else, in a set large enough to grow
     // several times; a copy changed afterwards leaves the original alone.
