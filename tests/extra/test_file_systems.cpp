@@ -1,8 +1,9 @@
 // The forecast's promise and the no-loss guarantee on the file systems of
 // USB sticks, camera cards and Windows disks, and on btrfs and xfs: images
 // made here and mounted through their real drivers (exFAT through
-// exfat-fuse, NTFS through ntfs-3g in both of its name spaces, FAT through
-// fusefat, btrfs and xfs through the kernel). On each, for every kind of
+// exfat-fuse, NTFS through ntfs-3g in both of its name spaces, btrfs and xfs
+// through the kernel; FAT has no driver here that can stand in for it, see
+// promisesHold). On each, for every kind of
 // preview (a prefix, letter case only, refused characters, long Chinese
 // names, a new name that another file holds but for letter case, chains of
 // names, and all of them mixed at random): every row the forecast marks
