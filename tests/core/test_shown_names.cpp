@@ -139,7 +139,7 @@ private Q_SLOTS:
     // control byte into the log.
     void brokenBytesInTheLog() {
         for (const QByteArray& bytes : {QByteArray("\x81\n"), QByteArray("\xff\r"), QByteArray("a\x81"),
-                                       QByteArray("\x81\x30\n\x30"), QByteArray("\x80\x1b")}) {
+                                        QByteArray("\x81\x30\n\x30"), QByteArray("\x80\x1b")}) {
             Text out;
             AppendShown(out, bytes);
             for (const char b : out) QVERIFY(uchar(b) >= 0x20 && b != 0x7F);
