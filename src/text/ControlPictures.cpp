@@ -84,6 +84,11 @@ QString shownUnicode(QStringView s) {
     return out;
 }
 
+// The shown form, in the code page, of the text from where the scan stopped.
+Text shownFrom(QByteArrayView text, qsizetype first) {
+    return fromUnicode(shownUnicode(toUnicode(text.sliced(first))));
+}
+
 }  // namespace
 
 QString ShownName(QByteArrayView text) {
@@ -95,7 +100,13 @@ void AppendShown(Text& out, QByteArrayView text) {
     const qsizetype first = firstToLookAt(text);
     out.append(text.first(first));
     if (first == text.size()) return;
-    out.append(fromUnicode(shownUnicode(toUnicode(text.sliced(first)))));
+    out.append(shownFrom(text, first));
+}
+
+qsizetype ShownLength(QByteArrayView text) {
+    const qsizetype first = firstToLookAt(text);
+    if (first == text.size()) return first;
+    return first + shownFrom(text, first).size();
 }
 
 }  // namespace kelmora

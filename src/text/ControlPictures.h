@@ -34,4 +34,9 @@ QString ShownName(QByteArrayView text);
 // is after one scan of its bytes.
 void AppendShown(Text& out, QByteArrayView text);
 
+// The byte length of what AppendShown appends for the text, without making
+// it when there is no mark: the measure that fits a column of the list to
+// the names as it shows them.
+qsizetype ShownLength(QByteArrayView text);
+
 }  // namespace kelmora

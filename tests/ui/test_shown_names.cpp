@@ -8,6 +8,7 @@
 
 #include "app/LogPanel.h"
 #include "app/MainWindow.h"
+#include "filelist/AutoSize.h"
 
 using namespace kelmora;
 
@@ -66,6 +67,33 @@ private Q_SLOTS:
             const QRect alone = view->visualRect(list.index(row, ColCurrentName));
             const QRect led = view->visualRect(list.index(row + 1, ColCurrentName));
             QVERIFY2(sameInk(image, alone, led, shift, alone.width() - shift - 2), qPrintable(QString::number(row)));
+        }
+    }
+
+    // A column fitted to its names shows each whole, marks and all: drawn
+    // wider, no cell shows anything more.
+    void marksFitTheirColumn() {
+        MainWindow w;
+        w.resize(1000, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTableView* view = w.listView();
+        FileListModel& list = w.list();
+        for (const char16_t* name : {u"a\u200Db\u0085c\u2028d\u2066e", u"\u200B\u200F\uFEFF\u62A5\u544A",
+                                     u"bell\u0007\u0007\u0007\u0007\u0007", u"plain name"})
+            list.setText(list.appendRow(), ColCurrentName, fromUnicode(QString::fromUtf16(name)));
+        AutoSizeColumn(list, w, ColCurrentName);
+        QCoreApplication::processEvents();
+        const QImage fitted = grabOf(view->viewport());
+        const int width = view->columnWidth(ColCurrentName);
+        view->setColumnWidth(ColCurrentName, width + 300);
+        QCoreApplication::processEvents();
+        const QImage wide = grabOf(view->viewport());
+        for (int row = 0; row < list.count(); ++row) {
+            // The cell but its right edge, where the grid line was.
+            QRect cell = view->visualRect(list.index(row, ColCurrentName));
+            cell.setWidth(width - 2);
+            QVERIFY2(fitted.copy(cell) == wide.copy(cell), qPrintable(QString::number(row)));
         }
     }
 
