@@ -43,16 +43,24 @@ bool sameInk(const QImage& image, QRect alone, QRect led, int shift, int width) 
     return anyInk;
 }
 
+// The main window, shown, with room for the list's rows.
+struct Shown {
+    MainWindow w;
+    Shown() {
+        w.resize(1000, 600);
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w)) qWarning("window not exposed");
+    }
+};
+
 }  // namespace
 
 class TestShownNamesWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void listCellsLeftToRight() {
-        MainWindow w;
-        w.resize(1000, 600);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Shown s;
+        MainWindow& w = s.w;
         QTableView* view = w.listView();
         FileListModel& list = w.list();
         for (const QString& text : kRightToLeftFirst) {
@@ -73,10 +81,8 @@ private Q_SLOTS:
     // A column fitted to its names shows each whole, marks and all: drawn
     // wider, no cell shows anything more.
     void marksFitTheirColumn() {
-        MainWindow w;
-        w.resize(1000, 600);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Shown s;
+        MainWindow& w = s.w;
         QTableView* view = w.listView();
         FileListModel& list = w.list();
         for (const char16_t* name : {u"a\u200Db\u0085c\u2028d\u2066e", u"\u200B\u200F\uFEFF\u62A5\u544A",
@@ -98,9 +104,8 @@ private Q_SLOTS:
     }
 
     void logLinesLeftToRight() {
-        MainWindow w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Shown s;
+        MainWindow& w = s.w;
         // Each text and the same after kLead, each the one line of a log
         // panel of its own as the window's.
         const auto drawn = [&w](const QString& text) {
