@@ -4,7 +4,9 @@
 //   - CharFind and ReplaceChars against QByteArray::indexOf (a plain byte
 //     search) and against decoding the name to UTF-16 alone (the floor of any
 //     routine that counts UTF-16 units);
-//   - KeepFilter against ToLowerAscii (one character walk that copies the text).
+//   - KeepFilter against ToLowerAscii (one character walk that copies the text);
+//   - names as the log and the list show them (AppendShown, ShownName)
+//     against appending the bytes as they are and against decoding alone.
 //
 //   bench_text [calls per round]
 #include <QElapsedTimer>
@@ -16,6 +18,7 @@
 #include "BenchSupport.h"
 #include "text/ByteOps.h"
 #include "text/CharClass.h"
+#include "text/ControlPictures.h"
 #include "text/TextScript.h"
 
 using namespace kelmora;
@@ -85,6 +88,30 @@ int main(int argc, char** argv) {
     toPinyin.pinyin = true;
     const double keepPinyin = perCall(calls, [&] { return qint64(KeepFilter(name, toPinyin).size()); });
     row("KeepFilter, no symbols, pinyin", keepPinyin, walk, "ToLowerAscii");
+
+    std::printf("names as shown\n");
+    Text out;
+    const double copy = perCall(calls, [&] {
+        out.resize(0);
+        out.append(name);
+        return qint64(out.size());
+    });
+    std::printf("  %-34s %8.1f ns/call\n", "baseline: append the bytes", copy);
+    const double shown = perCall(calls, [&] {
+        out.resize(0);
+        AppendShown(out, name);
+        return qint64(out.size());
+    });
+    row("AppendShown", shown, copy, "append the bytes");
+    const Text marked = lit("第01集 旅行\u202E照片 Travel.jpg");
+    const double shownMarked = perCall(calls, [&] {
+        out.resize(0);
+        AppendShown(out, marked);
+        return qint64(out.size());
+    });
+    row("AppendShown, one mark", shownMarked, copy, "append the bytes");
+    const double list = perCall(calls, [&] { return qint64(ShownName(name).size()); });
+    row("ShownName", list, decode, "decode only");
 
     ReleaseTextScript();
     return sink == 42 ? 1 : 0;

@@ -131,6 +131,10 @@ std::unique_ptr<QTextLayout> LogPanel::layoutLine(qsizetype line) const {
     auto layout = std::make_unique<QTextLayout>(QString::fromUtf8(text_.line(line)), font());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
+    // Every line left to right from the left margin, also one whose first
+    // letter is Hebrew or Arabic (the layout's own choice would run it from
+    // the right, out of sight).
+    option.setTextDirection(Qt::LeftToRight);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
     layout->beginLayout();

@@ -28,8 +28,8 @@ public:
     void log(std::initializer_list<QByteArrayView> pieces) {
         for (QByteArrayView piece : pieces) pendingLog_.append(piece);
     }
-    // Queues a name for the log panel, its control characters shown (see
-    // AppendShown).
+    // Queues a name for the log panel as the program shows names: every
+    // character that draws nothing or reorders text as a mark (AppendShown).
     void logShown(QByteArrayView name) { AppendShown(pendingLog_, name); }
     // Called after each processed row. False when the batch must stop here:
     // the user cancelled, or this was the last row to do.

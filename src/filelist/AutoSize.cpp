@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "text/ControlPictures.h"
+
 namespace kelmora {
 
 void AutoSizeColumn(const FileListModel& list, UiPort& ui, int column) {
     if (list.count() == 0) return;
     qsizetype longest = 0;
-    for (int r = 0; r < list.count(); ++r) longest = std::max(longest, list.row(r).cell(column).size());
+    // The text as the list shows it: a name's marks take their room.
+    for (int r = 0; r < list.count(); ++r) longest = std::max(longest, ShownLength(list.row(r).cell(column)));
     ui.setColumnWidth(column, int(6 * longest + 30));
 }
 

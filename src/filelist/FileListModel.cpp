@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/ControlPictures.h"
+
 namespace kelmora {
 namespace {
 
@@ -154,7 +156,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count()) return {};
     const FileRow& r = rows_[size_t(index.row())];
     switch (role) {
-    case Qt::DisplayRole: return toUnicode(r.cell(index.column()));
+    // Every character that draws nothing or reorders text shown as a mark.
+    case Qt::DisplayRole: return ShownName(r.cell(index.column()));
     case Qt::CheckStateRole:
         if (index.column() == 0) return r.checked ? Qt::Checked : Qt::Unchecked;
         return {};

@@ -1,18 +1,42 @@
 #pragma once
-// Names as log lines show them. A file name may hold CR, LF, TAB and every
-// other control character; written into the log panel as it is, a LF would
-// split one line in two and a crafted name could pass for a line of the
-// program's own. Only log lines are written this way: the list and the file
-// system keep the name's bytes.
+// How a name is shown, in the list and in the log. A file name may hold
+// characters that draw nothing or that reorder the text around them: CR, LF
+// and the other control characters, zero-width spaces and joiners, the
+// marks and overrides of text direction, the byte-order mark. Shown as they
+// are, `evil<U+202E>gpj.exe` reads as `evilexe.jpg`, `bell<BEL>.txt` as
+// `bell.txt`, and a LF in a log line splits it in two so that a crafted
+// name can pass for a line of the program's own. So each such character is
+// shown as a visible mark instead:
+//  - a C0 control character (below 0x20) and DEL as its symbol of the
+//    Control Pictures block: U+2400 plus the code (LF is ␊), ␡ for DEL;
+//  - every other one (C1 controls, format characters such as U+200B-U+200F,
+//    U+202A-U+202E, U+2060-U+206F, U+FEFF, U+061C, the line and paragraph
+//    separators and the Hangul fillers) as its code point in white square
+//    brackets: 〚U+202E〛.
+// A name that holds a mark's own characters (〚, or a symbol of the Control
+// Pictures block) has those shown as code points too, so no name can pass
+// for another: the shown text tells the name's characters back exactly.
+//
+// Only what is shown differs: the list's cells, the file system and the
+// previews' rules keep the name's real characters.
+#include <QString>
+
 #include "text/Text.h"
 
 namespace kelmora {
 
-// Appends the text to `out` with each control character (the bytes below
-// 0x20 and 0x7F) shown as its symbol of the Control Pictures block: U+2400
-// plus the code (LF is U+240A), U+2421 for 0x7F, in the program's code page.
-// Such a byte is always a character of its own in the program's text, never
-// part of a double- or four-byte one.
+// The text as the list shows it (program text in, Unicode out).
+QString ShownName(QByteArrayView text);
+
+// Appends the text to `out` as ShownName shows it, in the program's code
+// page: the form of names in log lines. A text with no character to mark
+// (the common case: ASCII and two-byte characters only) is appended as it
+// is after one scan of its bytes.
 void AppendShown(Text& out, QByteArrayView text);
+
+// The byte length of what AppendShown appends for the text, without making
+// it when there is no mark: the measure that fits a column of the list to
+// the names as it shows them.
+qsizetype ShownLength(QByteArrayView text);
 
 }  // namespace kelmora

@@ -1,6 +1,7 @@
 #include "update/CheckForUpdate.h"
 
 #include "text/ByteOps.h"
+#include "update/DownloadAddress.h"
 #include "update/ExtractField.h"
 
 namespace kelmora {
@@ -21,7 +22,7 @@ std::optional<UpdateOffer> ReadUpdatePage(const Text& page) {
     const Text date = field(page, "更新时间");
     const Text features = field(page, "新版特性");
     const Text address = field(page, "下载地址");
-    if (version <= kOwnUpdateVersion) return std::nullopt;
+    if (version <= kOwnUpdateVersion || !OpenableDownloadAddress(address)) return std::nullopt;
 
     UpdateOffer offer;
     offer.question = lit("程度检测到新版本：") + label + lit("\r\n更新时间：") + date + lit("\r\n新版特性") + features +
@@ -31,7 +32,11 @@ std::optional<UpdateOffer> ReadUpdatePage(const Text& page) {
 }
 
 std::optional<UpdateOffer> CheckForUpdate(const QByteArray& address, const FetchLimits& limits) {
-    return ReadUpdatePage(FetchUpdatePage(address, limits));
+    const UpdatePage page = FetchUpdatePage(address, limits);
+    // A page cut short may have lost the end of any field, the address's
+    // included: it offers nothing.
+    if (!page.whole) return std::nullopt;
+    return ReadUpdatePage(page.text);
 }
 
 }  // namespace kelmora

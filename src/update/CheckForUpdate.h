@@ -21,10 +21,13 @@ struct UpdateOffer {
 Text UpdateQuestionCaption();
 
 // Reads the five fields of an update page in order (version, label, date,
-// features, download address). An offer only when the version is above ours.
+// features, download address). An offer only when the version is above ours
+// and the download address is one the question can open (http or https, see
+// OpenableDownloadAddress): a Yes that could open nothing is never asked for.
 std::optional<UpdateOffer> ReadUpdatePage(const Text& page);
 
-// Fetches the page at address and reads it. Blocks; meant for the update thread.
+// Fetches the page at address and reads it; nothing when the page did not
+// arrive whole. Blocks; meant for the update thread.
 std::optional<UpdateOffer> CheckForUpdate(const QByteArray& address, const FetchLimits& limits = {});
 
 }  // namespace kelmora

@@ -23,17 +23,17 @@ bool isFetchable(const QUrl& url) {
 
 }  // namespace
 
-Text FetchUpdatePage(const QByteArray& address, const FetchLimits& limits) {
+UpdatePage FetchUpdatePage(const QByteArray& address, const FetchLimits& limits) {
     const int n = int(QRandomGenerator::global()->bounded(1, 10001));
     const QUrl url = QUrl::fromEncoded(address + '?' + ToText(n), QUrl::StrictMode);
 
-    Text page;
-    if (isFetchable(url)) page = HttpGet({url, address, kUpdatePageBytes, kUpdateReplyBytes}, limits);
-    page = page.left(kUpdatePageBytes);
+    HttpGetResult got;
+    if (isFetchable(url)) got = HttpGet({url, address, kUpdatePageBytes, kUpdateReplyBytes}, limits);
+    Text page = got.body.left(kUpdatePageBytes);
     page.append(kUpdatePageBytes - page.size(), ' ');
     const qsizetype zero = page.indexOf('\0');
     if (zero >= 0) page.truncate(zero);
-    return page;
+    return {page, got.whole};
 }
 
 }  // namespace kelmora

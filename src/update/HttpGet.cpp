@@ -26,6 +26,7 @@ struct Transfer {
     const FetchLimits& limits;
     qsizetype budget;  // bytes the request may still read, from every server it asks
     QByteArray body;
+    bool bodyFull = false;  // the body bytes wanted have all come
     Clock::time_point lastByte = Clock::now();
 
     // Counts n arriving bytes against the budget; gives how many of them fit.
@@ -50,7 +51,8 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     const size_t fit = t->take(n);
     const qsizetype room = std::max<qsizetype>(t->request.bodyBytes - t->body.size(), 0);
     t->body.append(data, qsizetype(std::min(fit, size_t(room))));
-    const bool done = fit < n || t->body.size() >= t->request.bodyBytes;
+    t->bodyFull = t->body.size() >= t->request.bodyBytes;
+    const bool done = fit < n || t->bodyFull;
     return done ? 0 : n;
 }
 
@@ -78,12 +80,12 @@ HeaderList requestHeaders() {
 
 }  // namespace
 
-QByteArray HttpGet(const HttpGetRequest& request, const FetchLimits& limits) {
-    if (limits.cancel && limits.cancel->load()) return QByteArray();
+HttpGetResult HttpGet(const HttpGetRequest& request, const FetchLimits& limits) {
+    if (limits.cancel && limits.cancel->load()) return {};
     setUpCurl();
     Easy easy(curl_easy_init(), curl_easy_cleanup);
     HeaderList headers = requestHeaders();
-    if (!easy || !headers) return QByteArray();
+    if (!easy || !headers) return {};
 
     const QByteArray url = request.url.toEncoded();
     QByteArray agent = request.userAgent;
@@ -117,8 +119,11 @@ QByteArray HttpGet(const HttpGetRequest& request, const FetchLimits& limits) {
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
 
-    curl_easy_perform(h);  // whatever ended it, the body bytes taken so far are the answer
-    return transfer.body;
+    // Whatever ended it, the body bytes taken so far are the answer; whole
+    // when the server ended the body in order, or when the transfer stopped
+    // because the bytes wanted had come.
+    const CURLcode ended = curl_easy_perform(h);
+    return {transfer.body, ended == CURLE_OK || transfer.bodyFull};
 }
 
 }  // namespace kelmora

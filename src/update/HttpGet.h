@@ -21,10 +21,19 @@ struct HttpGetRequest {
     qsizetype totalBytes = 0;
 };
 
-// The first request.bodyBytes bytes of the body (fewer when the body is
-// shorter or the request failed, was cut, timed out or was cancelled). An
-// error status's body is returned like any other. Blocks the calling thread;
-// safe to call from any thread.
-QByteArray HttpGet(const HttpGetRequest& request, const FetchLimits& limits);
+struct HttpGetResult {
+    // The first request.bodyBytes bytes of the body (fewer when the body is
+    // shorter or the request failed, was cut, timed out or was cancelled). An
+    // error status's body is returned like any other.
+    QByteArray body;
+    // Whether `body` is all that was wanted: the server ended the body as it
+    // said it would, or the first request.bodyBytes bytes of it came. False
+    // when the request failed or was cut short on the way: a lost connection,
+    // a body shorter than announced, a timeout, a cancel, the byte allowance.
+    bool whole = false;
+};
+
+// Blocks the calling thread; safe to call from any thread.
+HttpGetResult HttpGet(const HttpGetRequest& request, const FetchLimits& limits);
 
 }  // namespace kelmora

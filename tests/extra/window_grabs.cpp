@@ -7,7 +7,9 @@
 // Pictures: window (at start), list (30 mixed names loaded, after the add
 // preview), message (the OK box), question (the Yes/No box), folder (the
 // folder picker), progress (the progress dialog of a long command), page-0
-// to page-6 (the tab control on each of its pages).
+// to page-6 (the tab control on each of its pages), names (names that hold
+// invisible and direction characters, loaded and restored: the list and the
+// log show their marks).
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -25,6 +28,7 @@
 #include "MixedNames.h"
 #include "app/ApplyForecastView.h"
 #include "app/LoadActions.h"
+#include "app/LogPanel.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "text/Text.h"
@@ -94,8 +98,9 @@ int main(int argc, char** argv) {
     {
         // The load button's folder, filled below.
         QTemporaryDir files;
+        QString picked = files.path();
         WindowServices services;
-        services.pickFolder = [&files](QWidget*, const QString&) { return files.path(); };
+        services.pickFolder = [&picked](QWidget*, const QString&) { return picked; };
         MainWindow w(services);
         w.show();
         settle();
@@ -130,6 +135,30 @@ int main(int argc, char** argv) {
             }
         settle();
         save(&w, "list");
+
+        // Names meant to mislead, and right-to-left ones, loaded and restored.
+        QTemporaryDir tricky;
+        for (const char16_t* name :
+             {u"evil\u202Egpj.exe", u"bell.txt", u"bell\u0007.txt", u"bell\u2407.txt", u"cr\rlf\n\u001B[31m.txt",
+              u"\u200B\u200F\uFEFF报告.doc", u"\u2066\u05E9\u05DC\u05D5\u05DD 2\u2069.txt",
+              u"\u05E9\u05DC\u05D5\u05DD abc.txt", u"\u0645\u0644\u0641 1.pdf", u"中文 \u0645\u0644\u0641 (2).jpg",
+              u"a\u200Db\u0085c\u2028d.txt"}) {
+            QFile f(tricky.filePath(QString::fromUtf16(name)));
+            if (!f.open(QIODevice::WriteOnly)) failed = true;
+        }
+        picked = tricky.path();
+        control<QPushButton>(w, "载入目录按钮")->click();
+        control<QPushButton>(w, "超级按钮1")->click();
+        settle();
+        save(&w, "names");
+        // The restore's lines, from the first, in a taller log.
+        auto* log = control<LogPanel>(w, "编辑框3");
+        const QSize logSize = log->size();
+        log->resize(logSize.width(), 260);
+        log->verticalScrollBar()->setValue(0);
+        settle(50);
+        save(log, "names-log");
+        log->resize(logSize);
 
         grabNextDialog("message");
         w.inform(lit("请填写要过滤的文件扩展名！"), lit("信息："));

@@ -166,8 +166,9 @@ void TestUpdateWindow::questionAndAnswer_data() {
     QTest::newRow("yes opens the address") << pageWithAddress("http://example.org/kelmora.zip") << true << true << web;
     QTest::newRow("no opens nothing") << pageWithAddress("http://example.org/kelmora.zip") << true << false
                                       << QString();
-    QTest::newRow("yes never opens a file") << pageWithAddress("file:///etc/passwd") << true << true << QString();
-    QTest::newRow("yes never runs a program") << pageWithAddress("/usr/bin/xterm") << true << true << QString();
+    // A page whose address is no web address asks nothing, so nothing can open it.
+    QTest::newRow("a file is never offered") << pageWithAddress("file:///etc/passwd") << false << true << QString();
+    QTest::newRow("a program is never offered") << pageWithAddress("/usr/bin/xterm") << false << true << QString();
     QTest::newRow("version 1 asks nothing")
         << lit("版本=1[版本]下载地址=http://example.org/[下载地址]") << false << true << QString();
 }

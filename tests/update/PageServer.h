@@ -24,6 +24,11 @@ public:
         // Header lines as fast as the client reads, until headerBytes of them
         // are sent or headerMs have passed; then the end of the head and body.
         EndlessHeaders,
+        // Headers announcing dripAnnounced bytes of body (the body's size when
+        // negative), then the body dripBytes at a time every 20 ms; after
+        // the last piece the connection closes when dripThenClose, else it
+        // stays open with nothing more coming.
+        Drip,
     };
 
     Mode mode = Mode::Answer;
@@ -33,6 +38,9 @@ public:
     qint64 endlessBytes = 64 * 1024 * 1024;
     qint64 headerBytes = 32 * 1024 * 1024;
     int headerMs = 4000;
+    qint64 dripAnnounced = -1;
+    int dripBytes = 16;
+    bool dripThenClose = true;
 
     QList<QByteArray> requests;       // the head of every request, as received
     std::function<void()> onRequest;  // runs when a request head is complete
@@ -117,6 +125,23 @@ private:
             };
             QObject::connect(s, &QTcpSocket::bytesWritten, s, more);
             more();
+            break;
+        }
+        case Mode::Drip: {
+            const qint64 announced = dripAnnounced < 0 ? body.size() : dripAnnounced;
+            s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(announced) + "\r\n\r\n");
+            auto* timer = new QTimer(s);
+            QObject::connect(timer, &QTimer::timeout, s, [this, s, timer] {
+                if (bodyBytesSent < body.size()) {
+                    const QByteArray piece = body.mid(bodyBytesSent, dripBytes);
+                    s->write(piece);
+                    bodyBytesSent += piece.size();
+                    return;
+                }
+                timer->stop();
+                if (dripThenClose) s->disconnectFromHost();
+            });
+            timer->start(20);
             break;
         }
         case Mode::EndlessHeaders: {

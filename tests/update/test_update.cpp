@@ -50,7 +50,7 @@ Result aside(const std::function<Result()>& work) {
 }
 
 Text fetch(const QByteArray& address, const FetchLimits& limits) {
-    return aside<Text>([&] { return FetchUpdatePage(address, limits); });
+    return aside<Text>([&] { return FetchUpdatePage(address, limits).text; });
 }
 
 std::optional<UpdateOffer> check(const QByteArray& address, const FetchLimits& limits) {
@@ -90,6 +90,8 @@ private Q_SLOTS:
     void fetchIgnoresProxySettings();
     void checkForUpdate_data();
     void checkForUpdate();
+    void checkAsksOnlyForAWholePage_data();
+    void checkAsksOnlyForAWholePage();
 
     void threadReturnsAtOnceAndHandsOverTheOffer();
     void threadDropsTheOfferWhenTheReceiverIsGone();
@@ -146,8 +148,15 @@ void TestUpdate::readUpdatePage_data() {
                "版本表示=1.0.0.2[版本表示]<p>版本=2[版本]")
         << true << lit(fullQuestion) << lit("http://example.org/kelmora.zip");
     QTest::newRow("full-width two")
-        << lit("版本=２[版本]") << true
-        << lit("程度检测到新版本：\r\n更新时间：\r\n新版特性\r\n\r\n是否更新？是=更新   否=不更新继续使用") << Text();
+        << lit("版本=２[版本]下载地址=https://a.example/k.zip[下载地址]") << true
+        << lit("程度检测到新版本：\r\n更新时间：\r\n新版特性\r\n\r\n是否更新？是=更新   否=不更新继续使用")
+        << lit("https://a.example/k.zip");
+    // A Yes that could open nothing is never asked for.
+    for (const char* address : {"", "abc", "file:///etc/passwd", "/usr/bin/xterm", "ftp://a.example/k.zip", "http://"})
+        QTest::newRow(qPrintable(QStringLiteral("address '%1'").arg(QLatin1String(address))))
+            << lit((QByteArray("版本=2[版本]下载地址=") + address + "[下载地址]").constData()) << false << Text()
+            << Text();
+    QTest::newRow("no address field") << lit("版本=2[版本]版本表示=1.0.0.2[版本表示]") << false << Text() << Text();
     QTest::newRow("label without closing marker")
         << lit("版本=5[版本]版本表示=1.0.0.5 更新时间=today[更新时间]下载地址=http://a.example/[下载地址]") << true
         << lit("程度检测到新版本：\r\n更新时间：today\r\n新版特性\r\n\r\n是否更新？是=更新   否=不更新继续使用")
@@ -411,6 +420,55 @@ void TestUpdate::checkForUpdate() {
     if (offer) QCOMPARE(offer->address, lit("http://example.org/kelmora.zip"));
 }
 
+void TestUpdate::checkAsksOnlyForAWholePage_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<qint64>("announced");  // Drip: -1 for the body's size
+    QTest::addColumn<bool>("thenClose");    // Drip
+    QTest::addColumn<QByteArray>("reply");  // Answer: the reply as sent
+    QTest::addColumn<bool>("offered");
+    const int drip = int(PageServer::Mode::Drip);
+    const Text page = lit(kFullPage);
+    QTest::newRow("dripped in whole") << drip << page << qint64(-1) << true << QByteArray() << true;
+    QTest::newRow("longer than the part read, dripped in")
+        << drip << page + Text(1500, '-') << qint64(-1) << false << QByteArray() << true;
+    QTest::newRow("cut short: connection lost")
+        << drip << page << qint64(page.size() + 100) << true << QByteArray() << false;
+    QTest::newRow("cut short: server falls silent")
+        << drip << page << qint64(page.size() + 100) << false << QByteArray() << false;
+    // The address's closing marker never came: the question would offer "".
+    QTest::newRow("cut short in the address")
+        << drip << page.left(page.indexOf("kelmora.zip")) << qint64(page.size()) << true << QByteArray() << false;
+    QTest::newRow("cut short: chunks without their end")
+        << int(PageServer::Mode::Answer) << Text() << qint64(-1) << true
+        << "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + QByteArray::number(page.size(), 16) + "\r\n" +
+               page + "\r\n"
+        << false;
+}
+
+void TestUpdate::checkAsksOnlyForAWholePage() {
+    QFETCH(int, mode);
+    QFETCH(QByteArray, body);
+    QFETCH(qint64, announced);
+    QFETCH(bool, thenClose);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, offered);
+    PageServer server;
+    QVERIFY(server.listen());
+    server.mode = PageServer::Mode(mode);
+    server.body = body;
+    server.reply = reply;
+    server.dripAnnounced = announced;
+    server.dripBytes = body.size() > kUpdatePageBytes ? 200 : 40;
+    server.dripThenClose = thenClose;
+    FetchLimits limits = quick();
+    limits.totalTimeoutMs = 5000;  // the drip takes its time; falling silent ends it
+    const std::optional<UpdateOffer> offer = check(server.address(), limits);
+    QCOMPARE(server.requests.size(), 1);
+    QCOMPARE(offer.has_value(), offered);
+    if (offer) QCOMPARE(offer->address, lit("http://example.org/kelmora.zip"));
+}
+
 void TestUpdate::threadReturnsAtOnceAndHandsOverTheOffer() {
     PageServer server;
     QVERIFY(server.listen());
@@ -486,7 +544,7 @@ int runHangingLookup() {
         sinceCancel.start();
         limits.cancel->store(true);
     });
-    const Text page = FetchUpdatePage("http://slow-lookup.kelmora.test/ruanjian/qivantu.html", limits);
+    const Text page = FetchUpdatePage("http://slow-lookup.kelmora.test/ruanjian/qivantu.html", limits).text;
     canceller.join();
     std::printf("ended after %lld ms\n", sinceCancel.elapsed());
     return page == Text(kUpdatePageBytes, ' ') ? 0 : 3;
