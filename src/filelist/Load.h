@@ -13,6 +13,7 @@ namespace kelmora {
 struct LoadOutcome {
     bool refused = false;     // another load was running: nothing was done
     bool cancelled = false;   // the user stopped it; the rows so far stay
+    qint64 notLoaded = 0;     // when cancelled: the files (or dropped paths) not reached
     int leftOut = 0;          // files not loaded: name or folder not valid UTF-8
     int leftOutByFolder = 0;  // of those, the ones whose folder path is not valid UTF-8
 };
