@@ -18,9 +18,9 @@ namespace kelmora {
 
 // How a batch went, for its closing lines.
 struct BatchCount {
-    qint64 done = 0;     // rows processed, renamed or failed
-    qint64 failed = 0;   // of those, the rows that failed
-    qint64 notDone = 0;  // rows the batch meant to process and never reached
+    qint64 done = 0;       // rows processed, renamed or failed
+    qint64 failed = 0;     // of those, the rows that failed
+    qint64 notDone = 0;    // rows the batch meant to process and never reached
     bool stopped = false;  // cancelled, or the window closed, before the last row
 };
 
@@ -69,8 +69,8 @@ public:
     // not done when the batch is stopped before its plan is made.
     using RowOutcome = std::function<void(Batch& batch, FileRow& row, QByteArrayView newDiskName, bool renamed)>;
     using PlanMaker = std::function<RenamePlan(const PlanTick& tick)>;
-    static BatchCount run(FileListModel& list, UiPort& ui, RenameSystem& sys, const PlanMaker& makePlan,
-                          qint64 meant, const Text& done, const Text& failed, const RowOutcome& outcome);
+    static BatchCount run(FileListModel& list, UiPort& ui, RenameSystem& sys, const PlanMaker& makePlan, qint64 meant,
+                          const Text& done, const Text& failed, const RowOutcome& outcome);
 
     // The line that follows a batch's closing line when rows failed: how many,
     // and where they are marked. Nothing when none failed.

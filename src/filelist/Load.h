@@ -42,4 +42,16 @@ LoadOutcome LoadFolderCommand(FileListModel& list, UiPort& ui, const QByteArray&
 // folders are passed over), fits column 0, logs the count, checks every row.
 LoadOutcome LoadDropped(FileListModel& list, UiPort& ui, const QList<QByteArray>& paths);
 
+// Paths named when the program starts (relative ones to the working folder):
+// a file gives one row, a folder every file in it (not its subfolders), all
+// in the order named, loaded as LoadDropped loads a drop. A path that does
+// not exist gets a log line of its own; when none exists nothing else
+// happens.
+void LoadNamedPaths(FileListModel& list, UiPort& ui, const QList<QByteArray>& paths);
+
+// A path made absolute against `workingFolder` and cleaned of "." and ".."
+// steps and doubled slashes, byte by byte (a name need not be UTF-8). A
+// trailing slash goes.
+QByteArray absolutePath(const QByteArray& path, const QByteArray& workingFolder);
+
 }  // namespace kelmora

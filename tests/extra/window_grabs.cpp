@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         // The load button's folder, filled below.
         QTemporaryDir files;
         WindowServices services;
-        services.pickFolder = [&files](QWidget*, const QString&) { return files.path(); };
+        services.pickFolder = [&files](QWidget*, const QString&, const QString&) { return files.path(); };
         MainWindow w(services);
         w.show();
         settle();
