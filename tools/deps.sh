@@ -20,6 +20,7 @@ packages=(
   dpkg-dev fakeroot file          # the Debian package: dpkg-shlibdeps, building, checks
   lintian appstream desktop-file-utils  # checks of the package, its metainfo and menu entry
   unicode-data bzip2              # the pinyin generator's reference run (Unihan readings)
+  python3                         # tests only: the Nautilus extension with stand-ins for its bindings
 )
 
 missing=()

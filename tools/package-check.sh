@@ -78,7 +78,8 @@ done
 # Files handed over by a file manager arrive as paths (%F), from the menu
 # entry ("open with") and from the context-menu entries of the file managers
 # that read them system-wide: Dolphin's service menu, Nemo's action, the
-# FileManager-Actions folder (Caja) and Thunar's "Send To" folder.
+# FileManager-Actions folder (Caja), Thunar's "Send To" folder and a
+# Nautilus extension.
 echo "== file-manager entries"
 grep -qx 'Exec=kelmora %F' "$desktop" || fail "the desktop entry's Exec does not pass %F"
 menu='用 Kelmora 批量改名'
@@ -120,4 +121,10 @@ for key in Active=true Selection=notnone 'Extensions=any;' 'Icon-Name=org.kelmor
   grep -qxF "$key" "$nemo" || fail "the Nemo action lacks $key"
 done
 grep -vqE '^(\[Nemo Action\]|[A-Za-z-]+(\[[A-Za-z_@]+\])?=.*|#.*|)$' "$nemo" && fail "the Nemo action holds a line that is no key"
+# Nautilus reads no entries from data files: a Python extension puts it there.
+nautilus=$root/usr/share/nautilus-python/extensions/kelmora.py
+[ -f "$nautilus" ] || fail "no Nautilus extension ${nautilus#"$root"}"
+grep -qF "\"$menu\"" "$nautilus" || fail "the Nautilus extension does not name its entry '$menu'"
+python3 -c 'import ast, sys; ast.parse(open(sys.argv[1], encoding="utf-8").read())' "$nautilus" ||
+  fail "the Nautilus extension is not valid Python"
 echo "== Package checks passed: $(basename "$deb")"
