@@ -57,6 +57,31 @@ public:
     }
 };
 
+// A shown window with the files of a folder of `files` files loaded, each
+// row previewed as "new_" + its name.
+void loadPreviewed(MainWindow& w, const test::Folder& dir, int files) {
+    for (int i = 0; i < files; ++i) dir.file("f" + QByteArray::number(i) + ".txt");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    LoadFolderCommand(w.list(), w, dir.path());
+    QCOMPARE(w.list().count(), files);
+    for (int r = 0; r < files; ++r) {
+        FileRow& row = w.list().row(r);
+        row.setCell(ColNewName, "new_" + row.cell(ColCurrentName).toByteArray());
+    }
+}
+
+// Runs a batch with slow renames while `poll` is called every 10 ms.
+void runSlowly(MainWindow& w, const std::function<void()>& poll, const std::function<void(RenameSystem& sys)>& batch) {
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, &w, poll);
+    timer.start();
+    SlowRenames slow;
+    batch(slow);
+    timer.stop();
+}
+
 const char kApplyAdvice[] =
     "请检查文件名是否正确！如错误，可随时点击上方【一键还原】按钮，文件名将恢复为初载入是的状态！\n";
 
@@ -162,24 +187,14 @@ private Q_SLOTS:
         QFETCH(bool, afterProgress);
         constexpr int kFiles = 3000;
         test::Folder dir;
-        for (int i = 0; i < kFiles; ++i) dir.file("f" + QByteArray::number(i) + ".txt");
         MainWindow w;
         QSignalSpy closed(&w, &MainWindow::closed);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        LoadFolderCommand(w.list(), w, dir.path());
-        QCOMPARE(w.list().count(), kFiles);
-        for (int r = 0; r < kFiles; ++r) {
-            FileRow& row = w.list().row(r);
-            row.setCell(ColNewName, "new_" + row.cell(ColCurrentName).toByteArray());
-        }
+        loadPreviewed(w, dir, kFiles);
 
         // The request comes from the window system while the batch runs: at
         // its first pass of events, or once the progress dialog is up.
         bool sent = false;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, &w, [&] {
+        const auto poll = [&] {
             QProgressDialog* dialog = shownProgress(w);
             if (sent || (afterProgress && !dialog)) return;
             sent = true;
@@ -190,11 +205,8 @@ private Q_SLOTS:
                 QWindowSystemInterface::handleKeyEvent(to, QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                 QWindowSystemInterface::handleKeyEvent(to, QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
             }
-        });
-        poll.start();
-        SlowRenames slow;
-        ApplyNewNames(w.list(), w, slow);
-        poll.stop();
+        };
+        runSlowly(w, poll, [&](RenameSystem& sys) { ApplyNewNames(w.list(), w, sys); });
         QVERIFY(sent);
 
         int renamed = 0;
@@ -225,29 +237,17 @@ private Q_SLOTS:
     void cancelledRestoreSaysSo() {
         constexpr int kFiles = 3000;
         test::Folder dir;
-        for (int i = 0; i < kFiles; ++i) dir.file("f" + QByteArray::number(i) + ".txt");
         MainWindow w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        LoadFolderCommand(w.list(), w, dir.path());
-        for (int r = 0; r < kFiles; ++r) {
-            FileRow& row = w.list().row(r);
-            row.setCell(ColNewName, "new_" + row.cell(ColCurrentName).toByteArray());
-        }
+        loadPreviewed(w, dir, kFiles);
         ApplyNewNames(w.list(), w);
         bool cancelled = false;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, &w, [&] {
+        const auto poll = [&] {
             QProgressDialog* dialog = shownProgress(w);
             if (cancelled || !dialog) return;
             cancelled = true;
             dialog->findChild<QAbstractButton*>()->click();
-        });
-        poll.start();
-        SlowRenames slow;
-        RestoreLoadedNames(w.list(), w, slow);
-        poll.stop();
+        };
+        runSlowly(w, poll, [&](RenameSystem& sys) { RestoreLoadedNames(w.list(), w, sys); });
         QVERIFY(cancelled);
 
         int restored = 0;
