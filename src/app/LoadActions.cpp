@@ -35,6 +35,10 @@ QString settingsFile() {
            QStringLiteral("/kelmora/kelmora.conf");
 }
 
+void rememberFolder(const QString& folder) {
+    QSettings(settingsFile(), QSettings::IniFormat).setValue(kLastFolderKey, folder);
+}
+
 // The action the window takes: a copy (or a link) of the file list, never a
 // move, which would let the source delete what it dragged.
 bool chooseAction(QDropEvent* e) {
@@ -135,7 +139,16 @@ void loadWhenShown(MainWindow& window, const QList<QByteArray>& paths) {
     if (paths.isEmpty()) return;
     // Queued: it runs once the event loop has started, after the window showed.
     QTimer::singleShot(0, &window, [w = QPointer<MainWindow>(&window), paths] {
-        if (w) LoadNamedPaths(w->list(), *w, paths);
+        if (!w) return;
+        LoadNamedPaths(w->list(), *w, paths);
+        // The last folder named is the last folder loaded: the picker opens there.
+        for (qsizetype i = paths.size() - 1; i >= 0; --i) {
+            const QFileInfo named(QFile::decodeName(paths[i]));
+            if (named.isDir()) {
+                rememberFolder(named.absoluteFilePath());
+                break;
+            }
+        }
     });
 }
 
@@ -147,7 +160,7 @@ void wireLoading(MainWindow& w) {
         // Cancelled: the list stays as it was and nothing is logged.
         if (folder.isEmpty()) return;
         const LoadOutcome outcome = LoadFolderCommand(w.list(), w, QFile::encodeName(folder));
-        if (!outcome.refused) QSettings(settingsFile(), QSettings::IniFormat).setValue(kLastFolderKey, folder);
+        if (!outcome.refused) rememberFolder(folder);
     });
     new DropTarget(w);
 }

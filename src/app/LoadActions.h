@@ -20,7 +20,8 @@ using FolderPicker = std::function<QString(QWidget* owner, const QString& title,
 // Qt's folder dialog.
 QString BrowseForFolder(QWidget* owner, const QString& title, const QString& start);
 
-// Where the picker opens: the folder last loaded with it, kept in the
+// Where the picker opens: the folder last loaded with it or named on the
+// command line, kept in the
 // program's settings (kelmora/kelmora.conf in the user's configuration
 // folder) from one run to the next; the home folder when none is kept or it
 // is gone.

@@ -50,7 +50,12 @@ QString logOf(MainWindow& w) { return w.logPanel()->toPlainText(); }
 
 class TestCommandLine : public QObject {
     Q_OBJECT
+    QTemporaryDir config_;
+
 private Q_SLOTS:
+    // The folder the picker is to open at goes to a settings file of the test's own.
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path())); }
+
     // No display is needed to ask for help or the version.
     void helpAndVersionWithoutADisplay_data() {
         QTest::addColumn<QString>("option");
@@ -131,6 +136,8 @@ private Q_SLOTS:
         QCOMPARE(test::column(w.list(), ColFolder), QStringList(2, QString::fromUtf8(dir.pathOf(""))));
         QVERIFY(w.list().isChecked(0) && w.list().isChecked(1));
         QCOMPARE(logOf(w), QString::fromUtf8("载入文件  2条\n"));
+        // The folder picker opens there next.
+        QCOMPARE(pickerStartFolder(), QFile::decodeName(dir.path()));
     }
 
     void startWithFilesOfTwoFolders() {
