@@ -125,6 +125,25 @@ grep -vqE '^(\[Nemo Action\]|[A-Za-z-]+(\[[A-Za-z_@]+\])?=.*|#.*|)$' "$nemo" && 
 nautilus=$root/usr/share/nautilus-python/extensions/kelmora.py
 [ -f "$nautilus" ] || fail "no Nautilus extension ${nautilus#"$root"}"
 grep -qF "\"$menu\"" "$nautilus" || fail "the Nautilus extension does not name its entry '$menu'"
-python3 -c 'import ast, sys; ast.parse(open(sys.argv[1], encoding="utf-8").read())' "$nautilus" ||
-  fail "the Nautilus extension is not valid Python"
+
+# Two file managers' own code reads the installed entries and is asked to
+# run them on a file and a folder whose names hold a blank and Chinese.
+check=$root/check
+mkdir -p "$check/bin" "$check/selected/中文 夹"
+: >"$check/selected/a b.txt"
+selection=("$check/selected/a b.txt" "$check/selected/中文 夹")
+# Caja's action engine (caja-actions) runs its entry; a stand-in kelmora
+# writes down the arguments it is handed.
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s.part" && mv "%s.part" "%s"\n' \
+  "$check/args" "$check/args" "$check/args" >"$check/bin/kelmora"
+chmod +x "$check/bin/kelmora"
+PATH=$check/bin:$PATH XDG_DATA_DIRS=$root/usr/share XDG_CONFIG_HOME=$check/config \
+  caja-actions-run -i "$id" -t "${selection[0]}" -t "${selection[1]}" >/dev/null 2>&1 ||
+  fail "caja-actions-run could not run the entry"
+for _ in $(seq 50); do [ -f "$check/args" ] && break; sleep 0.1; done
+[ "$(cat "$check/args" 2>/dev/null)" = "$(printf '%s\n' "${selection[@]}")" ] ||
+  fail "Caja's entry handed kelmora: $(cat "$check/args" 2>/dev/null)"
+# Nautilus's Python bindings load the extension and build its entry.
+/usr/bin/python3 "$here/tools/nautilus-menu-check.py" "$nautilus" "${selection[@]}" ||
+  fail "the Nautilus extension does not offer its entry"
 echo "== Package checks passed: $(basename "$deb")"
