@@ -117,7 +117,7 @@ grep -qx 'Type=Action' "$fmaction" && grep -qx 'Profiles=selection;' "$fmaction"
 # Nemo reads its actions as key files with one group of its own.
 [ "$(head -n1 "$nemo")" = '[Nemo Action]' ] || fail "the Nemo action does not start with [Nemo Action]"
 grep -c '^\[' "$nemo" | grep -qx 1 || fail "the Nemo action holds more than one group"
-for key in Active=true Selection=notnone 'Extensions=any;' 'Icon-Name=org.kelmora.Kelmora'; do
+for key in Active=true Selection=notnone 'Extensions=any;' 'Icon-Name=org.kelmora.Kelmora' Quote=double; do
   grep -qxF "$key" "$nemo" || fail "the Nemo action lacks $key"
 done
 grep -vqE '^(\[Nemo Action\]|[A-Za-z-]+(\[[A-Za-z_@]+\])?=.*|#.*|)$' "$nemo" && fail "the Nemo action holds a line that is no key"
