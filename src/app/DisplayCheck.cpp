@@ -56,20 +56,26 @@ std::optional<QByteArray> MissingDisplay() {
     }
     if (platforms.isEmpty()) platforms = {"xcb", "wayland"};
     bool xUnreachable = false;
+    QList<QByteArray> unset;  // the variables that would have named a display
     for (const QByteArray& name : platforms) {
         if (name == "xcb") {
-            if (display.isEmpty()) continue;
-            if (localXServerAnswers(display)) return std::nullopt;
-            xUnreachable = true;
+            if (display.isEmpty()) {
+                unset << "DISPLAY";
+            } else if (localXServerAnswers(display)) {
+                return std::nullopt;
+            } else {
+                xUnreachable = true;
+            }
         } else if (name.startsWith("wayland")) {
             if (!wayland.isEmpty()) return std::nullopt;
+            unset << "WAYLAND_DISPLAY";
         } else {
             // offscreen, vnc, linuxfb, eglfs...: no display server to ask.
             return std::nullopt;
         }
     }
     if (xUnreachable) return "kelmora: 无法连接图形显示 " + display + "，不能打开窗口\n";
-    return QByteArray("kelmora: 没有图形显示（未设置 DISPLAY 或 WAYLAND_DISPLAY），不能打开窗口\n");
+    return "kelmora: 没有图形显示（未设置 " + unset.join(" 或 ") + "），不能打开窗口\n";
 }
 
 }  // namespace kelmora

@@ -101,10 +101,10 @@ private Q_SLOTS:
             << QString::fromUtf8("kelmora: 无法连接图形显示 :93，不能打开窗口\n");
         QTest::newRow("X asked for, no display")
             << QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("WAYLAND_DISPLAY=wayland-0")}
-            << QString::fromUtf8("kelmora: 没有图形显示（未设置 DISPLAY 或 WAYLAND_DISPLAY），不能打开窗口\n");
+            << QString::fromUtf8("kelmora: 没有图形显示（未设置 DISPLAY），不能打开窗口\n");
         QTest::newRow("X with options, no display")
             << QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb:nograb;"), QStringLiteral("WAYLAND_DISPLAY=wayland-0")}
-            << QString::fromUtf8("kelmora: 没有图形显示（未设置 DISPLAY 或 WAYLAND_DISPLAY），不能打开窗口\n");
+            << QString::fromUtf8("kelmora: 没有图形显示（未设置 DISPLAY），不能打开窗口\n");
     }
     void noDisplayEndsWithOne() {
         QFETCH(QStringList, environment);
