@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
         grabNextDialog("question");
         w.askYesNo(lit("你确实要修改扩展名吗？此操作可能会在成原文件无法运行！"), lit("提示："));
         grabNextDialog("folder", 800);
-        BrowseForFolder(&w, QString::fromUtf8("请选择文件所在目录："));
+        BrowseForFolder(&w, QString::fromUtf8("请选择文件所在目录："), QDir::homePath());
 
         // A long command shows its progress dialog after a second.
         QElapsedTimer t;
