@@ -298,7 +298,7 @@ int runCount(const Options& o, int count, const std::string& parent) {
     CreateTextScript();
     const QString folderText = QFile::decodeName(QByteArray::fromStdString(folder));
     WindowServices services;
-    services.pickFolder = [folderText](QWidget*, const QString&) { return folderText; };
+    services.pickFolder = [folderText](QWidget*, const QString&, const QString&) { return folderText; };
     long checksum = 0;
     {
         MainWindow w(services);

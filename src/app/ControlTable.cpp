@@ -1,5 +1,7 @@
 #include "app/ControlTable.h"
 
+#include "app/Version.h"
+
 namespace kelmora {
 namespace {
 
@@ -133,7 +135,9 @@ const char* aboutText() {
            "\r\n"
            "用法：点“载入文件目录”选一个文件夹，或把文件拖到窗口上；"
            "选一个页面填好规则，点“预 览”看新名字，满意后点“开 始”。"
-           "只处理打勾的文件。改错了，点“杯具了一键还原文件名”。";
+           "只处理打勾的文件。改错了，点“杯具了一键还原文件名”。"
+           "\r\n"
+           "版本 " KELMORA_VERSION "  " KELMORA_PROJECT_URL;
 }
 
 }  // namespace kelmora

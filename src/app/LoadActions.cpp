@@ -8,9 +8,12 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
 #include <QWindow>
@@ -22,6 +25,19 @@
 
 namespace kelmora {
 namespace {
+
+constexpr char kLastFolderKey[] = "picker/lastFolder";
+
+// The program's settings file: kelmora/kelmora.conf under $XDG_CONFIG_HOME
+// (~/.config by default).
+QString settingsFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/kelmora/kelmora.conf");
+}
+
+void rememberFolder(const QString& folder) {
+    QSettings(settingsFile(), QSettings::IniFormat).setValue(kLastFolderKey, folder);
+}
 
 // The action the window takes: a copy (or a link) of the file list, never a
 // move, which would let the source delete what it dragged.
@@ -110,17 +126,41 @@ private:
 
 }  // namespace
 
-QString BrowseForFolder(QWidget* owner, const QString& title) {
-    return QFileDialog::getExistingDirectory(owner, title, QDir::homePath(), QFileDialog::ShowDirsOnly);
+QString BrowseForFolder(QWidget* owner, const QString& title, const QString& start) {
+    return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
+}
+
+QString pickerStartFolder() {
+    const QString last = QSettings(settingsFile(), QSettings::IniFormat).value(kLastFolderKey).toString();
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::homePath();
+}
+
+void loadWhenShown(MainWindow& window, const QList<QByteArray>& paths) {
+    if (paths.isEmpty()) return;
+    // Queued: it runs once the event loop has started, after the window showed.
+    QTimer::singleShot(0, &window, [w = QPointer<MainWindow>(&window), paths] {
+        if (!w) return;
+        LoadNamedPaths(w->list(), *w, paths);
+        // The last folder named is the last folder loaded: the picker opens there.
+        for (qsizetype i = paths.size() - 1; i >= 0; --i) {
+            const QFileInfo named(QFile::decodeName(paths[i]));
+            if (named.isDir()) {
+                rememberFolder(named.absoluteFilePath());
+                break;
+            }
+        }
+    });
 }
 
 void wireLoading(MainWindow& w) {
     w.onClick(w.controls().list.loadFolder, [&w] {
         if (w.list().isBusy()) return;
-        const QString folder = w.services().pickFolder(&w, QString::fromUtf8("请选择文件所在目录："));
+        const QString folder =
+            w.services().pickFolder(&w, QString::fromUtf8("请选择文件所在目录："), pickerStartFolder());
         // Cancelled: the list stays as it was and nothing is logged.
         if (folder.isEmpty()) return;
-        LoadFolderCommand(w.list(), w, QFile::encodeName(folder));
+        const LoadOutcome outcome = LoadFolderCommand(w.list(), w, QFile::encodeName(folder));
+        if (!outcome.refused) rememberFolder(folder);
     });
     new DropTarget(w);
 }

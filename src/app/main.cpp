@@ -1,10 +1,22 @@
 #include <QApplication>
+#include <cstdio>
 
+#include "app/CommandLine.h"
+#include "app/DisplayCheck.h"
+#include "app/LoadActions.h"
 #include "app/Program.h"
 
 int main(int argc, char** argv) {
     kelmora::SetUpMemory();
+    // The command line first: --help and --version need no display.
+    const kelmora::CommandLine line = kelmora::ReadCommandLine(argc, argv);
+    if (line.exitCode) return *line.exitCode;
+    if (const std::optional<QByteArray> why = kelmora::MissingDisplay()) {
+        std::fputs(why->constData(), stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     kelmora::SetUpApplication(app);
-    kelmora::RunProgram(app);
+    kelmora::RunProgram(app, kelmora::WindowServices(),
+                        [&line](kelmora::MainWindow& window) { kelmora::loadWhenShown(window, line.paths); });
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "apply/FileSystemRules.h"
+#include "text/ByteOps.h"
 #include "text/SharedText.h"
 
 namespace kelmora {
@@ -142,8 +143,8 @@ void Batch::carryOut(const RenamePlan& plan, RenameSystem& sys,
     runPlan(plan, renames);
 }
 
-qint64 Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const PlanMaker& makePlan, const Text& done,
-                  const Text& failed, const RowOutcome& outcome) {
+BatchCount Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const PlanMaker& makePlan, qint64 meant,
+                      const Text& done, const Text& failed, const RowOutcome& outcome) {
     Batch batch(list, ui, 0);
     bool cancelled = false;
     RenamePlan plan = makePlan([&] { cancelled = !ui.keepResponsive(0, 0) || cancelled; });
@@ -151,17 +152,31 @@ qint64 Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const Plan
     batch.total_ = qint64(plan.steps.size());
     // One copy of each outcome, shared by the rows.
     const SharedText doneText(done), failedText(failed);
+    BatchCount count;
     batch.carryOut(plan, sys, [&](const PlanStep& step, bool renamed) {
         prefetchAhead(list, plan, size_t(&step - plan.steps.data()));
         FileRow& row = list.row(step.row);
         row.setCell(ColStatus, renamed ? doneText : failedText);
+        count.failed += renamed ? 0 : 1;
         outcome(batch, row, plan.to(step), renamed);
     });
     batch.finish();
-    return batch.done();
+    count.done = batch.done();
+    count.stopped = cancelled || batch.stopped_;
+    // A plan cut short holds only the rows planned so far.
+    if (count.stopped) count.notDone = cancelled ? meant : batch.total_ - count.done;
+    return count;
 }
 
-bool Batch::keepResponsive() { return ui_.keepResponsive(done_, total_); }
+void Batch::logFailures(UiPort& ui, const BatchCount& count) {
+    if (count.failed == 0) return;
+    ui.appendLog(lit("其中 ") + ToText(count.failed) + lit(" 条失败：见列表第 3 列“状态”\r\n"));
+}
+
+bool Batch::keepResponsive() {
+    if (!ui_.keepResponsive(done_, total_)) stopped_ = true;
+    return !stopped_;
+}
 
 bool Batch::rowDone() {
     ++done_;

@@ -16,6 +16,14 @@
 
 namespace kelmora {
 
+// How a batch went, for its closing lines.
+struct BatchCount {
+    qint64 done = 0;       // rows processed, renamed or failed
+    qint64 failed = 0;     // of those, the rows that failed
+    qint64 notDone = 0;    // rows the batch meant to process and never reached
+    bool stopped = false;  // cancelled, or the window closed, before the last row
+};
+
 class Batch {
 public:
     // total: the rows the command means to process, for the progress shown.
@@ -57,11 +65,16 @@ public:
     // row's status to `done` or `failed` and then calls `outcome` for the row
     // with the step's new name (to set its other cells and log it; the name
     // lasts only for the call), and shows every change when the
-    // batch ends. Gives the number of rows processed.
+    // batch ends. `meant`: the rows the command acts on, the count of rows
+    // not done when the batch is stopped before its plan is made.
     using RowOutcome = std::function<void(Batch& batch, FileRow& row, QByteArrayView newDiskName, bool renamed)>;
     using PlanMaker = std::function<RenamePlan(const PlanTick& tick)>;
-    static qint64 run(FileListModel& list, UiPort& ui, RenameSystem& sys, const PlanMaker& makePlan, const Text& done,
-                      const Text& failed, const RowOutcome& outcome);
+    static BatchCount run(FileListModel& list, UiPort& ui, RenameSystem& sys, const PlanMaker& makePlan, qint64 meant,
+                          const Text& done, const Text& failed, const RowOutcome& outcome);
+
+    // The line that follows a batch's closing line when rows failed: how many,
+    // and where they are marked. Nothing when none failed.
+    static void logFailures(UiPort& ui, const BatchCount& count);
 
 private:
     void flush();
@@ -70,6 +83,7 @@ private:
     UiPort& ui_;
     qint64 total_;
     qint64 done_ = 0;
+    bool stopped_ = false;
     bool wasBusy_;
     bool finished_ = false;
     Text pendingLog_;

@@ -2,6 +2,7 @@
 
 #include "apply/Batch.h"
 #include "apply/RenamePlan.h"
+#include "filelist/Selection.h"
 #include "text/ByteOps.h"
 
 namespace kelmora {
@@ -17,15 +18,22 @@ void ChangeExtension(FileListModel& list, UiPort& ui, const Text& extension, Ren
     static const Text kFailed = lit("失败");
 
     const SharedText newExtension(extension);
-    const qint64 n = Batch::run(
-        list, ui, sys, [&](const PlanTick& tick) { return planExtension(list, extension, tick); }, kDone, kFailed,
+    const BatchCount count = Batch::run(
+        list, ui, sys, [&](const PlanTick& tick) { return planExtension(list, extension, tick); }, checkedRows(list),
+        kDone, kFailed,
         [&newExtension](Batch&, FileRow& row, QByteArrayView newDiskName, bool renamed) {
             if (!renamed) return;
             row.setCell(ColExtension, newExtension);
             row.diskName = FileName(newDiskName);
         });
 
-    ui.appendLog(lit("【浏览】 更改文件名操作结束，本次共执行操作 ") + ToText(n) + lit(" 条\r\n"));
+    if (count.stopped) {
+        ui.appendLog(lit("【浏览】 更改文件名操作中途停止，已执行操作 ") + ToText(count.done) + lit(" 条，未执行 ") +
+                     ToText(count.notDone) + lit(" 条\r\n"));
+    } else {
+        ui.appendLog(lit("【浏览】 更改文件名操作结束，本次共执行操作 ") + ToText(count.done) + lit(" 条\r\n"));
+    }
+    Batch::logFailures(ui, count);
 }
 
 }  // namespace kelmora

@@ -17,8 +17,8 @@ void RestoreLoadedNames(FileListModel& list, UiPort& ui, RenameSystem& sys) {
     static const Text kLineEnd = "\r\n";
 
     RecentTexts extensions;
-    const qint64 n = Batch::run(
-        list, ui, sys, [&list](const PlanTick& tick) { return planRestore(list, tick); }, kDone, kFailed,
+    const BatchCount count = Batch::run(
+        list, ui, sys, [&list](const PlanTick& tick) { return planRestore(list, tick); }, list.count(), kDone, kFailed,
         [&extensions](Batch& batch, FileRow& row, QByteArrayView newDiskName, bool renamed) {
             // The path the file had before, as the list shows it.
             batch.log({renamed ? kDoneLine : kFailedLine});
@@ -32,7 +32,13 @@ void RestoreLoadedNames(FileListModel& list, UiPort& ui, RenameSystem& sys) {
             row.diskName = FileName(newDiskName);
         });
 
-    ui.appendLog(lit("还原结束： ") + ToText(n) + lit("已经还原成初载入时状态！ \r\n"));
+    if (count.stopped) {
+        ui.appendLog(lit("还原中途停止： 已处理 ") + ToText(count.done) + lit(" 条，未处理 ") + ToText(count.notDone) +
+                     lit(" 条，未处理的文件仍是现在的名字！ \r\n"));
+    } else {
+        ui.appendLog(lit("还原结束： ") + ToText(count.done) + lit("已经还原成初载入时状态！ \r\n"));
+    }
+    Batch::logFailures(ui, count);
     AutoSizeColumn(list, ui, ColCurrentName);
 }
 

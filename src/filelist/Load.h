@@ -13,6 +13,7 @@ namespace kelmora {
 struct LoadOutcome {
     bool refused = false;     // another load was running: nothing was done
     bool cancelled = false;   // the user stopped it; the rows so far stay
+    qint64 notLoaded = 0;     // when cancelled: the files (or dropped paths) not reached
     int leftOut = 0;          // files not loaded: name or folder not valid UTF-8
     int leftOutByFolder = 0;  // of those, the ones whose folder path is not valid UTF-8
 };
@@ -40,5 +41,17 @@ LoadOutcome LoadFolderCommand(FileListModel& list, UiPort& ui, const QByteArray&
 // the order given (the same file twice gives two rows; folders and links to
 // folders are passed over), fits column 0, logs the count, checks every row.
 LoadOutcome LoadDropped(FileListModel& list, UiPort& ui, const QList<QByteArray>& paths);
+
+// Paths named when the program starts (relative ones to the working folder):
+// a file gives one row, a folder every file in it (not its subfolders), all
+// in the order named, loaded as LoadDropped loads a drop. A path that does
+// not exist gets a log line of its own; when none exists nothing else
+// happens.
+void LoadNamedPaths(FileListModel& list, UiPort& ui, const QList<QByteArray>& paths);
+
+// A path made absolute against `workingFolder` and cleaned of "." and ".."
+// steps and doubled slashes, byte by byte (a name need not be UTF-8). A
+// trailing slash goes.
+QByteArray absolutePath(const QByteArray& path, const QByteArray& workingFolder);
 
 }  // namespace kelmora

@@ -30,6 +30,7 @@ LoadOutcome LoadDropped(FileListModel& list, UiPort& ui, const QList<QByteArray>
         for (qsizetype i = 0; i < paths.size(); ++i) {
             if (!ui.keepResponsive(i, paths.size())) {
                 out.cancelled = true;
+                out.notLoaded = paths.size() - i;
                 break;
             }
             const QByteArray& path = paths[i];

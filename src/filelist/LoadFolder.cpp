@@ -28,6 +28,20 @@ bool linksToFolder(int dirFd, const char* name) {
            S_ISDIR(target.stx_mode);
 }
 
+// Counts the files among the entry at hand and those the listing has not
+// given yet: what a cancelled load leaves out. Only links and entries of
+// unknown kind are looked at.
+qint64 filesLeft(DIR* dir, const dirent* e) {
+    const int fd = dirfd(dir);
+    qint64 n = 0;
+    for (; e; e = readdir(dir)) {
+        if (e->d_type == DT_DIR || isDotOrDotDot(e->d_name)) continue;
+        if ((e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) && linksToFolder(fd, e->d_name)) continue;
+        ++n;
+    }
+    return n;
+}
+
 }  // namespace
 
 void recordLoadedFolder(FileListModel& list, const Text& folderText, const QByteArray& path) {
@@ -60,6 +74,7 @@ LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folder
         while (const dirent* e = readdir(dir.get())) {
             if (!ui.keepResponsive(qint64(rows.size()), 0)) {
                 outcome.cancelled = true;
+                outcome.notLoaded = filesLeft(dir.get(), e);
                 break;
             }
             const char* name = e->d_name;

@@ -68,7 +68,10 @@ void logLoad(const FileListModel& list, UiPort& ui, const LoadOutcome& outcome) 
         ui.appendLog(lit("未载入 ") + ToText(outcome.leftOutByFolder) +
                      lit(" 个文件：所在文件夹的路径不是有效的 UTF-8 编码\r\n"));
     }
-    if (outcome.cancelled) ui.appendLog(lit("载入已取消：列表中是取消前载入的文件\r\n"));
+    if (outcome.cancelled) {
+        ui.appendLog(lit("载入中途停止：列表中是停止前载入的 ") + ToText(list.count()) + lit(" 个文件，未载入 ") +
+                     ToText(outcome.notLoaded) + lit(" 个\r\n"));
+    }
 }
 
 }  // namespace kelmora::load

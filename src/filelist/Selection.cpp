@@ -21,4 +21,10 @@ bool ClearList(FileListModel& list) {
     return true;
 }
 
+qint64 checkedRows(const FileListModel& list) {
+    qint64 n = 0;
+    for (int r = 0; r < list.count(); ++r) n += list.row(r).checked ? 1 : 0;
+    return n;
+}
+
 }  // namespace kelmora

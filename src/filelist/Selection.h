@@ -9,5 +9,7 @@ void SelectAll(FileListModel& list);
 void InvertChecks(FileListModel& list);
 // "清空列表": deletes every row. Refused (false) while a load runs.
 bool ClearList(FileListModel& list);
+// How many rows are checked.
+qint64 checkedRows(const FileListModel& list);
 
 }  // namespace kelmora

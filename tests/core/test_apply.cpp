@@ -24,17 +24,38 @@ using namespace kelmora::test;
 
 namespace {
 
-Text applyLog(int n) {
-    return lit("\r\n【最终】执行 结束  本次共执行命令 ") + QByteArray::number(n) +
-           lit(" 条\r\n请检查文件名是否正确！如错误，可随时点击上方【一键还原】按钮，文件名将恢复为初载入是的状态！\r"
-               "\n");
+// The line after a closing line when rows failed.
+Text failedLine(int failed) {
+    return failed ? lit("其中 ") + QByteArray::number(failed) + lit(" 条失败：见列表第 3 列“状态”\r\n") : Text();
 }
-Text restoreEnd(int n) { return lit("还原结束： ") + QByteArray::number(n) + lit("已经还原成初载入时状态！ \r\n"); }
+const char* const kApplyAdvice =
+    "请检查文件名是否正确！如错误，可随时点击上方【一键还原】按钮，文件名将恢复为初载入是的状态！\r\n";
+Text applyLog(int n, int failed = 0) {
+    return lit("\r\n【最终】执行 结束  本次共执行命令 ") + QByteArray::number(n) + lit(" 条\r\n") + lit(kApplyAdvice) +
+           failedLine(failed);
+}
+Text restoreEnd(int n, int failed = 0) {
+    return lit("还原结束： ") + QByteArray::number(n) + lit("已经还原成初载入时状态！ \r\n") + failedLine(failed);
+}
 Text restoreLine(bool ok, const QByteArray& utf8Path) {
     return lit(ok ? "还原  还原成功 " : "还原  还原成失败 ") + *fromFileName(utf8Path) + "\r\n";
 }
-Text extensionLog(int n) {
-    return lit("【浏览】 更改文件名操作结束，本次共执行操作 ") + QByteArray::number(n) + lit(" 条\r\n");
+Text extensionLog(int n, int failed = 0) {
+    return lit("【浏览】 更改文件名操作结束，本次共执行操作 ") + QByteArray::number(n) + lit(" 条\r\n") +
+           failedLine(failed);
+}
+// The closing lines of batches stopped before their last row.
+Text applyStopped(int done, int notDone) {
+    return lit("\r\n【最终】执行 中途停止  已执行命令 ") + QByteArray::number(done) + lit(" 条，未执行 ") +
+           QByteArray::number(notDone) + lit(" 条\r\n") + lit(kApplyAdvice);
+}
+Text restoreStopped(int done, int notDone) {
+    return lit("还原中途停止： 已处理 ") + QByteArray::number(done) + lit(" 条，未处理 ") +
+           QByteArray::number(notDone) + lit(" 条，未处理的文件仍是现在的名字！ \r\n");
+}
+Text extensionStopped(int done, int notDone) {
+    return lit("【浏览】 更改文件名操作中途停止，已执行操作 ") + QByteArray::number(done) + lit(" 条，未执行 ") +
+           QByteArray::number(notDone) + lit(" 条\r\n");
 }
 
 // Which rows the forecast marks as failing.
@@ -195,7 +216,7 @@ private Q_SLOTS:
             QCOMPARE(column(list, ColNewName)[r], ok ? QString() : previews[r]);
         }
         QCOMPARE(f.snapshot(), expectedFolder(after));
-        QCOMPARE(ui.logText(), applyLog(files.size()));
+        QCOMPARE(ui.logText(), applyLog(files.size(), int(statuses.count("失败"))));
     }
 
     // Rows from two folders, one after the other, and a folder without its
@@ -269,13 +290,13 @@ private Q_SLOTS:
 
         ApplyNewNames(list, ui);
         QCOMPARE(column(list, ColStatus), (QStringList{"失败", "成功"}));
-        QCOMPARE(ui.logText(), applyLog(2));
+        QCOMPARE(ui.logText(), applyLog(2, 1));
 
         ui.log.clear();
         RestoreLoadedNames(list, ui);
         QCOMPARE(column(list, ColStatus), (QStringList{"还原失败", "还原成功"}));
         QCOMPARE(ui.logText(),
-                 restoreLine(false, f.pathOf("a.txt")) + restoreLine(true, f.pathOf("y.txt")) + restoreEnd(2));
+                 restoreLine(false, f.pathOf("a.txt")) + restoreLine(true, f.pathOf("y.txt")) + restoreEnd(2, 1));
         QCOMPARE(f.snapshot(), expectedFolder({"b.txt"}));
     }
 
@@ -331,7 +352,7 @@ private Q_SLOTS:
         QCOMPARE(f.snapshot(), expectedFolder({"b.txt=a.txt", "a.txt=b.txt", "e.txt=c.txt", "d.txt"}));
         QCOMPARE(ui.logText(), restoreLine(false, f.pathOf("b.txt")) + restoreLine(false, f.pathOf("a.txt")) +
                                    restoreLine(false, f.pathOf("e.txt")) + restoreLine(true, f.pathOf("c.txt")) +
-                                   restoreEnd(4));
+                                   restoreEnd(4, 3));
     }
 
     void rowsPassedOver() {
@@ -348,7 +369,7 @@ private Q_SLOTS:
         ApplyNewNames(list, ui);
         QCOMPARE(column(list, ColStatus), (QStringList{"成功", "失败", ""}));
         QCOMPARE(column(list, ColNewName), (QStringList{"", "", "z"}));
-        QCOMPARE(ui.logText(), applyLog(2));
+        QCOMPARE(ui.logText(), applyLog(2, 1));
         QCOMPARE(f.snapshot(), expectedFolder({"x.txt=a.txt", "b.txt", "c.txt"}));
 
         // A second press without a new preview renames nothing at all, and
@@ -356,7 +377,7 @@ private Q_SLOTS:
         ui.log.clear();
         ApplyNewNames(list, ui);
         QCOMPARE(column(list, ColStatus), (QStringList{"失败", "失败", ""}));
-        QCOMPARE(ui.logText(), applyLog(2));
+        QCOMPARE(ui.logText(), applyLog(2, 2));
         QCOMPARE(f.snapshot(), expectedFolder({"x.txt=a.txt", "b.txt", "c.txt"}));
     }
 
@@ -386,8 +407,8 @@ private Q_SLOTS:
         RestoreLoadedNames(list, ui, fake);
         QCOMPARE(column(list, ColStatus), (QStringList{"还原成功", "还原失败"}));  // a.txt is untouched
         QCOMPARE(column(list, ColCurrentName), (QStringList{"a", "c"}));
-        QCOMPARE(ui.logText(), applyLog(1) + extensionLog(1) + restoreLine(true, f.pathOf("a.txt")) +
-                                   restoreLine(false, f.pathOf("c.txt")) + restoreEnd(2));
+        QCOMPARE(ui.logText(), applyLog(1, 1) + extensionLog(1, 1) + restoreLine(true, f.pathOf("a.txt")) +
+                                   restoreLine(false, f.pathOf("c.txt")) + restoreEnd(2, 1));
         QCOMPARE(fake.linkCalls + fake.renameCalls, 0);
         QCOMPARE(f.snapshot(), before);
     }
@@ -432,7 +453,7 @@ private Q_SLOTS:
         QCOMPARE(column(list, ColStatus), (QStringList{status, ""}));
         QCOMPARE(column(list, ColExtension), (QStringList{ok ? extension : ".doc", ".doc"}));
         QCOMPARE(column(list, ColCurrentName), (QStringList{"a", "b"}));
-        QCOMPARE(ui.logText(), extensionLog(1));
+        QCOMPARE(ui.logText(), extensionLog(1, ok ? 0 : 1));
         QVERIFY(ui.widthCalls.isEmpty());
         QCOMPARE(f.snapshot(), expectedFolder({onDisk + "=a.doc", "a.bak", "b.doc"}));
         if (!ok) return;
@@ -508,7 +529,8 @@ private Q_SLOTS:
         QCOMPARE(ui.responsiveCalls, cancelAfter);
         QCOMPARE(list.text(0, ColStatus), Text());
         QCOMPARE(list.text(0, ColNewName), lit("g0"));
-        QCOMPARE(ui.logText(), applyLog(0));
+        // Stopped before its first rename: every checked row is left.
+        QCOMPARE(ui.logText(), applyStopped(0, 5000));
         QCOMPARE(ui.endCalls, 1);
         QCOMPARE(f.snapshot(), before);
     }
@@ -528,7 +550,7 @@ private Q_SLOTS:
         ApplyNewNames(list, ui);
         QCOMPARE(column(list, ColStatus), (QStringList{"成功", "成功", "", "", ""}));
         QCOMPARE(column(list, ColNewName), (QStringList{"", "", "C1", "D1", "E1"}));
-        QCOMPARE(ui.logText(), applyLog(2));
+        QCOMPARE(ui.logText(), applyStopped(2, 3));
         QCOMPARE(ui.endCalls, 1);
         QCOMPARE(f.snapshot(), expectedFolder({"A1=a", "B1=b", "c", "d", "e"}));
 
@@ -537,9 +559,16 @@ private Q_SLOTS:
         ui.cancelAfter = 1;
         RestoreLoadedNames(list, ui);
         QCOMPARE(column(list, ColStatus), (QStringList{"还原成功", "成功", "", "", ""}));
-        QCOMPARE(ui.logText(), restoreLine(true, f.pathOf("A1")) + restoreEnd(1));
+        QCOMPARE(ui.logText(), restoreLine(true, f.pathOf("A1")) + restoreStopped(1, 4));
         QCOMPARE(ui.endCalls, 2);
         QCOMPARE(f.snapshot(), expectedFolder({"a", "B1=b", "c", "d", "e"}));
+
+        ui.log.clear();
+        ui.responsiveCalls = 0;
+        ChangeExtension(list, ui, ".new");
+        QCOMPARE(column(list, ColExtension), (QStringList{".new", "", "", "", ""}));
+        QCOMPARE(ui.logText(), extensionStopped(1, 4));
+        QCOMPARE(f.snapshot(), expectedFolder({"a.new=a", "B1=b", "c", "d", "e"}));
         QVERIFY(!list.isBusy());
     }
 

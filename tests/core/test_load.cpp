@@ -220,6 +220,9 @@ private Q_SLOTS:
         QVERIFY2(list.count() >= 17 && list.count() <= 19, QByteArray::number(list.count()));
         QVERIFY(allChecked(list));
         QCOMPARE(ui.log.value(0), lit("载入文件  ") + ToText(list.count()) + lit("条\r\n"));
+        // The closing line says the load stopped, with the files loaded and those left.
+        QCOMPARE(ui.log.value(1), lit("载入中途停止：列表中是停止前载入的 ") + ToText(list.count()) +
+                                      lit(" 个文件，未载入 ") + ToText(40 - list.count()) + lit(" 个\r\n"));
         QCOMPARE(ui.log.size(), 2);
         QCOMPARE(ui.endCalls, 1);
         QVERIFY(!list.isBusy());
@@ -397,6 +400,7 @@ private Q_SLOTS:
         QCOMPARE(list.text(2, ColLoadedName), Text("f2"));
         QVERIFY(allChecked(list));
         QCOMPARE(ui.log.value(0), lit("载入文件  3条\r\n"));
+        QCOMPARE(ui.log.value(1), lit("载入中途停止：列表中是停止前载入的 3 个文件，未载入 7 个\r\n"));
         QCOMPARE(ui.log.size(), 2);
     }
 };

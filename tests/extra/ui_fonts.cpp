@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -387,7 +388,7 @@ private Q_SLOTS:
                 seen = true;
             },
             500);
-        BrowseForFolder(&w, u("请选择文件所在目录："));
+        BrowseForFolder(&w, u("请选择文件所在目录："), QDir::homePath());
         QVERIFY(seen);
     }
 };

@@ -19,6 +19,7 @@
 #include "TempFolder.h"
 #include "app/MainWindow.h"
 #include "apply/ApplyNewNames.h"
+#include "apply/RestoreLoadedNames.h"
 #include "filelist/Load.h"
 
 using namespace kelmora;
@@ -55,6 +56,34 @@ public:
         return RenameSystem::renameat2(oldDirFd, oldPath, newDirFd, newPath, flags);
     }
 };
+
+// A shown window with the files of a folder of `files` files loaded, each
+// row previewed as "new_" + its name.
+void loadPreviewed(MainWindow& w, const test::Folder& dir, int files) {
+    for (int i = 0; i < files; ++i) dir.file("f" + QByteArray::number(i) + ".txt");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    LoadFolderCommand(w.list(), w, dir.path());
+    QCOMPARE(w.list().count(), files);
+    for (int r = 0; r < files; ++r) {
+        FileRow& row = w.list().row(r);
+        row.setCell(ColNewName, "new_" + row.cell(ColCurrentName).toByteArray());
+    }
+}
+
+// Runs a batch with slow renames while `poll` is called every 10 ms.
+void runSlowly(MainWindow& w, const std::function<void()>& poll, const std::function<void(RenameSystem& sys)>& batch) {
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, &w, poll);
+    timer.start();
+    SlowRenames slow;
+    batch(slow);
+    timer.stop();
+}
+
+const char kApplyAdvice[] =
+    "请检查文件名是否正确！如错误，可随时点击上方【一键还原】按钮，文件名将恢复为初载入是的状态！\n";
 
 }  // namespace
 
@@ -158,24 +187,14 @@ private Q_SLOTS:
         QFETCH(bool, afterProgress);
         constexpr int kFiles = 3000;
         test::Folder dir;
-        for (int i = 0; i < kFiles; ++i) dir.file("f" + QByteArray::number(i) + ".txt");
         MainWindow w;
         QSignalSpy closed(&w, &MainWindow::closed);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        LoadFolderCommand(w.list(), w, dir.path());
-        QCOMPARE(w.list().count(), kFiles);
-        for (int r = 0; r < kFiles; ++r) {
-            FileRow& row = w.list().row(r);
-            row.setCell(ColNewName, "new_" + row.cell(ColCurrentName).toByteArray());
-        }
+        loadPreviewed(w, dir, kFiles);
 
         // The request comes from the window system while the batch runs: at
         // its first pass of events, or once the progress dialog is up.
         bool sent = false;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, &w, [&] {
+        const auto poll = [&] {
             QProgressDialog* dialog = shownProgress(w);
             if (sent || (afterProgress && !dialog)) return;
             sent = true;
@@ -186,11 +205,8 @@ private Q_SLOTS:
                 QWindowSystemInterface::handleKeyEvent(to, QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                 QWindowSystemInterface::handleKeyEvent(to, QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
             }
-        });
-        poll.start();
-        SlowRenames slow;
-        ApplyNewNames(w.list(), w, slow);
-        poll.stop();
+        };
+        runSlowly(w, poll, [&](RenameSystem& sys) { ApplyNewNames(w.list(), w, sys); });
         QVERIFY(sent);
 
         int renamed = 0;
@@ -205,9 +221,45 @@ private Q_SLOTS:
             QCOMPARE(dir.holds("new_" + onDisk), done);
         }
         QVERIFY2(renamed > 0 && renamed < kFiles, qPrintable(QString::number(renamed)));
+        // The closing line says the batch stopped, with the rows done and not done.
+        const QString stopped = QString::fromUtf8("\n【最终】执行 中途停止  已执行命令 %1 条，未执行 %2 条\n")
+                                    .arg(renamed)
+                                    .arg(kFiles - renamed);
+        QVERIFY2(w.logPanel()->toPlainText().endsWith(stopped + QString::fromUtf8(kApplyAdvice)),
+                 qPrintable(w.logPanel()->toPlainText()));
         QCOMPARE(QDir(QFile::decodeName(dir.path())).entryList(QDir::Files).size(), kFiles);
         QTRY_VERIFY(!w.isVisible());
         QCOMPARE(closed.count(), 1);
+    }
+
+    // The progress dialog's cancel stops a restore of real files; its
+    // closing line says it stopped, with the rows done and not done.
+    void cancelledRestoreSaysSo() {
+        constexpr int kFiles = 3000;
+        test::Folder dir;
+        MainWindow w;
+        loadPreviewed(w, dir, kFiles);
+        ApplyNewNames(w.list(), w);
+        bool cancelled = false;
+        const auto poll = [&] {
+            QProgressDialog* dialog = shownProgress(w);
+            if (cancelled || !dialog) return;
+            cancelled = true;
+            dialog->findChild<QAbstractButton*>()->click();
+        };
+        runSlowly(w, poll, [&](RenameSystem& sys) { RestoreLoadedNames(w.list(), w, sys); });
+        QVERIFY(cancelled);
+
+        int restored = 0;
+        for (int r = 0; r < kFiles; ++r) restored += w.list().row(r).cell(ColStatus) == QByteArrayView(lit("还原成功"));
+        QVERIFY2(restored > 0 && restored < kFiles, qPrintable(QString::number(restored)));
+        const QString log = w.logPanel()->toPlainText();
+        QVERIFY2(log.endsWith(
+                     QString::fromUtf8("\n还原中途停止： 已处理 %1 条，未处理 %2 条，未处理的文件仍是现在的名字！ \n")
+                         .arg(restored)
+                         .arg(kFiles - restored)),
+                 qPrintable(log.right(200)));
+        QVERIFY(!log.contains(QString::fromUtf8("还原结束")));
     }
 };
 

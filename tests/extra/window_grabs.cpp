@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
         QTemporaryDir files;
         QString picked = files.path();
         WindowServices services;
-        services.pickFolder = [&picked](QWidget*, const QString&) { return picked; };
+        services.pickFolder = [&picked](QWidget*, const QString&, const QString&) { return picked; };
         MainWindow w(services);
         w.show();
         settle();
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
         grabNextDialog("question");
         w.askYesNo(lit("你确实要修改扩展名吗？此操作可能会在成原文件无法运行！"), lit("提示："));
         grabNextDialog("folder", 800);
-        BrowseForFolder(&w, QString::fromUtf8("请选择文件所在目录："));
+        BrowseForFolder(&w, QString::fromUtf8("请选择文件所在目录："), QDir::homePath());
 
         // A long command shows its progress dialog after a second.
         QElapsedTimer t;

@@ -5,9 +5,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
+#include <memory>
 
 #include "Click.h"
 #include "ControlByName.h"
@@ -47,7 +49,7 @@ private Q_SLOTS:
         QWidget* owner = nullptr;
         QString title;
         WindowServices services;
-        services.pickFolder = [&](QWidget* o, const QString& t) {
+        services.pickFolder = [&](QWidget* o, const QString& t, const QString&) {
             owner = o;
             title = t;
             return dir_.path();
@@ -71,7 +73,7 @@ private Q_SLOTS:
     void cancelledPickerLeavesTheListAsItWas() {
         QString picked = dir_.path();
         WindowServices services;
-        services.pickFolder = [&](QWidget*, const QString&) { return picked; };
+        services.pickFolder = [&](QWidget*, const QString&, const QString&) { return picked; };
         MainWindow w(services);
         click(w, "载入目录按钮");
         w.list().setChecked(1, false);
@@ -81,6 +83,36 @@ private Q_SLOTS:
         QCOMPARE(w.list().count(), 4);
         QVERIFY(!w.list().isChecked(1));
         QCOMPARE(w.logPanel()->toPlainText(), log);
+    }
+
+    // The picker opens where the last folder was loaded, in the next run too
+    // (the settings file under a temporary configuration folder), and at
+    // home once that folder is gone.
+    void pickerStartsAtTheLastFolderLoaded() {
+        QTemporaryDir config;
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        auto gone = std::make_unique<QTemporaryDir>();
+        const QString gonePath = gone->path();
+        QStringList starts;
+        WindowServices services;
+        const auto run = [&](const QString& picked) {
+            services.pickFolder = [&starts, picked](QWidget*, const QString&, const QString& start) {
+                starts << start;
+                return picked;
+            };
+            MainWindow w(services);
+            click(w, "载入目录按钮");
+        };
+        run(gonePath);
+        run(QString());  // cancelled: the folder kept stays
+        gone.reset();
+        run(dir_.path());
+        run(QString());
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+        QCOMPARE(starts, (QStringList{QDir::homePath(), gonePath, QDir::homePath(), dir_.path()}));
+        QSettings kept(config.path() + "/kelmora/kelmora.conf", QSettings::IniFormat);
+        QCOMPARE(kept.value("picker/lastFolder").toString(), dir_.path());
     }
 
     void filterButtonReadsTheControls_data() {

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -754,6 +755,11 @@ private Q_SLOTS:
         // The box shows the whole of the about text, line ends as the box takes them.
         QCOMPARE(about->toPlainText(),
                  QString::fromUtf8(aboutText()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        // On the line under the text: the version and the project's address.
+        const QStringList lines = about->toPlainText().split('\n');
+        QVERIFY(lines.value(lines.size() - 2).endsWith(u("。")));
+        QVERIFY2(QRegularExpression(u("^版本 \\d+(\\.\\d+)+  https?://\\S+$")).match(lines.last()).hasMatch(),
+                 qPrintable(lines.last()));
     }
 
 private:
