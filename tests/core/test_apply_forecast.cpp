@@ -52,6 +52,16 @@ void addRow(FileListModel& list, const QByteArray& folder, const QByteArray& nam
     list.appendRows(std::move(rows));
 }
 
+// The marks of rows "file>new base name" in one folder whose state is given.
+Problems forecastOneFolder(const FolderState& state, const QStringList& rows) {
+    FolderStates folders;
+    folders.byText.insert(*fromFileName("/nowhere/"), 0);
+    folders.states.push_back(state);
+    FileListModel list;
+    for (const QString& row : rows) addRow(list, "/nowhere/", row.section('>', 0, 0).toUtf8(), row.section('>', 1));
+    return forecast(list, std::move(folders));
+}
+
 // One letter per applied row: 'x' when marked as failing, '-' when not.
 QByteArray marks(const FileListModel& list) {
     QByteArray out;
@@ -270,12 +280,7 @@ private Q_SLOTS:
         for (const QByteArray& name : files) state.addName(name);
         for (const QByteArray& name : othersFiles) state.othersFiles.insert(nameKey(name, ignoresCase));
         for (const QByteArray& name : multiLinked) state.multiLinked.insert(nameKey(name, ignoresCase));
-        FolderStates folders;
-        folders.byText.insert(*fromFileName("/nowhere/"), 0);
-        folders.states.push_back(state);
-        FileListModel list;
-        for (const QString& row : rows) addRow(list, "/nowhere/", row.section('>', 0, 0).toUtf8(), row.section('>', 1));
-        QCOMPARE(forecast(list, folders), expected);
+        QCOMPARE(forecastOneFolder(state, rows), expected);
     }
 
     // What a folder's file system refuses, as its type tells: the rows of
@@ -335,12 +340,7 @@ private Q_SLOTS:
         state.rules = rulesForType(type, mountType, options, {}, 255);
         state.ignoresCase = state.rules.ignoresCase.value_or(false);
         for (const QString& row : rows) state.addName(row.section('>', 0, 0).toUtf8());
-        FolderStates folders;
-        folders.byText.insert(*fromFileName("/nowhere/"), 0);
-        folders.states.push_back(state);
-        FileListModel list;
-        for (const QString& row : rows) addRow(list, "/nowhere/", row.section('>', 0, 0).toUtf8(), row.section('>', 1));
-        QCOMPARE(forecast(list, folders), expected);
+        QCOMPARE(forecastOneFolder(state, rows), expected);
     }
 
     // Which rules a file system gets from what identifies it: statfs's
