@@ -10,3 +10,9 @@ kelmora_add_test(extra_test_delayfs extra/test_delayfs.cpp)
 add_dependencies(extra_test_delayfs kelmora_delayfs)
 target_compile_definitions(extra_test_delayfs PRIVATE KELMORA_DELAYFS="$<TARGET_FILE:kelmora_delayfs>")
 set_tests_properties(extra_test_delayfs PROPERTIES SKIP_RETURN_CODE 77)
+
+# Loads and batches on the delaying mount agree with those on its source.
+kelmora_add_test(extra_test_share extra/test_share.cpp kelmora_core)
+add_dependencies(extra_test_share kelmora_delayfs)
+target_compile_definitions(extra_test_share PRIVATE KELMORA_DELAYFS="$<TARGET_FILE:kelmora_delayfs>")
+set_tests_properties(extra_test_share PROPERTIES SKIP_RETURN_CODE 77)

@@ -1,0 +1,172 @@
+// Loads and batches on a share stand-in (kelmora_delayfs: every request
+// answered after a delay) give what they give on the local folder behind
+// it, while their looks at the files overlap. Needs /dev/fuse (exits 77
+// without).
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstdio>
+#include <memory>
+
+#include "DelayMount.h"
+#include "RecordingUi.h"
+#include "TempFolder.h"
+#include "filelist/FileListModel.h"
+#include "filelist/Load.h"
+#include "text/ByteOps.h"
+
+using namespace kelmora;
+using kelmora::testing::DelayMount;
+
+namespace {
+
+// The cells a load fills from a file's name, row by row.
+QList<Text> namesOf(const FileListModel& list) {
+    QList<Text> cells;
+    for (int r = 0; r < list.count(); ++r)
+        cells << list.text(r, ColCurrentName) + '|' + list.text(r, ColExtension) + '|' + list.text(r, ColLoadedName);
+    return cells;
+}
+
+}  // namespace
+
+class TestShare : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    std::unique_ptr<test::Folder> source_;
+    QByteArray mountPoint_;
+    std::unique_ptr<DelayMount> mount_;
+    int files_ = 0;  // entries of the source a load gives rows for
+
+    // A fresh mount of the source, the kernel knowing nothing of its files.
+    void remount(long delayUs) {
+        mount_.reset();
+        DelayMount::Options options;
+        options.delayUs = delayUs;
+        mount_ = std::make_unique<DelayMount>(KELMORA_DELAYFS, source_->path().toStdString(), mountPoint_.toStdString(),
+                                              options);
+        QVERIFY(mount_->mounted());
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        source_ = std::make_unique<test::Folder>();
+        mountPoint_ = QFile::encodeName(dir_.path()) + "/mount";
+        QCOMPARE(mkdir(mountPoint_.constData(), 0755), 0);
+        // Files of every kind a load takes, between folders and links to
+        // folders it passes over.
+        for (int i = 0; i < 300; ++i) {
+            source_->file("file " + QByteArray::number(i) + (i % 3 ? ".txt" : ".tar.gz"));
+            ++files_;
+            if (i % 50 == 0) {
+                source_->folder("folder " + QByteArray::number(i));
+                source_->link("link to folder " + QByteArray::number(i), "folder " + QByteArray::number(i));
+                source_->link("link to file " + QByteArray::number(i), "file 1.txt");
+                source_->link("broken link " + QByteArray::number(i), "nothing here");
+                files_ += 2;
+            }
+        }
+        source_->fifo("a fifo");
+        source_->file("中文 名字.文本");
+        files_ += 2;
+    }
+    void cleanupTestCase() { mount_.reset(); }
+
+    // The same rows in the same order as a load of the folder itself, the
+    // looks at the entries overlapping: one request per entry and many
+    // waiting at once.
+    void loadAgreesAndOverlaps() {
+        FileListModel local, shared;
+        test::RecordingUi ui;
+        LoadFolderCommand(local, ui, source_->path());
+        QCOMPARE(local.count(), files_);
+        remount(2000);
+        mount_->command("reset");
+        test::RecordingUi sharedUi;
+        LoadFolderCommand(shared, sharedUi, mountPoint_);
+        const auto counts = mount_->counts();
+        QCOMPARE(namesOf(shared), namesOf(local));
+        QCOMPARE(sharedUi.log, ui.log);
+        for (int r = 0; r < shared.count(); ++r) {
+            QCOMPARE(shared.text(r, ColFolder), Text(mountPoint_ + '/'));
+            // Created just now (the mount gives modification times).
+            const qint64 age = ToInteger64(shared.text(r, ColAge));
+            QVERIFY2(age >= 0 && age < 600, qPrintable(shared.text(r, ColLoadedName)));
+        }
+        QVERIFY2(counts.at("in_flight_most") >= 16, std::to_string(counts.at("in_flight_most")).c_str());
+        // A lookup per entry, one more per link (its target), a few listings.
+        const long entries = files_ + 6;
+        QVERIFY2(counts.at("lookup") <= entries + 18, std::to_string(counts.at("lookup")).c_str());
+        QVERIFY2(mount_->requests() <= entries + 40, std::to_string(mount_->requests()).c_str());
+    }
+
+    // A drop of every entry of the folder, through the mount and straight:
+    // the same rows, the looks overlapping once they prove slow.
+    void dropAgreesAndOverlaps() {
+        QList<QByteArray> names;
+        DIR* d = opendir(source_->path().constData());
+        QVERIFY(d);
+        while (const dirent* e = readdir(d)) names << QByteArray(e->d_name);
+        closedir(d);
+        QList<QByteArray> local, shared;
+        for (const QByteArray& name : names) {
+            local << source_->pathOf(name);
+            shared << mountPoint_ + '/' + name;
+        }
+        FileListModel localList, sharedList;
+        test::RecordingUi localUi, sharedUi;
+        LoadDropped(localList, localUi, local);
+        QCOMPARE(localList.count(), files_);
+        remount(2000);
+        mount_->command("reset");
+        LoadDropped(sharedList, sharedUi, shared);
+        QCOMPARE(namesOf(sharedList), namesOf(localList));
+        QCOMPARE(sharedUi.log, localUi.log);
+        const auto counts = mount_->counts();
+        QVERIFY2(counts.at("in_flight_most") >= 16, std::to_string(counts.at("in_flight_most")).c_str());
+    }
+
+    // Cancelled while the rest of the folder is listed, or while the looks
+    // overlap: the rows so far stay, in order, and the count of files not
+    // loaded adds up.
+    void cancelOnAShare_data() {
+        QTest::addColumn<int>("cancelAfter");
+        QTest::addColumn<int>("fewest");  // rows at least
+        // Looks prove slow after a few entries; the rest of the listing
+        // (every entry of the folder, "." and ".." too) takes a turn each.
+        QTest::newRow("while listing") << 100 << 1;
+        QTest::newRow("while looking") << files_ + 7 + 2 + 150 << 100;
+    }
+    void cancelOnAShare() {
+        QFETCH(int, cancelAfter);
+        QFETCH(int, fewest);
+        FileListModel local;
+        test::RecordingUi localUi;
+        LoadFolder(local, localUi, source_->path());
+        remount(2000);
+        FileListModel shared;
+        test::RecordingUi ui;
+        ui.cancelAfter = cancelAfter;
+        const LoadOutcome out = LoadFolder(shared, ui, mountPoint_);
+        QVERIFY(out.cancelled);
+        QVERIFY2(shared.count() >= fewest && shared.count() < 200, QByteArray::number(shared.count()));
+        QCOMPARE(shared.count() + out.notLoaded, qint64(files_));
+        QCOMPARE(namesOf(shared), namesOf(local).mid(0, shared.count()));
+    }
+};
+
+int main(int argc, char** argv) {
+    if (!DelayMount::possible()) {
+        std::fprintf(stderr, "no /dev/fuse: skipped\n");
+        return 77;
+    }
+    QCoreApplication app(argc, argv);
+    TestShare test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_share.moc"
