@@ -8,16 +8,18 @@ namespace {
 
 // A look that takes this long went beyond memory: to a disk or a server.
 constexpr auto kSlowLook = std::chrono::microseconds(100);
-// Threads start after this many slow looks, so that a look slowed once by
-// the scheduler does not start them on a local file system.
-constexpr int kSlowLooksToOverlap = 4;
+// Threads start after this many slow looks in a row, so that looks slowed
+// now and then by the scheduler or a page fault do not start them on a
+// local file system.
+constexpr int kSlowLooksToOverlap = 8;
 
 constexpr size_t kNone = ~size_t(0);
 
 }  // namespace
 
 bool LookAhead::provesSlow(std::chrono::steady_clock::duration elapsed, int& slowSoFar) {
-    return elapsed >= kSlowLook && ++slowSoFar >= kSlowLooksToOverlap;
+    slowSoFar = elapsed >= kSlowLook ? slowSoFar + 1 : 0;
+    return slowSoFar >= kSlowLooksToOverlap;
 }
 
 LookAhead::LookAhead(size_t count, std::function<void(size_t)> look, bool overlapNow)

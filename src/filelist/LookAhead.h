@@ -40,10 +40,10 @@ public:
     // Whether looks went to threads (the entries proved slow to look at).
     bool overlapped() const { return !threads_.empty(); }
 
-    // Whether a look that took `elapsed` went beyond memory, to a disk or a
-    // server; `slowSoFar` counts such looks, and the answer is true once
-    // there were enough of them to tell a slow file system from a look
-    // slowed once by the scheduler.
+    // Whether looks go beyond memory, to a disk or a server, given that the
+    // last one took `elapsed`; `slowSoFar` counts such looks in a row, and
+    // the answer is true once there were enough of them to tell a slow file
+    // system from looks slowed now and then by the scheduler.
     static bool provesSlow(std::chrono::steady_clock::duration elapsed, int& slowSoFar);
 
 private:

@@ -142,8 +142,7 @@ void fillControlAttr(struct stat& st) {
     st.st_nlink = 1;
 }
 
-// Looks up `name` in `parent` and fills `e`; 0 or an errno. A name that is
-// not there gives an entry without inode, which the kernel keeps as absent.
+// Looks up `name` in `parent` and fills `e`; 0 or an errno.
 int lookupEntry(Inode& parent, const char* name, fuse_entry_param& e) {
     e = {};
     e.attr_timeout = fs.options.cacheSeconds;
@@ -234,7 +233,18 @@ void opLookup(fuse_req_t req, fuse_ino_t parent, const char* name) {
         return;
     }
     roundTrip(OpLookup);
-    replyEntry(req, inodeOf(parent), name);
+    fuse_entry_param e;
+    const int error = lookupEntry(inodeOf(parent), name, e);
+    if (error == ENOENT) {
+        // Absent: the kernel keeps that too, as a share's client does.
+        e = {};
+        e.entry_timeout = fs.options.cacheSeconds;
+        fuse_reply_entry(req, &e);
+    } else if (error) {
+        fuse_reply_err(req, error);
+    } else {
+        fuse_reply_entry(req, &e);
+    }
 }
 
 void opForget(fuse_req_t req, fuse_ino_t ino, uint64_t n) {

@@ -3,16 +3,22 @@
 // it, while their looks at the files overlap. Needs /dev/fuse (exits 77
 // without).
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "DelayMount.h"
+#include "LoadedRows.h"
 #include "RecordingUi.h"
 #include "TempFolder.h"
+#include "apply/ApplyNewNames.h"
+#include "apply/RestoreLoadedNames.h"
 #include "filelist/FileListModel.h"
 #include "filelist/Load.h"
 #include "text/ByteOps.h"
@@ -42,10 +48,11 @@ class TestShare : public QObject {
     int files_ = 0;  // entries of the source a load gives rows for
 
     // A fresh mount of the source, the kernel knowing nothing of its files.
-    void remount(long delayUs) {
+    void remount(long delayUs, bool refuseRenameFlags = false) {
         mount_.reset();
         DelayMount::Options options;
         options.delayUs = delayUs;
+        options.refuseRenameFlags = refuseRenameFlags;
         mount_ = std::make_unique<DelayMount>(KELMORA_DELAYFS, source_->path().toStdString(), mountPoint_.toStdString(),
                                               options);
         QVERIFY(mount_->mounted());
@@ -156,6 +163,102 @@ private Q_SLOTS:
         QVERIFY2(shared.count() >= fewest && shared.count() < 200, QByteArray::number(shared.count()));
         QCOMPARE(shared.count() + out.notLoaded, qint64(files_));
         QCOMPARE(namesOf(shared), namesOf(local).mid(0, shared.count()));
+    }
+
+    // Renames through the mount, where names are looked up ahead of the
+    // renames, end as they end in a local folder, where they are not: the
+    // same statuses, cells, log lines and files, over plans with chains,
+    // swaps, names wanted twice and files gone behind the program's back;
+    // also where the file system refuses the no-replace flag (as the NFS
+    // client does) and the renames go through links.
+    void batchesAgreeWithLookupsAhead_data() {
+        QTest::addColumn<bool>("refuseFlags");
+        QTest::newRow("no-replace flag") << false;
+        QTest::newRow("flag refused") << true;
+    }
+    void batchesAgreeWithLookupsAhead() {
+        QFETCH(bool, refuseFlags);
+        // Rows in list order: plain renames first (the lookups ahead start
+        // once renames prove slow), then every case, then plain ones again.
+        QList<QByteArray> names;
+        QList<QByteArray> wanted;  // base names, the extension kept
+        const auto row = [&](const QByteArray& name, const QByteArray& to) {
+            names << name + ".txt";
+            wanted << to;
+        };
+        for (int i = 0; i < 120; ++i) row("plain" + QByteArray::number(i), "renamed" + QByteArray::number(i));
+        row("a", "b"), row("b", "c"), row("c", "d");         // a chain, each wanting the next one's name
+        row("x", "y"), row("y", "x");                        // a swap
+        row("one", "twice"), row("two", "twice");            // a name wanted twice
+        row("gone", "back");                                 // removed after the load
+        row("same", "same");                                 // onto its own name
+        row("later", "plain130"), row("plain130", "moved");  // a name freed only afterwards
+        for (int i = 131; i < 200; ++i) row("plain" + QByteArray::number(i), "renamed" + QByteArray::number(i));
+        row("renamed5", "early");  // a name an earlier row took
+
+        struct Run {
+            QList<Text> cells;
+            Text log;  // the panel's text: a slow batch appends it in more pieces
+            QList<QByteArray> files;
+            bool made = true;
+            long mostAtOnce = 0;  // requests waiting at once on the mount
+            long links = 0;       // links made on the mount
+        };
+        const auto runIn = [&](const QByteArray& diskFolder, const QByteArray& rowFolder, bool shared) {
+            Run run;
+            QDir(QString::fromUtf8(diskFolder)).removeRecursively();
+            QDir().mkpath(QString::fromUtf8(diskFolder));
+            for (const QByteArray& name : names) {
+                const int fd = ::open((diskFolder + '/' + name).constData(), O_CREAT | O_WRONLY | O_EXCL, 0644);
+                run.made &= fd >= 0 && ::write(fd, name.constData(), size_t(name.size())) == name.size();
+                if (fd >= 0) ::close(fd);
+            }
+            if (shared) {
+                remount(1000, refuseFlags);
+                run.made &= mount_->mounted();
+                mount_->command("reset");
+            }
+            FileListModel list;
+            test::loadRows(list, rowFolder + '/', names);
+            for (int r = 0; r < list.count(); ++r) list.setText(r, ColNewName, wanted[r]);
+            run.made &= ::unlink((diskFolder + "/gone.txt").constData()) == 0;
+            test::RecordingUi ui;
+            const auto keepCells = [&] {
+                for (int r = 0; r < list.count(); ++r)
+                    for (int c : {ColCurrentName, ColNewName, ColExtension, ColStatus}) run.cells << list.text(r, c);
+            };
+            ApplyNewNames(list, ui);
+            keepCells();
+            RestoreLoadedNames(list, ui);
+            keepCells();
+            if (shared) {
+                auto counts = mount_->counts();
+                run.mostAtOnce = counts["in_flight_most"];
+                run.links = counts["link"];
+            }
+            run.log = ui.logText().replace(fromFileName(rowFolder).value(), "<folder>");
+            DIR* d = opendir(diskFolder.constData());
+            while (const dirent* e = d ? readdir(d) : nullptr) run.files << QByteArray(e->d_name);
+            if (d) closedir(d);
+            std::sort(run.files.begin(), run.files.end());
+            return run;
+        };
+        const QByteArray local = QFile::encodeName(dir_.path()) + "/local";
+        const Run plain = runIn(local, local, false);
+        // The share's source is written straight; its rows name the mount.
+        const Run shared = runIn(source_->path() + "/batch", mountPoint_ + "/batch", true);
+        QDir(QString::fromUtf8(source_->path() + "/batch")).removeRecursively();
+        QVERIFY(plain.made && shared.made);
+        // Names were looked up ahead on the mount.
+        QVERIFY2(shared.mostAtOnce >= 16, QByteArray::number(qlonglong(shared.mostAtOnce)));
+        // Where the flag is refused, the renames went through links.
+        QCOMPARE(shared.links >= 300, refuseFlags);
+        QCOMPARE(shared.cells, plain.cells);
+        QCOMPARE(shared.log, plain.log);
+        QCOMPARE(shared.files, plain.files);
+        // Some renames failed, some went, in both.
+        QVERIFY(plain.cells.contains(lit("失败")) && plain.cells.contains(lit("还原失败")));
+        QVERIFY(plain.cells.contains(lit("成功")) && plain.cells.contains(lit("还原成功")));
     }
 };
 
