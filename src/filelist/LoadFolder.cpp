@@ -123,6 +123,7 @@ LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folder
         };
         int slowLooks = 0;
         bool slow = false;
+        auto lastLooked = std::chrono::steady_clock::now();
         std::vector<Entry> rest;
         while (const dirent* e = readdir(dir.get())) {
             if (!ui.keepResponsive(qint64(rows.size()), 0)) {
@@ -137,9 +138,12 @@ LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folder
                 continue;
             }
             Entry entry{QByteArray::fromRawData(name, qsizetype(std::strlen(name))), e->d_type, 0, false};
-            const auto begin = std::chrono::steady_clock::now();
             look(fd, entry, now);
-            slow = LookAhead::provesSlow(std::chrono::steady_clock::now() - begin, slowLooks);
+            // One clock reading per entry: the time since the last one is
+            // mostly that of the look.
+            const auto looked = std::chrono::steady_clock::now();
+            slow = LookAhead::provesSlow(looked - lastLooked, slowLooks);
+            lastLooked = looked;
             addRow(entry);
         }
         if (rest.empty()) return;
