@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "apply/BackgroundRenames.h"
 #include "apply/FileSystemRules.h"
 #include "apply/NameWarmer.h"
 #include "text/ByteOps.h"
@@ -149,7 +150,12 @@ void Batch::flush() {
 void Batch::carryOut(const RenamePlan& plan, RenameSystem& sys,
                      const std::function<void(const PlanStep&, bool)>& outcome) {
     FolderRenames renames(plan, sys, *this, outcome);
-    runPlan(plan, renames);
+    // On a slow file system the renames go to a thread of their own, the
+    // window answering while one waits.
+    if (&sys == &realRenameSystem() && renamesLookSlow(plan))
+        runPlanInBackground(plan, renames, [this] { return keepResponsive(); });
+    else
+        runPlan(plan, renames);
 }
 
 BatchCount Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const PlanMaker& makePlan, qint64 meant,

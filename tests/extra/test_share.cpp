@@ -7,11 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "DelayMount.h"
 #include "LoadedRows.h"
@@ -48,11 +51,12 @@ class TestShare : public QObject {
     int files_ = 0;  // entries of the source a load gives rows for
 
     // A fresh mount of the source, the kernel knowing nothing of its files.
-    void remount(long delayUs, bool refuseRenameFlags = false) {
+    void remount(long delayUs, bool refuseRenameFlags = false, bool holdRenames = false) {
         mount_.reset();
         DelayMount::Options options;
         options.delayUs = delayUs;
         options.refuseRenameFlags = refuseRenameFlags;
+        options.holdRenames = holdRenames;
         mount_ = std::make_unique<DelayMount>(KELMORA_DELAYFS, source_->path().toStdString(), mountPoint_.toStdString(),
                                               options);
         QVERIFY(mount_->mounted());
@@ -259,6 +263,73 @@ private Q_SLOTS:
         // Some renames failed, some went, in both.
         QVERIFY(plain.cells.contains(lit("失败")) && plain.cells.contains(lit("还原失败")));
         QVERIFY(plain.cells.contains(lit("成功")) && plain.cells.contains(lit("还原成功")));
+    }
+
+    // A rename that waits on the file system does not stop the window: the
+    // batch lets it in again and again meanwhile, and a cancel made then
+    // takes effect once the rename returns, its outcome shown.
+    void windowAnswersWhileARenameWaits_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("released") << false;
+        QTest::newRow("cancelled while held") << true;
+    }
+    void windowAnswersWhileARenameWaits() {
+        QFETCH(bool, cancel);
+        const QByteArray diskFolder = source_->path() + "/held";
+        QDir(QString::fromUtf8(diskFolder)).removeRecursively();
+        QVERIFY(QDir().mkpath(QString::fromUtf8(diskFolder)));
+        QList<QByteArray> names;
+        for (int i = 0; i < 20; ++i) {
+            names << "h" + QByteArray::number(i) + ".txt";
+            const int fd = ::open((diskFolder + '/' + names.back()).constData(), O_CREAT | O_WRONLY, 0644);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        remount(1000, false, true);
+        FileListModel list;
+        test::loadRows(list, mountPoint_ + "/held/", names);
+        for (int r = 0; r < list.count(); ++r) list.setText(r, ColNewName, "n" + QByteArray::number(r));
+
+        // Notes when the window was let in, and whether a rename was
+        // waiting then; cancels at the first such time when told to.
+        struct WatchingUi : test::RecordingUi {
+            DelayMount* mount = nullptr;
+            bool cancel = false;
+            QElapsedTimer clock;
+            std::vector<qint64> times;
+            int whileHeld = 0;
+            bool keepResponsive(qint64 done, qint64 total) override {
+                times.push_back(clock.elapsed());
+                const bool held = mount->counts()["held"] > 0;
+                whileHeld += held;
+                if (cancel && held) cancelAfter = 0;
+                return RecordingUi::keepResponsive(done, total);
+            }
+        } ui;
+        ui.mount = mount_.get();
+        ui.cancel = cancel;
+        ui.clock.start();
+        std::thread releaser([&] {
+            for (int i = 0; i < 1000 && mount_->counts()["held"] == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            mount_->command("release");
+        });
+        ApplyNewNames(list, ui);
+        releaser.join();
+
+        // Let in all along, several times while the rename waited.
+        QVERIFY2(ui.whileHeld >= 5, QByteArray::number(ui.whileHeld));
+        qint64 longest = 0;
+        for (size_t i = 1; i < ui.times.size(); ++i) longest = std::max(longest, ui.times[i] - ui.times[i - 1]);
+        QVERIFY2(longest < 300, QByteArray::number(longest));
+        // The held rename went through; after a cancel no other began.
+        for (int r = 0; r < list.count(); ++r) {
+            const bool renamed = !cancel || r == 0;
+            QCOMPARE(list.text(r, ColStatus), renamed ? lit("成功") : Text());
+            QCOMPARE(::access((diskFolder + "/n" + QByteArray::number(r) + ".txt").constData(), F_OK) == 0, renamed);
+        }
+        QDir(QString::fromUtf8(diskFolder)).removeRecursively();
     }
 };
 
