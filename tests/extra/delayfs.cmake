@@ -16,3 +16,9 @@ kelmora_add_test(extra_test_share extra/test_share.cpp kelmora_core)
 add_dependencies(extra_test_share kelmora_delayfs)
 target_compile_definitions(extra_test_share PRIVATE KELMORA_DELAYFS="$<TARGET_FILE:kelmora_delayfs>")
 set_tests_properties(extra_test_share PROPERTIES SKIP_RETURN_CODE 77)
+
+# The window keeps answering while a rename on the mount waits.
+kelmora_add_test(ui_test_share_window extra/ui_share_window.cpp kelmora_ui)
+add_dependencies(ui_test_share_window kelmora_delayfs)
+target_compile_definitions(ui_test_share_window PRIVATE KELMORA_DELAYFS="$<TARGET_FILE:kelmora_delayfs>")
+set_tests_properties(ui_test_share_window PROPERTIES SKIP_RETURN_CODE 77)
