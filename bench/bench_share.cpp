@@ -4,7 +4,8 @@
 // same run: readdir + statx one entry at a time and with 64 in flight for
 // the load, a renameat2 loop one file at a time for the renames. Every
 // measurement starts with the kernel knowing nothing of the files (a fresh
-// mount, or its names and attributes let expire). The mount's counters
+// mount, or its names and attributes let expire). A drop of every file of
+// the folder stands beside the same listing floor. The mount's counters
 // give the requests (round trips) per file. Needs /dev/fuse (root).
 //
 //   bench_share [--delay-us N] [file count ...]     defaults: 1000, 2000 10000
@@ -179,7 +180,9 @@ bool runSize(int n) {
 
     // Loads: the best of a few rounds, each on a fresh mount (one round of
     // the slow one-at-a-time listing for big folders).
-    Figure one{1e300, 0}, many{1e300, 0}, load{1e300, 0};
+    Figure one{1e300, 0}, many{1e300, 0}, load{1e300, 0}, drop{1e300, 0};
+    QList<QByteArray> dropped;
+    for (const std::string& name : share.names()) dropped << folder + QByteArray::fromStdString(name);
     const auto best = [](Figure& b, const Figure& f) {
         if (f.ms < b.ms) b = f;
     };
@@ -196,10 +199,14 @@ bool runSize(int n) {
         FileListModel list;
         best(load, share.measure([&] { LoadFolder(list, ui, folder); }));
         ok &= list.count() == n;
+        if (!share.remount()) return false;
+        best(drop, share.measure([&] { LoadDropped(list, ui, dropped); }));
+        ok &= list.count() == n;
     }
     print("readdir + statx, one at a time", one);
     print("readdir + statx, 64 in flight (floor)", many);
     print("LoadFolder", load, &many, "2");
+    print("LoadDropped, every file of the folder", drop, &many);
     std::printf("  one at a time / 64 in flight: %.1fx\n", one.ms / many.ms);
 
     // Renames: out with a prefix and back, bare and through the commands.
