@@ -21,6 +21,7 @@ packages=(
   lintian appstream desktop-file-utils  # checks of the package, its metainfo and menu entry
   caja-actions python3-gi gir1.2-nautilus-4.0  # the package check runs the context-menu entries through Caja's and Nautilus's own code
   unicode-data bzip2              # the pinyin generator's reference run (Unihan readings)
+  libfuse3-dev                    # tests and benchmarks only: the delaying file system (kelmora_delayfs)
   exfatprogs exfat-fuse ntfs-3g dosfstools fusefat fuse3 btrfs-progs xfsprogs  # tests only: file-system images
   python3                         # tests only: the Nautilus extension with stand-ins for its bindings
 )

@@ -5,8 +5,11 @@
 #include <unistd.h>
 #include <QHash>
 #include <cerrno>
+#include <chrono>
 
+#include "apply/BackgroundRenames.h"
 #include "apply/FileSystemRules.h"
+#include "apply/NameWarmer.h"
 #include "text/ByteOps.h"
 #include "text/SharedText.h"
 
@@ -27,8 +30,10 @@ public:
           outcome_(outcome),
           fds_(plan.folders.size(), -1),
           rules_(plan.folders.size()),
-          abilities_(plan.folders.size()) {}
+          abilities_(plan.folders.size()),
+          warmer_(plan) {}
     ~FolderRenames() override {
+        warmer_.stop();
         for (int fd : fds_)
             if (fd >= 0) close(fd);
     }
@@ -52,6 +57,7 @@ public:
             return {true, true, -1};
         }
         fds_[size_t(index)] = fd;
+        warmer_.folderOpened(index, fd);
         // The file system's rules, and the calls its type is known to refuse.
         rules_[size_t(index)] = rulesOfFolder(fd);
         abilities_[size_t(index)] = {rules_[size_t(index)].noReplaceFlag, rules_[size_t(index)].hardLinks};
@@ -67,8 +73,11 @@ public:
         // another name than its row.
         if (plan_.from(step) != plan_.to(step))
             if (const std::optional<ApplyProblem> refused = refusedName(rules_[folder], plan_.to(step))) return refused;
+        warmer_.reached(size_t(&step - plan_.steps.data()));
+        const auto begin = std::chrono::steady_clock::now();
         const int error = renameNoReplace(fds_[folder], borrowedName(plan_.from(step)), borrowedName(plan_.to(step)),
                                           sys_, abilities_[folder]);
+        warmer_.renameTook(std::chrono::steady_clock::now() - begin);
         switch (error) {
         case 0: return std::nullopt;
         case EEXIST: return ApplyProblem::TargetExists;
@@ -94,6 +103,7 @@ private:
     std::vector<FileSystemRules> rules_;      // per plan folder
     std::vector<RenameAbilities> abilities_;  // per plan folder: learned during the batch
     QHash<FolderId, int> identities_;
+    NameWarmer warmer_;  // where renames are slow, looks up the names to come
 };
 
 // Between two renames the kernel's work leaves the rows and names of the
@@ -140,7 +150,12 @@ void Batch::flush() {
 void Batch::carryOut(const RenamePlan& plan, RenameSystem& sys,
                      const std::function<void(const PlanStep&, bool)>& outcome) {
     FolderRenames renames(plan, sys, *this, outcome);
-    runPlan(plan, renames);
+    // On a slow file system the renames go to a thread of their own, the
+    // window answering while one waits.
+    if (&sys == &realRenameSystem() && renamesLookSlow(plan))
+        runPlanInBackground(plan, renames, [this] { return keepResponsive(); });
+    else
+        runPlan(plan, renames);
 }
 
 BatchCount Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const PlanMaker& makePlan, qint64 meant,

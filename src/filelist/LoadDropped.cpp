@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <vector>
+
 #include "filelist/FileAge.h"
 #include "filelist/Load.h"
 #include "filelist/LoadRows.h"
+#include "filelist/LookAhead.h"
 
 namespace kelmora {
 namespace {
@@ -17,6 +20,12 @@ bool isFolder(const QByteArray& path) {
            S_ISDIR(st.stx_mode);
 }
 
+// What a look at a dropped path found.
+struct Looked {
+    bool folder = false;
+    qint64 age = 0;
+};
+
 }  // namespace
 
 LoadOutcome LoadDropped(FileListModel& list, UiPort& ui, const QList<QByteArray>& paths) {
@@ -27,6 +36,15 @@ LoadOutcome LoadDropped(FileListModel& list, UiPort& ui, const QList<QByteArray>
         bool haveFolder = false;
         QByteArray lastFolder;
         std::optional<Text> lastFolderText;
+        // On a share each look is a round trip: they then overlap, many
+        // paths ahead of the row being made.
+        std::vector<Looked> looked(size_t(paths.size()));
+        LookAhead ahead(looked.size(), [&](size_t i) {
+            const QByteArray& path = paths[qsizetype(i)];
+            if (path.endsWith('/') || path.contains('\0')) return;
+            looked[i].folder = isFolder(path);
+            if (!looked[i].folder) looked[i].age = FileAgeSeconds(AT_FDCWD, path.constData(), now);
+        });
         for (qsizetype i = 0; i < paths.size(); ++i) {
             if (!ui.keepResponsive(i, paths.size())) {
                 out.cancelled = true;
@@ -38,7 +56,9 @@ LoadOutcome LoadDropped(FileListModel& list, UiPort& ui, const QList<QByteArray>
             const QByteArray folder = path.left(slash + 1);
             const QByteArray name = path.mid(slash + 1);
             // A path ending in '/' names a folder too.
-            if (name.isEmpty() || path.contains('\0') || isFolder(path)) continue;
+            if (name.isEmpty() || path.contains('\0')) continue;
+            ahead.wait(size_t(i));
+            if (looked[size_t(i)].folder) continue;
 
             if (!haveFolder || folder != lastFolder) {
                 haveFolder = true;
@@ -54,8 +74,7 @@ LoadOutcome LoadDropped(FileListModel& list, UiPort& ui, const QList<QByteArray>
                 out.leftOutByFolder += !lastFolderText;
                 continue;
             }
-            maker.fill(rows.emplace_back(), *lastFolderText, *nameText, name,
-                       FileAgeSeconds(AT_FDCWD, path.constData(), now));
+            maker.fill(rows.emplace_back(), *lastFolderText, *nameText, name, looked[size_t(i)].age);
         }
     });
     load::finish(list, ui, outcome);

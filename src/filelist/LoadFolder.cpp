@@ -5,12 +5,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "filelist/FileAge.h"
 #include "filelist/Load.h"
 #include "filelist/LoadRows.h"
+#include "filelist/LookAhead.h"
 
 namespace kelmora {
 namespace {
@@ -37,6 +40,40 @@ qint64 filesLeft(DIR* dir, const dirent* e) {
     for (; e; e = readdir(dir)) {
         if (e->d_type == DT_DIR || isDotOrDotDot(e->d_name)) continue;
         if ((e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) && linksToFolder(fd, e->d_name)) continue;
+        ++n;
+    }
+    return n;
+}
+
+// An entry of the listing (not a folder by its type), and what a look at
+// it found.
+struct Entry {
+    QByteArray name;
+    unsigned char type;  // d_type
+    qint64 age;
+    bool folder;  // a folder or a link to one after all: no row
+};
+
+// One look at the entry itself gives its kind and its times.
+void look(int fd, Entry& entry, qint64 now) {
+    const char* name = entry.name.constData();
+    struct statx st {};
+    const bool known =
+        statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_BTIME | STATX_MTIME, &st) == 0;
+    if (known && (st.stx_mask & STATX_TYPE)) {
+        entry.folder = S_ISDIR(st.stx_mode) || (S_ISLNK(st.stx_mode) && linksToFolder(fd, name));
+    } else {
+        entry.folder = entry.type == DT_LNK && linksToFolder(fd, name);
+    }
+    entry.age = known ? ageFromTimes(st, now) : kUnreadableAge;
+}
+
+// The files among entries[from...], as filesLeft counts them.
+qint64 filesAmong(int fd, const std::vector<Entry>& entries, size_t from) {
+    qint64 n = 0;
+    for (size_t i = from; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        if ((e.type == DT_LNK || e.type == DT_UNKNOWN) && linksToFolder(fd, e.name.constData())) continue;
         ++n;
     }
     return n;
@@ -69,37 +106,58 @@ LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folder
             list.recordFolder(*folderText, LoadedFolder{FileName(folder), FolderId{listed.st_dev, listed.st_ino}});
         const qint64 now = currentUtcSeconds();
 
-        // Rows are made in place in blocks the list then takes over whole.
+        // Each entry is looked at as it is listed, for as long as looks are
+        // quick. Once they prove slow (a share: a round trip each) the rest
+        // of the listing is read first and its entries are looked at many
+        // at a time, the rows still made in the order listed.
         load::RowMaker maker;
-        while (const dirent* e = readdir(dir.get())) {
-            if (!ui.keepResponsive(qint64(rows.size()), 0)) {
-                outcome.cancelled = true;
-                outcome.notLoaded = filesLeft(dir.get(), e);
-                break;
-            }
-            const char* name = e->d_name;
-            if (e->d_type == DT_DIR || isDotOrDotDot(name)) continue;
-
-            // One look at the entry itself gives its kind and its times.
-            struct statx st {};
-            const bool known = statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                                     STATX_TYPE | STATX_BTIME | STATX_MTIME, &st) == 0;
-            if (known && (st.stx_mask & STATX_TYPE)) {
-                if (S_ISDIR(st.stx_mode)) continue;
-                if (S_ISLNK(st.stx_mode) && linksToFolder(fd, name)) continue;
-            } else if (e->d_type == DT_LNK && linksToFolder(fd, name)) {
-                continue;
-            }
-
-            const qsizetype nameSize = qsizetype(std::strlen(name));
-            const std::optional<Text> nameText = fromFileName(name, nameSize);
+        const auto addRow = [&](const Entry& entry) {
+            if (entry.folder) return;
+            const std::optional<Text> nameText = fromFileName(entry.name.constData(), entry.name.size());
             if (!nameText || !folderText) {
                 ++outcome.leftOut;
                 outcome.leftOutByFolder += !folderText;
+                return;
+            }
+            maker.fill(rows.emplace_back(), *folderText, *nameText, entry.name, entry.age);
+        };
+        int slowLooks = 0;
+        bool slow = false;
+        auto lastLooked = std::chrono::steady_clock::now();
+        std::vector<Entry> rest;
+        while (const dirent* e = readdir(dir.get())) {
+            if (!ui.keepResponsive(qint64(rows.size()), 0)) {
+                outcome.cancelled = true;
+                outcome.notLoaded = filesAmong(fd, rest, 0) + filesLeft(dir.get(), e);
+                return;
+            }
+            const char* name = e->d_name;
+            if (e->d_type == DT_DIR || isDotOrDotDot(name)) continue;
+            if (slow) {
+                rest.push_back({QByteArray(name), e->d_type, 0, false});
                 continue;
             }
-            const qint64 age = known ? ageFromTimes(st, now) : kUnreadableAge;
-            maker.fill(rows.emplace_back(), *folderText, *nameText, QByteArrayView(name, nameSize), age);
+            Entry entry{QByteArray::fromRawData(name, qsizetype(std::strlen(name))), e->d_type, 0, false};
+            look(fd, entry, now);
+            // One clock reading per entry: the time since the last one is
+            // mostly that of the look.
+            const auto looked = std::chrono::steady_clock::now();
+            slow = LookAhead::provesSlow(looked - lastLooked, slowLooks);
+            lastLooked = looked;
+            addRow(entry);
+        }
+        if (rest.empty()) return;
+
+        LookAhead ahead(
+            rest.size(), [&](size_t i) { look(fd, rest[i], now); }, true);
+        for (size_t i = 0; i < rest.size(); ++i) {
+            if (!ui.keepResponsive(qint64(rows.size()), 0)) {
+                outcome.cancelled = true;
+                outcome.notLoaded = filesAmong(fd, rest, i);
+                return;
+            }
+            ahead.wait(i);
+            addRow(rest[i]);
         }
     });
 }

@@ -1,0 +1,256 @@
+// Loading and renaming on a share: a folder mounted through kelmora_delayfs,
+// every request answered after a set delay (1 ms: a share on a local
+// network). Each figure stands beside bare C loops on the same mount in the
+// same run: readdir + statx one entry at a time and with 64 in flight for
+// the load, a renameat2 loop one file at a time for the renames. Every
+// measurement starts with the kernel knowing nothing of the files (a fresh
+// mount, or its names and attributes let expire). A drop of every file of
+// the folder stands beside the same listing floor. The mount's counters
+// give the requests (round trips) per file. Needs /dev/fuse (root).
+//
+//   bench_share [--delay-us N] [file count ...]     defaults: 1000, 2000 10000
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "DelayMount.h"
+#include "apply/ApplyNewNames.h"
+#include "apply/RestoreLoadedNames.h"
+#include "filelist/FileListModel.h"
+#include "filelist/Load.h"
+#include "filelist/LoadRows.h"
+
+using namespace kelmora;
+using namespace kelmora::bench;
+using kelmora::testing::DelayMount;
+
+namespace {
+
+long delayUs = 1000;
+// How long the mount lets the kernel keep names and attributes.
+constexpr double kCacheSeconds = 1.0;
+
+// readdir + statx of every entry, `inFlight` statx calls at a time.
+long bareListing(const std::string& folder, int inFlight) {
+    DIR* d = opendir(folder.c_str());
+    if (!d) return -1;
+    const int fd = dirfd(d);
+    std::vector<std::string> names;
+    while (const dirent* e = readdir(d)) names.emplace_back(e->d_name);
+    std::atomic<size_t> next{0};
+    std::atomic<long> found{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < names.size(); i = next++) {
+            struct statx st {};
+            if (statx(fd, names[i].c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_BTIME | STATX_MTIME, &st) == 0 &&
+                !S_ISDIR(st.stx_mode))
+                ++found;
+        }
+    };
+    if (inFlight <= 1) {
+        work();
+    } else {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < inFlight; ++t) threads.emplace_back(work);
+        for (std::thread& t : threads) t.join();
+    }
+    closedir(d);
+    return found;
+}
+
+// Renames each name in the folder to prefix + name, one at a time; the
+// count renamed.
+long bareRenames(const std::string& folder, const std::vector<std::string>& from, const std::vector<std::string>& to) {
+    const int fd = open(folder.c_str(), O_PATH | O_DIRECTORY);
+    long n = 0;
+    for (size_t i = 0; i < from.size(); ++i)
+        n += renameat2(fd, from[i].c_str(), fd, to[i].c_str(), RENAME_NOREPLACE) == 0;
+    close(fd);
+    return n;
+}
+
+// The rows a load of the folder gives, previewed with a prefix and checked,
+// made without a look at the disk.
+void fillList(FileListModel& list, const QByteArray& folder, const std::vector<std::string>& names) {
+    list.deleteAllRows();
+    std::vector<FileRow> rows(names.size());
+    load::RowMaker maker;
+    for (size_t i = 0; i < names.size(); ++i) {
+        FileRow& r = rows[i];
+        const QByteArray name = QByteArray::fromStdString(names[i]);
+        maker.fill(r, folder, name, name, 0);
+        r.setCell(ColNewName, "p_" + r.cell(ColCurrentName).toByteArray());
+        r.checked = true;
+    }
+    list.appendRows(std::move(rows));
+    recordLoadedFolder(list, folder, folder);
+}
+
+long countStatus(const FileListModel& list, const char* status) {
+    const Text s = lit(status);
+    long n = 0;
+    for (int r = 0; r < list.count(); ++r) n += list.text(r, ColStatus) == s;
+    return n;
+}
+
+struct Figure {
+    double ms = 0;
+    double perFile = 0;  // requests per file
+};
+
+class Share {
+public:
+    Share(const std::string& program, int files) : files_(files) {
+        source_ = makeFolder("/dev/shm", "kelmora-share-src");
+        mountPoint_ = makeFolder("/dev/shm", "kelmora-share-mnt");
+        for (int i = 0; i < files; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "document_%06d.txt", i);
+            names_.emplace_back(name);
+            prefixed_.push_back(std::string("p_") + name);
+            createFile((source_ + '/' + name).c_str());
+        }
+        program_ = program;
+    }
+    ~Share() {
+        mount_.reset();
+        std::system(("rm -rf '" + source_ + "' '" + mountPoint_ + "'").c_str());
+    }
+
+    // A fresh mount: the kernel knows nothing of the files.
+    bool remount() {
+        mount_.reset();
+        DelayMount::Options options;
+        options.delayUs = delayUs;
+        options.cacheSeconds = kCacheSeconds;
+        mount_ = std::make_unique<DelayMount>(program_, source_, mountPoint_, options);
+        return mount_->mounted();
+    }
+    // The kernel's names and attributes expire: its next look at each file
+    // is a request again.
+    void letExpire() const { std::this_thread::sleep_for(std::chrono::duration<double>(kCacheSeconds + 0.2)); }
+
+    template <typename F>
+    Figure measure(F&& what) {
+        mount_->command("reset");
+        QElapsedTimer t;
+        t.start();
+        what();
+        Figure f;
+        f.ms = msSince(t);
+        f.perFile = double(mount_->requests()) / files_;
+        return f;
+    }
+
+    const std::string& path() const { return mountPoint_; }
+    const std::vector<std::string>& names() const { return names_; }
+    const std::vector<std::string>& prefixed() const { return prefixed_; }
+
+private:
+    int files_;
+    std::string program_, source_, mountPoint_;
+    std::vector<std::string> names_, prefixed_;
+    std::unique_ptr<DelayMount> mount_;
+};
+
+void print(const char* what, const Figure& f, const Figure* base = nullptr, const char* goal = nullptr) {
+    std::printf("  %-44s %9.1f ms  %5.2f req/file", what, f.ms, f.perFile);
+    if (base) std::printf("  ratio %.2f", f.ms / base->ms);
+    if (goal) std::printf(" (goal <= %s)", goal);
+    std::printf("\n");
+}
+
+bool runSize(int n) {
+    Share share(KELMORA_DELAYFS, n);
+    const QByteArray folder = QByteArray::fromStdString(share.path()) + '/';
+    NullUi ui;
+    std::printf("%d files, %ld us per request\n", n, delayUs);
+
+    // Loads: the best of a few rounds, each on a fresh mount (one round of
+    // the slow one-at-a-time listing for big folders).
+    Figure one{1e300, 0}, many{1e300, 0}, load{1e300, 0}, drop{1e300, 0};
+    QList<QByteArray> dropped;
+    for (const std::string& name : share.names()) dropped << folder + QByteArray::fromStdString(name);
+    const auto best = [](Figure& b, const Figure& f) {
+        if (f.ms < b.ms) b = f;
+    };
+    const int rounds = 3;
+    bool ok = true;
+    for (int round = 0; round < rounds; ++round) {
+        if (round == 0 || n < 5000) {
+            if (!share.remount()) return false;
+            best(one, share.measure([&] { ok &= bareListing(share.path(), 1) == n; }));
+        }
+        if (!share.remount()) return false;
+        best(many, share.measure([&] { ok &= bareListing(share.path(), 64) == n; }));
+        if (!share.remount()) return false;
+        FileListModel list;
+        best(load, share.measure([&] { LoadFolder(list, ui, folder); }));
+        ok &= list.count() == n;
+        if (!share.remount()) return false;
+        best(drop, share.measure([&] { LoadDropped(list, ui, dropped); }));
+        ok &= list.count() == n;
+    }
+    print("readdir + statx, one at a time", one);
+    print("readdir + statx, 64 in flight (floor)", many);
+    print("LoadFolder", load, &many, "2");
+    print("LoadDropped, every file of the folder", drop, &many);
+    std::printf("  one at a time / 64 in flight: %.1fx\n", one.ms / many.ms);
+
+    // Renames: out with a prefix and back, bare and through the commands.
+    if (!share.remount()) return false;
+    const Figure bareOut =
+        share.measure([&] { ok &= bareRenames(share.path(), share.names(), share.prefixed()) == n; });
+    share.letExpire();
+    const Figure bareBack =
+        share.measure([&] { ok &= bareRenames(share.path(), share.prefixed(), share.names()) == n; });
+    if (!share.remount()) return false;
+    FileListModel list;
+    fillList(list, folder, share.names());
+    const Figure apply = share.measure([&] { ApplyNewNames(list, ui); });
+    ok &= countStatus(list, "成功") == n;
+    share.letExpire();
+    const Figure restore = share.measure([&] { RestoreLoadedNames(list, ui); });
+    ok &= countStatus(list, "还原成功") == n;
+    print("bare renameat2 loop, one at a time, out", bareOut);
+    print("ApplyNewNames", apply, &bareOut, "0.8");
+    print("bare renameat2 loop, one at a time, back", bareBack);
+    print("RestoreLoadedNames", restore, &bareBack, "0.8");
+    if (!ok) std::printf("  WARNING: some loads or renames went wrong; the figures are not comparable\n");
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!DelayMount::possible()) {
+        std::fprintf(stderr, "needs /dev/fuse\n");
+        return 1;
+    }
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--delay-us" && i + 1 < argc)
+            delayUs = std::atol(argv[++i]);
+        else
+            sizes.push_back(std::atoi(argv[i]));
+    }
+    if (sizes.empty()) sizes = {2000, 10000};
+    for (int n : sizes)
+        if (!runSize(n)) {
+            std::fprintf(stderr, "could not mount kelmora_delayfs\n");
+            return 1;
+        }
+    return 0;
+}
