@@ -84,6 +84,7 @@ QGroupBox QPushButton:hover { background-color: rgb(64, 128, 128); }
 QGroupBox QPushButton:pressed { border-color: black; }
 
 QGroupBox QCheckBox, QGroupBox QRadioButton { spacing: 3px; }
+QGroupBox QCheckBox:focus, QGroupBox QRadioButton:focus { background-color: rgb(205, 175, 205); }
 QGroupBox QCheckBox::indicator, QGroupBox QRadioButton::indicator { width: 13px; height: 13px; }
 
 QGroupBox QLineEdit {
