@@ -4,11 +4,13 @@
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 
 #include "app/AccessibleLog.h"
+#include "app/AccessibleTabs.h"
 #include "app/ControlTable.h"
 #include "app/LogPanel.h"
 #include "app/MainWindow.h"
@@ -95,6 +97,8 @@ QAccessibleInterface* windowFactory(const QString& className, QObject* object) {
     // The main window is a frame, as a top-level window of its own.
     if (className == QLatin1String("kelmora::MainWindow"))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    // Tab strips: the tabs and nothing else.
+    if (className == QLatin1String("QTabBar")) return new AccessibleTabs(static_cast<QTabBar*>(object));
     // The pair of arrows: a group of two buttons.
     if (className == QLatin1String("kelmora::SpinButton"))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
@@ -103,13 +107,15 @@ QAccessibleInterface* windowFactory(const QString& className, QObject* object) {
 
 }  // namespace
 
-void setUpAccessibility(MainWindow& w) {
+void installAccessibleInterfaces() {
     static const bool installed = [] {
         QAccessible::installFactory(windowFactory);
         return true;
     }();
     Q_UNUSED(installed);
+}
 
+void setUpAccessibility(MainWindow& w) {
     const std::vector<ControlSpec>& table = controlTable();
     for (size_t row = 0; row < table.size(); ++row) {
         const ControlSpec& s = table[row];
@@ -133,6 +139,10 @@ void setUpAccessibility(MainWindow& w) {
             spin->setAccessibleName(QStringLiteral("调节器"));
             spin->upArrow()->setAccessibleName(QStringLiteral("向上"));
             spin->downArrow()->setAccessibleName(QStringLiteral("向下"));
+            // Which of the page's two it is: the one beside this edit box.
+            if (row > 0 && table[row - 1].kind == ControlKind::Edit)
+                if (const char* beside = ownName(table[row - 1].name))
+                    spin->setAccessibleDescription(QString::fromUtf8(beside));
         }
         // The page's buttons bear the same captions on every page: each
         // says which page it works for.

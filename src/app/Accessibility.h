@@ -11,6 +11,10 @@ namespace kelmora {
 
 class MainWindow;
 
+// The program's own interfaces (window, log, tab strip, spin arrows): once,
+// before the first control is made, as Qt keeps an interface once made.
+void installAccessibleInterfaces();
+// Names and descriptions of the window's controls.
 void setUpAccessibility(MainWindow& w);
 
 }  // namespace kelmora

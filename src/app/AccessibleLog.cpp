@@ -95,10 +95,10 @@ bool AccessibleLog::pieceAt(int offset, QAccessible::TextBoundaryType type, int*
     QTextBoundaryFinder finder(
         type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Sentence, s);
     finder.setPosition(at);
-    int from = at, to = at;
+    int from = at;
     if (!finder.isAtBoundary()) from = int(finder.toPreviousBoundary());
     finder.setPosition(at);
-    to = int(finder.toNextBoundary());
+    int to = int(finder.toNextBoundary());
     if (from < 0) from = 0;
     if (to < 0) to = int(s.size());
     *start = lineUnits + from;

@@ -22,7 +22,7 @@ public:
     qsizetype bytesBefore(const LogText& text, qsizetype units);
 
 private:
-    static constexpr qsizetype kChunk = 64 * 1024;
+    static constexpr qsizetype kChunk = qsizetype(64) * 1024;
     void extendTo(const LogText& text, qsizetype bytes);
 
     std::vector<qsizetype> chunkUnits_{0};  // units before byte i * kChunk

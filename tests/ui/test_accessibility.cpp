@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
 #include "ControlByName.h"
@@ -119,7 +120,8 @@ private Q_SLOTS:
             {"分组框2", "文件初级处理【可选】", ""},
             {"分组框3", "扩展名过滤", ""},
             {"分组框4", "按创建时间排序", ""},
-            {"调节器1", "调节器", ""},
+            {"调节器1", "调节器", "从第几个字符"},  // beside that edit box
+            {"调节器2", "调节器", "到第几个字符"},
         };
         for (const auto& r : rows) QTest::newRow(r[0]) << u(r[0]) << u(r[1]) << u(r[2]);
     }
@@ -148,9 +150,19 @@ private Q_SLOTS:
             if (tabs->child(i)->role() == QAccessible::PageTab) named << tabs->child(i)->text(QAccessible::Name);
         QCOMPARE(named,
                  (QStringList{u("替换"), u("删除"), u("添加"), u("排序"), u("属性更改"), u("工具箱"), u("关于")}));
-        // The tab strip's scroll arrows are never shown, so never a stop.
-        for (int i = 0; i < tabs->childCount(); ++i)
-            if (tabs->child(i)->role() != QAccessible::PageTab) QVERIFY(!tabs->child(i)->state().focusable);
+        // The tab strip's scroll arrows are never shown: not part of it.
+        QCOMPARE(tabs->childCount(), 7);
+        QCOMPARE(named.size(), 7);
+        QTabBar* bar = w.controls().pages->tabBar();
+        for (QWidget* arrow : bar->findChildren<QToolButton*>()) QCOMPARE(arrow->focusPolicy(), Qt::NoFocus);
+        // The current tab is selected; pressing another shows its page.
+        QVERIFY(tabs->child(1)->state().selected);
+        QVERIFY(!tabs->child(3)->state().selected);
+        tabs->child(3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(w.controls().pages->currentIndex(), 3);
+        QCOMPARE(tabs->text(QAccessible::Name), u("排序"));
+        QCOMPARE(tabs->indexOfChild(tabs->child(5)), 5);
+        QCOMPARE(tabs->child(5)->parent(), tabs);
     }
 
     void theListShowsItsFourColumnsOnly() {
