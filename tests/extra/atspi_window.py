@@ -151,9 +151,11 @@ def run(proc):
     for o in walk(frame):
         if state(o, pyatspi.STATE_FOCUSABLE) and o.getRole() != pyatspi.ROLE_TABLE_CELL:
             check(o.name.strip() != "", f"named: {describe(o)}")
-        if o.getRole() == pyatspi.ROLE_PUSH_BUTTON and not state(o, pyatspi.STATE_SHOWING):
-            check(o.parent.getRole() != pyatspi.ROLE_PAGE_TAB_LIST or not state(o, pyatspi.STATE_FOCUSABLE),
-                  f"a tab strip arrow never shown takes no focus: {describe(o)}")
+    tabs = next(o for o in walk(frame) if o.getRole() == pyatspi.ROLE_PAGE_TAB_LIST)
+    pages = [(tabs.getChildAtIndex(i).getRole(), tabs.getChildAtIndex(i).name) for i in range(tabs.childCount)]
+    check(pages == [(pyatspi.ROLE_PAGE_TAB, n) for n in ["替换", "删除", "添加", "排序", "属性更改", "工具箱", "关于"]],
+          f"the tab strip holds its seven page tabs and nothing else: {[n for _, n in pages]}")
+    check(state(tabs.getChildAtIndex(1), pyatspi.STATE_SELECTED), "the current page's tab is selected")
     t = table.queryTable()
     headers = [t.getColumnHeader(c).name for c in range(t.nColumns)]
     check(headers == ["现使用文件名", "预览新文件名", "属性", "状态"], f"the list shows its four columns: {headers}")
@@ -161,6 +163,12 @@ def run(proc):
     check(not any(FOLDER in s or s in NAMES or s.startswith("自动备份") for s in shown),
           "nothing of the working columns is exposed")
     check(t.getAccessibleAt(0, 2).name == ".txt", "a cell reads its text")
+    first = t.getAccessibleAt(0, 0)
+    check(state(first, pyatspi.STATE_CHECKED), "a checked row's name cell is checked")
+    # Qt 6.4's bridge gives a cell no checkable state and no table-cell
+    # interface; the check mark is the checked state and a Toggle action.
+    toggle = first.queryAction()
+    check("Toggle" in [toggle.getName(i) for i in range(toggle.nActions)], "and can be toggled")
     log = next(o for o in walk(frame) if o.name == "日志")
     check(log.getRole() == pyatspi.ROLE_TEXT and state(log, pyatspi.STATE_MULTI_LINE)
           and not state(log, pyatspi.STATE_EDITABLE), f"the log is a read-only text: {describe(log)}")
