@@ -12,6 +12,11 @@
 // cycles print what each adds to the process beside what it adds to the log.
 //
 //   bench_window [--files 100000,300000] [--rounds 3] [--cycles 5] [--dir PATH]
+//                [--platform offscreen]
+//
+// With --platform xcb (an X server, a D-Bus session with the accessibility
+// bus, QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1) the window runs as a screen
+// reader's user has it: the accessibility bridge on, the log announcing.
 //
 // Each file count runs in a process of its own, so that one count's memory
 // does not hide in the next count's figures.
@@ -25,6 +30,7 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -61,6 +67,7 @@ struct Options {
     int rounds = 3;
     int cycles = 5;
     std::string dir;
+    std::string platform = "offscreen";
 };
 
 Options parse(int argc, char** argv) {
@@ -76,6 +83,8 @@ Options parse(int argc, char** argv) {
             o.rounds = std::max(1, std::atoi(value.c_str()));
         } else if (key == "--cycles") {
             o.cycles = std::max(0, std::atoi(value.c_str()));
+        } else if (key == "--platform") {
+            o.platform = value;
         } else if (key == "--dir") {
             o.dir = value;
         } else {
@@ -370,6 +379,8 @@ int runCount(const Options& o, int count, const std::string& parent) {
 
         std::printf("files: %d in %s (tmpfs), %d rounds, medians (checksum %ld)\n", count, parent.c_str(), o.rounds,
                     checksum);
+        std::printf("platform: %s, accessibility %s\n", o.platform.c_str(),
+                    QAccessible::isActive() ? "active" : "not active");
         std::printf("empty window: %.1f MB resident\n", double(emptyKb) / 1024.0);
         std::printf("longest gap of the idle event loop over a second (baseline of the gaps): %.1f ms\n",
                     median(idleGaps));
@@ -434,7 +445,7 @@ int main(int argc, char** argv) {
             if (child == 0) {
                 const std::string n = std::to_string(count), r = std::to_string(o.rounds), c = std::to_string(o.cycles);
                 execl("/proc/self/exe", argv[0], "--files", n.c_str(), "--rounds", r.c_str(), "--cycles", c.c_str(),
-                      "--dir", parent.c_str(), static_cast<char*>(nullptr));
+                      "--dir", parent.c_str(), "--platform", o.platform.c_str(), static_cast<char*>(nullptr));
                 std::perror("exec");
                 std::_Exit(127);
             }
@@ -446,7 +457,7 @@ int main(int argc, char** argv) {
         return rc;
     }
 
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(o.platform));
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         QByteArray run = QByteArray("/tmp/runtime-") + QByteArray::number(getuid());
         ::mkdir(run.constData(), 0700);

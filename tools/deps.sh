@@ -12,6 +12,7 @@ packages=(
   fonts-wqy-zenhei fonts-arphic-uming   # the program face (WenQuanYi Zen Hei Mono); a Song-style face for the tabs
   qt6-translations-l10n          # Qt's own dialogs in Chinese (qtbase_zh_CN.qm)
   xvfb xauth xdotool imagemagick  # headless window tests and screenshots
+  at-spi2-core dbus dbus-daemon python3-pyatspi gir1.2-atspi-2.0  # tests only: the window read through AT-SPI
   clang libclang-rt-14-dev        # fuzzing and the sanitizer build
   clang-tidy                      # tools/tidy.sh, run by test.sh
   clang-format                    # tools/format-check.sh, run by test.sh

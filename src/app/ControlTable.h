@@ -1,7 +1,9 @@
 #pragma once
-// The main window described as data: one row per control, in creation order
-// (which is also the order of the focus chain). Controls.cpp builds the
-// window from this table alone.
+// The main window described as data: one row per control, in creation order.
+// Within each container the rows are in the order the eye reads them, top to
+// bottom: the keyboard's focus chain walks the table as a tree, a container's
+// controls at the container's place (KeyboardNavigation.cpp). Controls.cpp
+// builds the window from this table alone.
 #include <QRgb>
 #include <vector>
 

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <limits>
 
+#include "app/Accessibility.h"
 #include "app/ControlTable.h"
 #include "app/InputRules.h"
 #include "app/LogPanel.h"
@@ -170,6 +171,7 @@ void setUpFileList(QTableView* view) {
 }  // namespace
 
 WindowControls buildControls(MainWindow& w) {
+    installAccessibleInterfaces();
     w.setWindowTitle(QStringLiteral("Kelmora  " KELMORA_VERSION));
     w.setWindowIcon(QIcon(QStringLiteral(":/kelmora/kelmora.png")));
     w.setFont(programFont());

@@ -1,5 +1,6 @@
 #include "app/LogPanel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -98,10 +99,83 @@ void LogPanel::appendText(const QString& text) {
     }
     const QByteArray utf8 = lines.toUtf8();
     widest_ = std::max(widest_, lineWidth_);
+    // Assistive technology hears of the new text once the appends of this
+    // turn of the event loop are done: one announcement for all of them.
+    if (appendedFrom_ < 0 && QAccessible::isActive()) appendedFrom_ = text_.size();
     text_.append(utf8);
     anchor_ = caret_ = text_.size();
     scheduleUpdate(true);
 }
+
+void LogPanel::announceAppended() {
+    if (appendedFrom_ < 0) return;
+    const qsizetype from = appendedFrom_;
+    appendedFrom_ = -1;
+    if (!QAccessible::isActive() || from >= text_.size()) return;
+    const int at = int(unitsAt(from));
+    QAccessibleTextInsertEvent inserted(this, at, QString::fromUtf8(text_.slice(from, text_.size())));
+    QAccessible::updateAccessibility(&inserted);
+    QAccessibleTextCursorEvent moved(this, int(unitsAt(caret_)));
+    QAccessible::updateAccessibility(&moved);
+}
+
+void LogPanel::announceCaret(qsizetype oldAnchor, qsizetype oldCaret) {
+    if (!QAccessible::isActive()) return;
+    if (oldCaret != caret_) {
+        QAccessibleTextCursorEvent moved(this, int(unitsAt(caret_)));
+        QAccessible::updateAccessibility(&moved);
+    }
+    if (oldAnchor != anchor_ || (oldCaret != caret_ && (hasSelection() || oldAnchor != oldCaret))) {
+        const int from = int(unitsAt(std::min(anchor_, caret_)));
+        const int to = int(unitsAt(std::max(anchor_, caret_)));
+        QAccessibleTextSelectionEvent selected(this, from, to);
+        QAccessible::updateAccessibility(&selected);
+    }
+}
+
+void LogPanel::select(qsizetype anchor, qsizetype caret) {
+    const qsizetype oldAnchor = anchor_, oldCaret = caret_;
+    anchor_ = std::clamp<qsizetype>(anchor, 0, text_.size());
+    caret_ = std::clamp<qsizetype>(caret, 0, text_.size());
+    restartBlink();
+    scheduleUpdate(true);
+    announceCaret(oldAnchor, oldCaret);
+    clipSelection();
+}
+
+void LogPanel::scrollToOffset(qsizetype offset) {
+    settle();
+    QScrollBar* v = verticalScrollBar();
+    const qsizetype line = text_.lineAt(std::clamp<qsizetype>(offset, 0, text_.size()));
+    if (line < v->value() || line >= v->value() + std::max(1, v->pageStep())) v->setValue(int(line));
+}
+
+QRect LogPanel::characterRect(qsizetype offset) const {
+    offset = std::clamp<qsizetype>(offset, 0, text_.size());
+    const qsizetype line = text_.lineAt(offset);
+    if (line < topLine()) return QRect();
+    qreal y = topOffset();
+    for (qsizetype l = topLine(); l < line; ++l) {
+        y += lineHeight(l);
+        if (y > viewport()->height()) return QRect();
+    }
+    const auto layout = layoutLine(line);
+    const QTextLine tl = layout->lineAt(0);
+    const QByteArrayView bytes = text_.line(line);
+    const qsizetype inLine = offset - text_.lineStart(line);
+    const int from = unitsBefore(bytes, inLine);
+    // The character's width: to the next character's edge (a line end: a space's width).
+    qsizetype next = inLine + 1;
+    while (next < bytes.size() && isContinuationByte(bytes[next])) ++next;
+    const int to = inLine < bytes.size() ? unitsBefore(bytes, next) : from;
+    const qreal x0 = tl.cursorToX(from) - horizontalScrollBar()->value();
+    const qreal x1 = to > from ? tl.cursorToX(to) - horizontalScrollBar()->value()
+                               : x0 + fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    const QRect local(QPoint(int(x0), int(y)), QPoint(int(x1) - 1, int(y + tl.height()) - 1));
+    return QRect(viewport()->mapToGlobal(local.topLeft()), local.size());
+}
+
+qsizetype LogPanel::offsetAtGlobal(QPoint global) const { return offsetAt(viewport()->mapFromGlobal(global)); }
 
 QString LogPanel::toPlainText() const { return QString::fromUtf8(text_.bytes()); }
 
@@ -110,10 +184,12 @@ QString LogPanel::selectedText() const {
 }
 
 void LogPanel::selectAll() {
+    const qsizetype oldAnchor = anchor_, oldCaret = caret_;
     anchor_ = 0;
     caret_ = text_.size();
     clipSelection();
     viewport()->update();
+    announceCaret(oldAnchor, oldCaret);
 }
 
 void LogPanel::copy() const {
@@ -291,6 +367,7 @@ void LogPanel::timerEvent(QTimerEvent* event) {
 
 void LogPanel::settle() {
     settle_.stop();
+    announceAppended();
     if (!updatePending_) return;
     updatePending_ = false;
     updateScrollBars();
@@ -358,10 +435,12 @@ bool LogPanel::event(QEvent* event) {
 // ---- caret and selection ----
 
 void LogPanel::setCaret(qsizetype offset, bool keepAnchor) {
+    const qsizetype oldAnchor = anchor_, oldCaret = caret_;
     caret_ = std::clamp<qsizetype>(offset, 0, text_.size());
     if (!keepAnchor) anchor_ = caret_;
     restartBlink();
     scheduleUpdate(true);
+    announceCaret(oldAnchor, oldCaret);
 }
 
 void LogPanel::restartBlink() {
@@ -415,8 +494,10 @@ void LogPanel::mouseDoubleClickEvent(QMouseEvent* event) {
     if (wordEnd < 0) wordEnd = s.size();
     words.setPosition(wordEnd);
     const qsizetype wordStart = std::max<qsizetype>(0, words.toPreviousBoundary());
+    const qsizetype oldAnchor = anchor_, oldCaret = caret_;
     anchor_ = text_.lineStart(line) + bytesBefore(s, int(wordStart));
     caret_ = text_.lineStart(line) + bytesBefore(s, int(wordEnd));
+    announceCaret(oldAnchor, oldCaret);
     selecting_ = false;
     clipSelection();
     restartBlink();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "text/LogText.h"
+#include "text/LogUnits.h"
 
 class QTextLayout;
 
@@ -39,6 +40,21 @@ public:
     void copy() const;
 
     const LogText& text() const { return text_; }
+
+    // Positions for assistive technology, in UTF-16 units of the whole text.
+    qsizetype unitsAt(qsizetype bytes) const { return units_.unitsBefore(text_, bytes); }
+    qsizetype byteAtUnits(qsizetype units) const { return units_.bytesBefore(text_, units); }
+    qsizetype caretOffset() const { return caret_; }
+    qsizetype anchorOffset() const { return anchor_; }
+    // Selects from anchor to caret (byte offsets) and scrolls the caret into view.
+    void select(qsizetype anchor, qsizetype caret);
+    // The place of a character's box on screen, global; empty when the
+    // character's line is not in view.
+    QRect characterRect(qsizetype offset) const;
+    // The byte offset under a point on screen (global).
+    qsizetype offsetAtGlobal(QPoint global) const;
+    // Scrolls the line of a byte offset into view.
+    void scrollToOffset(qsizetype offset);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -76,8 +92,14 @@ private:
     void setCaret(qsizetype offset, bool keepAnchor);
     void restartBlink();
     void clipSelection() const;
+    // Tells assistive technology, when any listens, what was appended since
+    // the last call, and where the caret and the selection are.
+    void announceAppended();
+    void announceCaret(qsizetype oldAnchor, qsizetype oldCaret);
 
     LogText text_;
+    mutable LogUnits units_;
+    qsizetype appendedFrom_ = -1;  // byte offset of text not yet announced; -1: none
     qsizetype anchor_ = 0;
     qsizetype caret_ = 0;
     qreal widest_ = 0;     // natural width of the widest line

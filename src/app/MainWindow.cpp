@@ -12,10 +12,14 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "app/Accessibility.h"
 #include "app/ApplyForecastView.h"
+#include "app/FocusRing.h"
+#include "app/KeyboardNavigation.h"
 #include "app/Layout.h"
 #include "app/LogPanel.h"
 #include "app/Wiring.h"
+#include "filelist/ShownColumns.h"
 
 namespace kelmora {
 namespace {
@@ -67,9 +71,11 @@ bool isEscapePress(const QEvent* event) {
 MainWindow::MainWindow(WindowServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)), list_(new FileListModel(this)), controls_(buildControls(*this)) {
     QTableView* view = controls_.fileList;
-    view->setModel(list_);
-    for (int c = 0; c < ColumnCount; ++c) view->setColumnWidth(c, kInitialColumnWidth[c]);
-    for (int c = ColLoadedName; c < ColumnCount; ++c) view->setColumnHidden(c, true);
+    // The view shows columns 0 to 3; the working columns are the list's alone.
+    auto* shown = new ShownColumns(this);
+    shown->setSourceModel(list_);
+    view->setModel(shown);
+    for (int c = 0; c < ColLoadedName; ++c) view->setColumnWidth(c, kInitialColumnWidth[c]);
 
     // 909 x 594 outside, centred on the primary screen (taskbar not counted).
     resize(kOuterSize);
@@ -83,6 +89,9 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     wireRules(*this);
     wireApply(*this);
     startUpdateCheck(*this);
+    setUpKeyboard(*this);
+    setUpAccessibility(*this);
+    new FocusRing(this, {view, controls_.log});
 
     // Esc closes the window wherever the focus is.
     qApp->installEventFilter(this);

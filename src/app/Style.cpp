@@ -84,6 +84,7 @@ QGroupBox QPushButton:hover { background-color: rgb(64, 128, 128); }
 QGroupBox QPushButton:pressed { border-color: black; }
 
 QGroupBox QCheckBox, QGroupBox QRadioButton { spacing: 3px; }
+QGroupBox QCheckBox:focus, QGroupBox QRadioButton:focus { background-color: rgb(205, 175, 205); }
 QGroupBox QCheckBox::indicator, QGroupBox QRadioButton::indicator { width: 13px; height: 13px; }
 
 QGroupBox QLineEdit {
@@ -92,11 +93,13 @@ QGroupBox QLineEdit {
     color: black;
     padding: 0px 1px;
 }
+QGroupBox QLineEdit:focus { border-color: rgb(64, 128, 128); }
 QGroupBox QLineEdit[sunken="true"] {
     border-width: 1px;
     border-style: solid;
     border-color: rgb(105, 105, 105) rgb(227, 227, 227) rgb(227, 227, 227) rgb(105, 105, 105);
 }
+QGroupBox QLineEdit[sunken="true"]:focus { border-color: rgb(64, 128, 128); }
 
 QTabWidget::pane {
     border: 1px solid rgb(160, 160, 160);
@@ -113,6 +116,8 @@ QTabBar::tab {
     min-width: 0px;
 }
 QTabBar::tab:selected { background-color: white; }
+QTabBar::tab:selected:focus { background-color: rgb(205, 175, 205); border-color: rgb(64, 128, 128); }
+QTabBar { outline: none; }
 QTabBar::tab:!selected { margin-top: 2px; }
 )css");
 }

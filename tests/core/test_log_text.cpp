@@ -1,8 +1,10 @@
 // The log's text store: lines found by their index, ranges read across lines,
-// and memory that stays the text's bytes plus a small index.
+// memory that stays the text's bytes plus a small index, and positions
+// counted in UTF-16 units as assistive technology counts them.
 #include <QtTest>
 
 #include "text/LogText.h"
+#include "text/LogUnits.h"
 
 using namespace kelmora;
 
@@ -57,6 +59,46 @@ private Q_SLOTS:
         QVERIFY2(t.heldBytes() <= tight + tight / 4 + 8192,
                  QByteArray::number(t.heldBytes()) + " held for " + QByteArray::number(tight));
         QCOMPARE(t.line(lines - 1).toByteArray() + "\n", line);
+    }
+
+    // UTF-16 positions of a text of one-, three- and four-byte characters
+    // that crosses many 64 KiB chunks, a chunk boundary falling inside
+    // characters, asked in any order and while the text grows.
+    void utf16PositionsAcrossChunks() {
+        LogText t;
+        LogUnits units;
+        QString whole;
+        const QString pieces[] = {QStringLiteral("ab\n"), QString::fromUtf8("还原成功"), QString::fromUtf8("😀x"),
+                                  QString::fromUtf8("中")};
+        // Where each character starts: its byte offset and its unit offset.
+        std::vector<std::pair<qsizetype, qsizetype>> starts;
+        qsizetype bytes = 0;
+        for (int i = 0; bytes < 300 * 1024; ++i) {
+            const QString& p = pieces[(i * 7 + i / 3) % 4];
+            for (qsizetype k = 0; k < p.size(); ++k) {
+                starts.emplace_back(bytes, whole.size() + k);
+                const int width = p[k].isHighSurrogate() ? 2 : 1;
+                bytes += QStringView(p).sliced(k, width).toUtf8().size();
+                k += width - 1;
+            }
+            whole += p;
+            t.append(p.toUtf8());
+            if (i % 5000 == 0) QCOMPARE(units.unitsBefore(t, t.size()), whole.size());  // while it grows
+        }
+        QCOMPARE(units.unitsBefore(t, t.size()), whole.size());
+        QCOMPARE(units.bytesBefore(t, whole.size()), t.size());
+        QCOMPARE(units.bytesBefore(t, whole.size() + 10), t.size());
+        // Backwards, then forwards: every character's start both ways.
+        for (qsizetype i = qsizetype(starts.size()) - 1; i >= 0; i -= 97) {
+            QCOMPARE(units.unitsBefore(t, starts[size_t(i)].first), starts[size_t(i)].second);
+            QCOMPARE(units.bytesBefore(t, starts[size_t(i)].second), starts[size_t(i)].first);
+        }
+        for (const auto& [byte, unit] : starts) {
+            QCOMPARE(units.unitsBefore(t, byte), unit);
+            QCOMPARE(units.bytesBefore(t, unit), byte);
+            // The second unit of a surrogate pair belongs to its character.
+            if (whole[unit].isHighSurrogate()) QCOMPARE(units.bytesBefore(t, unit + 1), byte);
+        }
     }
 };
 

@@ -310,14 +310,14 @@ private Q_SLOTS:
         CellOption cells;
         QStyleOptionViewItem option;
         option.initFrom(view);
-        option.rect = view->visualRect(w.list().index(0, 0));
-        cells.initStyleOption(&option, w.list().index(0, 0));
+        option.rect = view->visualRect(view->model()->index(0, 0));
+        cells.initStyleOption(&option, view->model()->index(0, 0));
         const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
         QVERIFY2(option.rect.contains(box),
                  qPrintable(QStringLiteral("%1 high in a %2-pixel row").arg(box.height()).arg(option.rect.height())));
         int whole = 0;
         for (int r = 0; r < 30; ++r)
-            whole += view->visualRect(w.list().index(r, 0)).bottom() < view->viewport()->height();
+            whole += view->visualRect(view->model()->index(r, 0)).bottom() < view->viewport()->height();
         QVERIFY2(whole >= 24, qPrintable(QString::number(whole)));
     }
 

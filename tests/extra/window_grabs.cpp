@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
         while (w.applyForecast().pending()) settle(20);  // the marks come from a worker thread
         for (int r = 0; r < w.list().count(); ++r)
             if (w.list().row(r).applyProblem) {
-                w.listView()->scrollTo(w.list().index(r, 0), QAbstractItemView::PositionAtCenter);
+                w.listView()->scrollTo(w.listView()->model()->index(r, 0), QAbstractItemView::PositionAtCenter);
                 break;
             }
         settle();

@@ -66,7 +66,7 @@ private Q_SLOTS:
         QCOMPARE(w.logPanel()->toPlainText(), QString::fromUtf8("载入文件  4条\n"));
         // Column 0 fitted to "README"; the working columns stay out of sight.
         QCOMPARE(w.listView()->columnWidth(0), 6 * 6 + 30);
-        QVERIFY(w.listView()->isColumnHidden(ColAge));
+        QCOMPARE(w.listView()->model()->columnCount(), 4);
         QVERIFY(!w.list().isBusy());
     }
 

@@ -72,8 +72,8 @@ private Q_SLOTS:
         const QImage image = grabOf(view->viewport());
         const int shift = QFontMetrics(view->font()).horizontalAdvance(kLead);
         for (int row = 0; row < list.count(); row += 2) {
-            const QRect alone = view->visualRect(list.index(row, ColCurrentName));
-            const QRect led = view->visualRect(list.index(row + 1, ColCurrentName));
+            const QRect alone = view->visualRect(view->model()->index(row, ColCurrentName));
+            const QRect led = view->visualRect(view->model()->index(row + 1, ColCurrentName));
             QVERIFY2(sameInk(image, alone, led, shift, alone.width() - shift - 2), qPrintable(QString::number(row)));
         }
     }
@@ -97,7 +97,7 @@ private Q_SLOTS:
         const QImage wide = grabOf(view->viewport());
         for (int row = 0; row < list.count(); ++row) {
             // The cell but its right edge, where the grid line was.
-            QRect cell = view->visualRect(list.index(row, ColCurrentName));
+            QRect cell = view->visualRect(view->model()->index(row, ColCurrentName));
             cell.setWidth(width - 2);
             QVERIFY2(fitted.copy(cell) == wide.copy(cell), qPrintable(QString::number(row)));
         }

@@ -621,7 +621,8 @@ private Q_SLOTS:
         Shown s;
         QTableView* view = s.w.listView();
         QCOMPARE(view, s.c<QTableView>("超级列表框1"));
-        QCOMPARE(view->model(), static_cast<QAbstractItemModel*>(&s.w.list()));
+        // The view shows the list's rows, columns 0 to 3.
+        QCOMPARE(view->model()->columnCount(), 4);
         QVERIFY(view->showGrid());
         QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(view->selectionMode(), QAbstractItemView::SingleSelection);
@@ -636,14 +637,14 @@ private Q_SLOTS:
         // Rows show a check box in front; a click on it checks the row.
         const int r = s.w.list().appendRow();
         s.w.list().setText(r, 0, lit("甲"));
-        const QRect cell = view->visualRect(s.w.list().index(r, 0));
+        const QRect cell = view->visualRect(view->model()->index(r, 0));
         QVERIFY(cell.isValid());
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 10, cell.center().y()));
         QVERIFY(s.w.list().isChecked(r));
     }
 
     // Columns 4 to 6 stay out of sight whatever is dragged or asked, while
-    // the model keeps their cells.
+    // the model keeps their cells: the view has no such columns at all.
     void workingColumnsStayHidden() {
         Shown s;
         QTableView* view = s.w.listView();
@@ -654,24 +655,29 @@ private Q_SLOTS:
             header->resizeSection(c, 120);  // what a drag of the divider does
             s.w.setColumnWidth(c, 90);      // what a command may ask
             view->viewport()->repaint();
-            QVERIFY(view->isColumnHidden(c));
             QCOMPARE(header->sectionSize(c), 0);
             QCOMPARE(view->columnWidth(c), 0);
+            QVERIFY(!view->model()->index(r, c).isValid());
         }
         QCOMPARE(s.w.list().text(r, 5), lit("/tmp/"));
-        QCOMPARE(header->count() - header->hiddenSectionCount(), 4);
+        QCOMPARE(header->count(), 4);
+        QCOMPARE(header->hiddenSectionCount(), 0);
 
-        // Emptying, refilling and reordering the list keep them hidden.
+        // Emptying, refilling and reordering the list keep them out, and the
+        // view follows the rows.
         s.w.list().deleteAllRows();
         std::vector<FileRow> rows(3);
         rows[0].setCell(0, "b");
         rows[1].setCell(0, "a");
+        rows[2].setCell(5, "/f/");
         s.w.list().appendRows(std::move(rows));
         QVERIFY(s.w.list().reorder({2, 1, 0}));
         s.w.list().deleteRowsIf([](const FileRow& x) { return x.cell(0) == "b"; });
         QCoreApplication::processEvents();
-        for (int c = 4; c <= 6; ++c) QVERIFY(view->isColumnHidden(c));
-        for (int c = 0; c < 4; ++c) QVERIFY(!view->isColumnHidden(c));
+        QCOMPARE(header->count(), 4);
+        QCOMPARE(view->model()->rowCount(), 2);
+        QCOMPARE(view->model()->index(1, 0).data().toString(), QStringLiteral("a"));
+        QCOMPARE(s.w.list().text(0, 5), lit("/f/"));
     }
 
     void autoSizeColumnWidensTheViewColumn() {
