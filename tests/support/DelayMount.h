@@ -2,15 +2,16 @@
 // A folder mounted through kelmora_delayfs for the length of a test or a
 // benchmark: every request to it is answered after a set delay, as on a
 // network share. Unmounted again when the object goes.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -65,6 +66,10 @@ public:
             struct stat now;
             if (stat(mountPoint.c_str(), &now) == 0 && now.st_dev != before.st_dev) {
                 mounted_ = true;
+                // Opened once, now: a later open would look the name up in
+                // the root folder, which waits while a held rename keeps
+                // that folder locked.
+                control_ = open(controlPath().c_str(), O_RDWR | O_CLOEXEC);
                 return;
             }
             int status;
@@ -86,6 +91,8 @@ public:
         if (pid_ <= 0) return;
         if (mounted_) {
             command("release");
+            if (control_ >= 0) close(control_);
+            control_ = -1;
             const std::string umount = "fusermount3 -u '" + mountPoint_ + "' 2>/dev/null";
             if (std::system(umount.c_str()) != 0) kill(pid_, SIGTERM);
         } else {
@@ -100,8 +107,11 @@ public:
     // Requests answered since the last reset, by type ("lookup", "rename",
     // ...), with "in_flight_most" and "held" (see kelmora_delayfs).
     std::map<std::string, long> counts() const {
+        std::string text(1 << 16, '\0');
+        const ssize_t n = control_ >= 0 ? pread(control_, text.data(), text.size(), 0) : -1;
+        text.resize(size_t(std::max<ssize_t>(n, 0)));
         std::map<std::string, long> result;
-        std::ifstream in(controlPath());
+        std::istringstream in(text);
         std::string name;
         long value;
         while (in >> name >> value) result[name] = value;
@@ -116,8 +126,9 @@ public:
     }
     // "reset", "hold" or "release".
     void command(const std::string& what) const {
-        std::ofstream out(controlPath());
-        out << what << '\n';
+        const std::string line = what + '\n';
+        if (control_ >= 0 && pwrite(control_, line.data(), line.size(), 0) != ssize_t(line.size()))
+            std::fprintf(stderr, "kelmora_delayfs: command %s not taken\n", what.c_str());
     }
 
 private:
@@ -126,6 +137,7 @@ private:
     std::string mountPoint_;
     pid_t pid_ = -1;
     bool mounted_ = false;
+    int control_ = -1;  // the control file, open while mounted
 };
 
 }  // namespace kelmora::testing
