@@ -82,6 +82,7 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     wirePrep(*this);
     wireRules(*this);
     wireApply(*this);
+    wireHistory(*this);
     startUpdateCheck(*this);
 
     // Esc closes the window wherever the focus is.

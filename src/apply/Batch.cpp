@@ -7,6 +7,8 @@
 #include <cerrno>
 
 #include "apply/FileSystemRules.h"
+#include "apply/JournalPlan.h"
+#include "apply/JournalText.h"
 #include "text/ByteOps.h"
 #include "text/SharedText.h"
 
@@ -20,9 +22,10 @@ constexpr qint64 kFlushMs = 100;
 class FolderRenames : public PlanRunner {
 public:
     FolderRenames(const RenamePlan& plan, RenameSystem& sys, Batch& batch,
-                  const std::function<void(const PlanStep&, bool)>& outcome)
+                  const std::function<void(const PlanStep&, bool)>& outcome, BatchRecord* record)
         : plan_(plan),
           sys_(sys),
+          record_(record),
           batch_(batch),
           outcome_(outcome),
           fds_(plan.folders.size(), -1),
@@ -67,8 +70,15 @@ public:
         // another name than its row.
         if (plan_.from(step) != plan_.to(step))
             if (const std::optional<ApplyProblem> refused = refusedName(rules_[folder], plan_.to(step))) return refused;
+        RenameSystem* sys = &sys_;
+        std::optional<JournalingSystem> journaling;
+        if (record_) {
+            record_->aim(qint64(&step - plan_.steps.data()));
+            record_->setCurrentNames(plan_.from(step), plan_.to(step));
+            sys = &journaling.emplace(sys_, *record_);
+        }
         const int error = renameNoReplace(fds_[folder], borrowedName(plan_.from(step)), borrowedName(plan_.to(step)),
-                                          sys_, abilities_[folder]);
+                                          *sys, abilities_[folder]);
         switch (error) {
         case 0: return std::nullopt;
         case EEXIST: return ApplyProblem::TargetExists;
@@ -78,6 +88,7 @@ public:
     }
 
     bool done(const PlanStep& step, std::optional<ApplyProblem> problem) override {
+        if (record_) record_->outcome(qint64(&step - plan_.steps.data()), !problem);
         outcome_(step, !problem);
         return batch_.rowDone();
     }
@@ -88,6 +99,7 @@ public:
 private:
     const RenamePlan& plan_;
     RenameSystem& sys_;
+    BatchRecord* record_;
     Batch& batch_;
     const std::function<void(const PlanStep&, bool)>& outcome_;
     std::vector<int> fds_;
@@ -138,13 +150,13 @@ void Batch::flush() {
 }
 
 void Batch::carryOut(const RenamePlan& plan, RenameSystem& sys,
-                     const std::function<void(const PlanStep&, bool)>& outcome) {
-    FolderRenames renames(plan, sys, *this, outcome);
+                     const std::function<void(const PlanStep&, bool)>& outcome, BatchRecord* record) {
+    FolderRenames renames(plan, sys, *this, outcome, record);
     runPlan(plan, renames);
 }
 
 BatchCount Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const PlanMaker& makePlan, qint64 meant,
-                      const Text& done, const Text& failed, const RowOutcome& outcome) {
+                      const Text& done, const Text& failed, const RowOutcome& outcome, JournalCommand command) {
     Batch batch(list, ui, 0);
     bool cancelled = false;
     RenamePlan plan = makePlan([&] { cancelled = !ui.keepResponsive(0, 0) || cancelled; });
@@ -152,19 +164,33 @@ BatchCount Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const 
     batch.total_ = qint64(plan.steps.size());
     // One copy of each outcome, shared by the rows.
     const SharedText doneText(done), failedText(failed);
+    // The plan on disk before the first rename, when the journal takes it.
+    std::unique_ptr<BatchRecord> record;
+    Journal& journal = Journal::program();
+    if (!plan.steps.empty() && !journal.disabled()) {
+        QString why;
+        record = recordPlan(journal, command, plan, why);
+        if (!record) ui.appendLog(fromUnicode(journalNotRecordedLine(why)));
+    }
     BatchCount count;
-    batch.carryOut(plan, sys, [&](const PlanStep& step, bool renamed) {
+    qint64 moved = 0;
+    batch.carryOut(
+        plan, sys,
+        [&](const PlanStep& step, bool renamed) {
         prefetchAhead(list, plan, size_t(&step - plan.steps.data()));
         FileRow& row = list.row(step.row);
         row.setCell(ColStatus, renamed ? doneText : failedText);
         count.failed += renamed ? 0 : 1;
+        if (renamed && plan.from(step) != plan.to(step)) ++moved;
         outcome(batch, row, plan.to(step), renamed);
-    });
+        },
+        record.get());
     batch.finish();
     count.done = batch.done();
     count.stopped = cancelled || batch.stopped_;
     // A plan cut short holds only the rows planned so far.
     if (count.stopped) count.notDone = cancelled ? meant : batch.total_ - count.done;
+    if (record) record->close(moved, count.stopped);
     return count;
 }
 
