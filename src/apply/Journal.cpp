@@ -98,7 +98,10 @@ QByteArray bootId() {
 // Creates the folder and its missing parents, mode 0700.
 bool makeFolders(const QByteArray& path) {
     struct stat info;
-    if (::stat(path.constData(), &info) == 0) return S_ISDIR(info.st_mode);
+    if (::stat(path.constData(), &info) == 0) {
+        errno = S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+        return S_ISDIR(info.st_mode);
+    }
     const qsizetype slash = path.lastIndexOf('/');
     if (slash > 0 && !makeFolders(path.left(slash))) return false;
     return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
