@@ -155,6 +155,11 @@ Text recoveryQuestion(const Interrupted& i) {
 // A batch whose record was never closed: what it renamed goes back if the
 // user says so; on No it stays in the history, to be undone later.
 void offerRecovery(MainWindow& w) {
+    // Not in the middle of a command: after it.
+    if (w.list().isBusy()) {
+        QTimer::singleShot(100, &w, [&w] { offerRecovery(w); });
+        return;
+    }
     Journal& journal = Journal::program();
     if (journal.disabled() || !journal.usable()) return;
     const std::vector<Interrupted> found = recoverInterrupted(journal, *w.services().renames);

@@ -167,7 +167,7 @@ std::optional<UndoPlan> planUndo(Journal& journal, qint64 batch) {
 Text undoQuestion(const UndoPlan& plan) {
     Text q = lit("将有 ") + ToText(plan.goBack) + lit(" 个文件改回这次改名之前的名字。");
     if (plan.cannot() > 0) {
-        q += lit("\r\n") + ToText(plan.cannot()) + lit(" 个文件无法改回：");
+        q += lit("\n") + ToText(plan.cannot()) + lit(" 个文件无法改回：");
         bool first = true;
         for (int k = 0; k < kUndoSkipKinds; ++k) {
             if (plan.skipped[k] == 0) continue;
@@ -177,7 +177,7 @@ Text undoQuestion(const UndoPlan& plan) {
         }
         q += lit("。");
     }
-    return q + lit("\r\n要撤销吗？");
+    return q + lit("\n要撤销吗？");
 }
 
 void UndoBatch(Journal& journal, qint64 batch, FileListModel& list, UiPort& ui, bool ask, RenameSystem& sys) {

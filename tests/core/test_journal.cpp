@@ -145,7 +145,7 @@ private Q_SLOTS:
         RecordingUi undoUi;
         UndoBatch(Journal::program(), history.front().id, fresh, undoUi, true);
         QCOMPARE(undoUi.messages.size(), 1);
-        QCOMPARE(toUnicode(undoUi.messages[0].first), QString::fromUtf8("将有 3 个文件改回这次改名之前的名字。\r\n要撤销吗？"));
+        QCOMPARE(toUnicode(undoUi.messages[0].first), QString::fromUtf8("将有 3 个文件改回这次改名之前的名字。\n要撤销吗？"));
         // The restore's undo gives back the names the apply gave.
         const Snapshot expected = command == int(JournalCommand::Restore)
                                       ? Snapshot{{"x.txt", "content of b.txt"},
@@ -197,8 +197,8 @@ private Q_SLOTS:
         RecordingUi undoUi;
         UndoBatch(Journal::program(), first, fresh, undoUi, true);
         QCOMPARE(toUnicode(undoUi.messages.value(0).first),
-                 QString::fromUtf8("将有 1 个文件改回这次改名之前的名字。\r\n4 个文件无法改回：2 个此后已被再次改名，"
-                                   "1 个已被删除，1 个原名已被占用。\r\n要撤销吗？"));
+                 QString::fromUtf8("将有 1 个文件改回这次改名之前的名字。\n4 个文件无法改回：2 个此后已被再次改名，"
+                                   "1 个已被删除，1 个原名已被占用。\n要撤销吗？"));
         QCOMPARE(f.snapshot(), (Snapshot{{"AA.txt", "content of a.txt"},
                                          {"other.txt", "content of b.txt"},
                                          {"D.txt", "content of d.txt"},
