@@ -169,20 +169,24 @@ BatchCount Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const 
     Journal& journal = Journal::program();
     if (!plan.steps.empty() && !journal.disabled()) {
         QString why;
-        record = recordPlan(journal, command, plan, why);
+        // The window handles its events meanwhile; a cancel here comes
+        // after the record, before the first rename.
+        record =
+            recordPlan(journal, command, plan, list, why, [&] { cancelled = !ui.keepResponsive(0, 0) || cancelled; });
         if (!record) ui.appendLog(fromUnicode(journalNotRecordedLine(why)));
     }
+    if (cancelled) plan.steps.clear();
     BatchCount count;
     qint64 moved = 0;
     batch.carryOut(
         plan, sys,
         [&](const PlanStep& step, bool renamed) {
-        prefetchAhead(list, plan, size_t(&step - plan.steps.data()));
-        FileRow& row = list.row(step.row);
-        row.setCell(ColStatus, renamed ? doneText : failedText);
-        count.failed += renamed ? 0 : 1;
-        if (renamed && plan.from(step) != plan.to(step)) ++moved;
-        outcome(batch, row, plan.to(step), renamed);
+            prefetchAhead(list, plan, size_t(&step - plan.steps.data()));
+            FileRow& row = list.row(step.row);
+            row.setCell(ColStatus, renamed ? doneText : failedText);
+            count.failed += renamed ? 0 : 1;
+            if (renamed && plan.from(step) != plan.to(step)) ++moved;
+            outcome(batch, row, plan.to(step), renamed);
         },
         record.get());
     batch.finish();

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "apply/FileSystemRules.h"
 #include "apply/JournalText.h"
@@ -127,17 +128,26 @@ bool getNumber(const QByteArray& in, qint64& at, quint64& v) {
     return false;
 }
 
+// The new name is written as what it shares with the present one at its
+// start and at its end, and the bytes between.
 void packStep(QByteArray& out, const JournalStep& s, QByteArrayView from, QByteArrayView to) {
     putNumber(out, quint64(s.seq));
     putNumber(out, quint64(s.folder));
     putNumber(out, quint64(from.size()));
     out.append(from);
-    putNumber(out, quint64(to.size()));
-    out.append(to);
+    const qsizetype most = std::min(from.size(), to.size());
+    qsizetype head = 0, tail = 0;
+    while (head < most && from[head] == to[head]) ++head;
+    while (tail < most - head && from[from.size() - 1 - tail] == to[to.size() - 1 - tail]) ++tail;
+    putNumber(out, quint64(head));
+    putNumber(out, quint64(tail));
+    putNumber(out, quint64(to.size() - head - tail));
+    out.append(to.sliced(head, to.size() - head - tail));
     putNumber(out, s.identity.byName ? 1 : 0);
     putNumber(out, s.identity.inode);
     putNumber(out, quint64(s.identity.size));
     putNumber(out, quint64(s.identity.mtimeNs));
+    putNumber(out, quint64(s.identity.birthNs));
 }
 
 bool getName(const QByteArray& in, qint64& at, QByteArray& name) {
@@ -149,46 +159,55 @@ bool getName(const QByteArray& in, qint64& at, QByteArray& name) {
 }
 
 bool unpackStep(const QByteArray& in, qint64& at, JournalStep& s) {
-    quint64 seq, folder, byName, inode, size, mtime;
-    if (!getNumber(in, at, seq) || !getNumber(in, at, folder) || !getName(in, at, s.from) || !getName(in, at, s.to) ||
+    quint64 seq, folder, head, tail, byName, inode, size, mtime, birth;
+    QByteArray middle;
+    if (!getNumber(in, at, seq) || !getNumber(in, at, folder) || !getName(in, at, s.from) ||
+        !getNumber(in, at, head) || !getNumber(in, at, tail) || !getName(in, at, middle) ||
         !getNumber(in, at, byName) || !getNumber(in, at, inode) || !getNumber(in, at, size) ||
-        !getNumber(in, at, mtime) || folder > 0x7fffffff)
+        !getNumber(in, at, mtime) || !getNumber(in, at, birth) || folder > 0x7fffffff || head + tail > quint64(s.from.size()))
         return false;
+    s.to = s.from.left(qsizetype(head)) + middle + s.from.right(qsizetype(tail));
     s.seq = qint64(seq);
     s.folder = int(folder);
     s.identity.byName = byName != 0;
     s.identity.inode = inode;
     s.identity.size = qint64(size);
     s.identity.mtimeNs = qint64(mtime);
+    s.identity.birthNs = qint64(birth);
     return true;
 }
 
-void addToChecksum(PlanChecksum& sum, const JournalStep& s, QByteArrayView from, QByteArrayView to) {
-    sum.add(s.seq);
-    sum.add(qint64(s.folder));
-    sum.add(from);
-    sum.add(to);
-    sum.add(qint64(s.identity.byName));
-    sum.add(qint64(s.identity.inode));
-    sum.add(s.identity.size);
-    sum.add(s.identity.mtimeNs);
-}
-void addToChecksum(PlanChecksum& sum, const JournalStep& s) { addToChecksum(sum, s, s.from, s.to); }
-
 }  // namespace
 
-FileIdentity FileIdentity::of(const struct stat& info, bool byName) {
+std::optional<FileFacts> lookUpFile(int dirFd, const QByteArray& name) {
+    struct statx st {};
+    if (dirFd < 0 || name.isEmpty() ||
+        statx(dirFd, name.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+              STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME, &st) != 0)
+        return std::nullopt;
+    FileFacts f;
+    f.device = (quint64(st.stx_dev_major) << 32) | st.stx_dev_minor;
+    f.inode = st.stx_ino;
+    f.mode = st.stx_mode;
+    f.size = qint64(st.stx_size);
+    f.mtimeNs = qint64(st.stx_mtime.tv_sec) * 1000000000 + st.stx_mtime.tv_nsec;
+    if (st.stx_mask & STATX_BTIME) f.birthNs = qint64(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec;
+    return f;
+}
+
+FileIdentity FileIdentity::of(const FileFacts& file, bool byName) {
     FileIdentity id;
     id.byName = byName;
-    id.inode = byName ? 0 : quint64(info.st_ino);
-    id.size = qint64(info.st_size);
-    id.mtimeNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    id.inode = byName ? 0 : file.inode;
+    id.size = file.size;
+    id.mtimeNs = file.mtimeNs;
+    id.birthNs = byName ? 0 : file.birthNs;
     return id;
 }
 
-bool FileIdentity::matches(const struct stat& info) const {
-    if (byName) return qint64(info.st_size) == size && qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec == mtimeNs;
-    return inode != 0 && quint64(info.st_ino) == inode;
+bool FileIdentity::matches(const FileFacts& file) const {
+    if (byName) return file.size == size && file.mtimeNs == mtimeNs;
+    return inode != 0 && file.inode == inode && (birthNs == 0 || file.birthNs == 0 || file.birthNs == birthNs);
 }
 
 bool identifiesByName(int dirFd) {
@@ -212,19 +231,21 @@ bool BatchRecordData::writerRunning() const {
 }
 
 void PlanChecksum::add(QByteArrayView bytes) {
-    for (char c : bytes) {
-        h_ ^= quint8(c);
-        h_ *= 1099511628211ull;
+    const char* p = bytes.data();
+    qsizetype n = bytes.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        add(qint64(word));
     }
-    h_ ^= 0xff;  // ends the field: "ab","c" and "a","bc" differ
-    h_ *= 1099511628211ull;
+    quint64 tail = quint64(n) << 56;  // the length ends the field: "ab","c" and "a","bc" differ
+    std::memcpy(&tail, p, size_t(n));
+    add(qint64(tail ^ (quint64(bytes.size()) << 56)));
 }
 
 void PlanChecksum::add(qint64 value) {
-    for (int i = 0; i < 8; ++i) {
-        h_ ^= quint8(quint64(value) >> (8 * i));
-        h_ *= 1099511628211ull;
-    }
+    h_ = (h_ ^ quint64(value)) * 0x9E3779B97F4A7C15ull;
+    h_ ^= h_ >> 29;
 }
 
 // ---- the journal ----
@@ -307,7 +328,8 @@ bool Journal::open() {
             fail(journalNewerFile(file_));
             return false;
         }
-        if (rc == SQLITE_OK && exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=FULL") && exec(kSchema) &&
+        if (rc == SQLITE_OK && exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=FULL") &&
+            exec("PRAGMA wal_autocheckpoint=0") && exec(kSchema) &&
             exec("PRAGMA user_version=1"))
             return true;
         rc = sqlite3_errcode(db_);
@@ -327,6 +349,21 @@ bool Journal::open() {
         return false;
     }
     return false;
+}
+
+void Journal::checkpointLater() {
+    // Copying a batch's pages from the log into the database waits for the
+    // disk: a connection of its own does it on a thread of its own, while
+    // the window goes on. A crash meanwhile loses nothing (the log stays).
+    std::thread([file = file_] {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 3000);
+            sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
+        sqlite3_close_v2(db);
+    }).detach();
 }
 
 bool Journal::usable() {
@@ -450,6 +487,7 @@ std::optional<BatchRecordData> Journal::read(qint64 id) {
         while (q.row()) {
             if (q.integer(0) != parts++) checksum = ~checksum;  // a part missing
             const QByteArray data = q.blob(2);
+            sum.add(data);
             qint64 at = 0;
             for (qint64 n = q.integer(1); n > 0; --n) {
                 JournalStep s;
@@ -457,7 +495,6 @@ std::optional<BatchRecordData> Journal::read(qint64 id) {
                     checksum = ~checksum;
                     break;
                 }
-                addToChecksum(sum, s);
                 const bool fits = s.folder >= 0 && size_t(s.folder) < r.folders.size() && !s.from.isEmpty() &&
                                   !s.to.isEmpty() && !s.from.contains('/') && !s.to.contains('/');
                 if (!fits) checksum = ~checksum;
@@ -595,13 +632,13 @@ void BatchRecord::addStep(qint64 seq, int folder, QByteArrayView from, QByteArra
     step.folder = folder;
     step.identity = identity;
     packStep(pending_, step, from, to);
-    addToChecksum(checksum_, step, from, to);
     ++steps_;
     if (++pendingSteps_ >= kGroup) flushPart();
 }
 
 void BatchRecord::flushPart() {
     if (pendingSteps_ == 0) return;
+    checksum_.add(pending_);
     Statement i(journal_.db(), "INSERT INTO plan(batch, part, steps, data) VALUES(?,?,?,?)");
     if (!i.bind(1, id_).bind(2, parts_++).bind(3, pendingSteps_).bind(4, pending_).run()) ok_ = false;
     pending_.truncate(0);
@@ -639,6 +676,10 @@ void BatchRecord::commitOutcomes(qint64 upTo) {
     failed_.clear();
     Statement u(journal_.db(), "UPDATE batch SET done_upto=?, horizon=? WHERE id=?");
     ok_ = u.bind(1, upTo).bind(2, horizon_).bind(3, id_).run() && ok_;
+    if (closing_) {
+        Statement c(journal_.db(), "UPDATE batch SET closed=1, renamed=?, stopped=? WHERE id=?");
+        ok_ = c.bind(1, closing_->first).bind(2, closing_->second).bind(3, id_).run() && ok_;
+    }
     if (!journal_.exec("COMMIT")) {
         journal_.exec("ROLLBACK");
         ok_ = false;
@@ -679,11 +720,11 @@ void BatchRecord::close(qint64 renamedCount, bool stopped) {
     if (closed_ || !ok_) return;
     journal_.exec("PRAGMA synchronous=FULL");
     horizon_ = lastOutcome_;
+    closing_ = {renamedCount, stopped ? 1 : 0};
     commitOutcomes(lastOutcome_);
-    Statement u(journal_.db(), "UPDATE batch SET closed=1, renamed=?, stopped=? WHERE id=?");
-    u.bind(1, renamedCount).bind(2, stopped ? 1 : 0).bind(3, id_).run();
     closed_ = true;
     journal_.prune();
+    journal_.checkpointLater();
 }
 
 }  // namespace kelmora

@@ -21,25 +21,38 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
-struct stat;
+
 
 namespace kelmora {
 
 enum class JournalCommand : int { Apply = 1, Restore = 2, Extension = 3, Undo = 4 };
 
-// How a file is known again. Where inodes last, by its inode; on FAT and
-// exFAT, whose numbers are made up anew by the driver, by its size and
-// modification time at the name the record gives.
+// What a look at a name shows of its file (statx, links not followed).
+struct FileFacts {
+    quint64 device = 0, inode = 0;
+    quint32 mode = 0;
+    qint64 size = 0;
+    qint64 mtimeNs = 0;
+    qint64 birthNs = 0;  // 0: the file system keeps none
+};
+std::optional<FileFacts> lookUpFile(int dirFd, const QByteArray& name);
+
+// How a file is known again. Where inodes last, by its inode, and by its
+// birth time where the file system keeps one (an inode number freed by a
+// removal is given to the next new file); on FAT and exFAT, whose numbers
+// are made up anew by the driver, by its size and modification time at the
+// name the record gives.
 struct FileIdentity {
     bool byName = false;
     quint64 inode = 0;  // 0 with byName false: not known, never renamed by an undo
     qint64 size = 0;
     qint64 mtimeNs = 0;
+    qint64 birthNs = 0;  // 0: not known
 
     bool known() const { return byName || inode != 0; }
-    static FileIdentity of(const struct stat& info, bool byName);
-    // Whether the file described by `info` is this one.
-    bool matches(const struct stat& info) const;
+    static FileIdentity of(const FileFacts& file, bool byName);
+    // Whether the file is this one.
+    bool matches(const FileFacts& file) const;
 };
 
 // Whether files of the folder open as dirFd are known by name, size and
@@ -105,7 +118,8 @@ struct BatchRecordData {
     bool writerRunning() const;
 };
 
-// The plan checksum: FNV-1a over the plan's fields, kept with the batch.
+// The plan checksum, over the batch's command and time, its folders and its
+// packed steps, kept with the batch: a record whose bytes changed is known.
 class PlanChecksum {
 public:
     void add(QByteArrayView bytes);
@@ -166,6 +180,8 @@ public:
     void note(const QString& line) { notes_.push_back(line); }
     bool exec(const char* sql);
     int syncFolder();
+    // Moves what the log holds into the database, on a thread of its own.
+    void checkpointLater();
 
 private:
     bool open();
@@ -239,6 +255,7 @@ private:
     qint64 current_ = -1;
     QByteArrayView currentFrom_, currentTo_;
     std::vector<qint64> failed_;  // not yet committed
+    std::optional<std::pair<qint64, int>> closing_;  // renamed, stopped: set by close()
 };
 
 }  // namespace kelmora

@@ -14,7 +14,7 @@ constexpr int kUnreachable = -1;
 }  // namespace
 
 std::unique_ptr<BatchRecord> recordPlan(Journal& journal, JournalCommand command, const RenamePlan& plan,
-                                        QString& why) {
+                                        const FileListModel& list, QString& why, const PlanTick& tick) {
     std::unique_ptr<BatchRecord> record = journal.begin(command);
     if (!record) {
         why = journal.problem();
@@ -26,6 +26,7 @@ std::unique_ptr<BatchRecord> recordPlan(Journal& journal, JournalCommand command
     std::vector<int> fds(plan.folders.size(), -1);
     std::vector<bool> byName(plan.folders.size(), false);
     for (size_t i = 0; i < plan.steps.size(); ++i) {
+        if (tick && i % 4096 == 4095) tick();
         const PlanStep& step = plan.steps[i];
         if (step.problem) continue;
         const QByteArrayView from = plan.from(step), to = plan.to(step);
@@ -48,10 +49,14 @@ std::unique_ptr<BatchRecord> recordPlan(Journal& journal, JournalCommand command
                 {folder.path->bytes().toByteArray(), quint64(info.st_dev), quint64(info.st_ino)});
         }
         if (index[f] < 0) continue;
-        struct stat info;
         FileIdentity identity;
-        if (::fstatat(fds[f], plan.names.at(step.names), &info, AT_SYMLINK_NOFOLLOW) == 0)
-            identity = FileIdentity::of(info, byName[f]);
+        const FileRow& row = list.row(step.row);
+        if (row.inode != 0 && !byName[f]) {
+            identity.inode = row.inode;
+            identity.birthNs = row.birthNs;
+        } else if (const std::optional<FileFacts> file = lookUpFile(fds[f], borrowedName(from))) {
+            identity = FileIdentity::of(*file, byName[f]);
+        }
         record->addStep(qint64(i), index[f], from, to, identity);
     }
     for (int fd : fds)

@@ -12,12 +12,13 @@
 namespace kelmora {
 
 // Records the steps of the plan that may rename a file (a step decided to
-// fail, or one that keeps its name, renames nothing), each with its
-// folder and the identity of the file at its present name now. Gives the
-// record, its plan on disk; nothing when the journal cannot take it, `why`
-// then says why.
+// fail, or one that keeps its name, renames nothing), each with its folder
+// and the identity of its file: the inode the load met in its row, or, where
+// the row has none or files are known by name, what the file at its present
+// name shows now. Gives the record, its plan on disk; nothing when the
+// journal cannot take it, `why` then says why. `tick` is called now and then.
 std::unique_ptr<BatchRecord> recordPlan(Journal& journal, JournalCommand command, const RenamePlan& plan,
-                                        QString& why);
+                                        const FileListModel& list, QString& why, const PlanTick& tick = {});
 
 // The system calls of the renames, passed on to `inner`; before each
 // fallback step (a hard link, a placeholder, a move through a name of our

@@ -25,8 +25,10 @@ std::vector<int> openFolders(const std::vector<JournalFolder>& folders) {
     return fds;
 }
 
-bool lookUp(int fd, const QByteArray& name, struct stat& info) {
-    return fd >= 0 && !name.isEmpty() && ::fstatat(fd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+// Whether the name holds the step's file.
+bool holds(int fd, const QByteArray& name, const FileIdentity& identity) {
+    const std::optional<FileFacts> file = lookUpFile(fd, name);
+    return file && identity.matches(*file);
 }
 
 // Puts right what a fallback step of a rename left half done.
@@ -34,26 +36,26 @@ void settleIntent(const BatchRecordData& r, const Intent& intent, const std::vec
     const JournalStep* step = r.stepAt(intent.seq);
     if (!step) return;
     const int fd = fds[size_t(step->folder)];
-    struct stat a, b;
     switch (intent.kind) {
-    case IntentKind::Link:
+    case IntentKind::Link: {
         // Both names lead to one file, the batch's: the step did not finish,
         // and the file keeps the name it had before it.
-        if (lookUp(fd, intent.a, a) && lookUp(fd, intent.b, b) && a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
-            step->identity.matches(a))
+        const std::optional<FileFacts> a = lookUpFile(fd, intent.a), b = lookUpFile(fd, intent.b);
+        if (a && b && a->device == b->device && a->inode == b->inode && step->identity.matches(*a))
             sys.unlinkat(fd, intent.b.constData(), 0);
         break;
-    case IntentKind::Placeholder:
-        if (intent.inode != 0 && lookUp(fd, intent.b, b) && S_ISREG(b.st_mode) && b.st_size == 0 &&
-            quint64(b.st_ino) == intent.inode)
+    }
+    case IntentKind::Placeholder: {
+        const std::optional<FileFacts> b = lookUpFile(fd, intent.b);
+        if (intent.inode != 0 && b && S_ISREG(b->mode) && b->size == 0 && b->inode == intent.inode)
             sys.unlinkat(fd, intent.b.constData(), 0);
         break;
+    }
     case IntentKind::Moved: break;
     }
     // A file left under a name of our own goes back to the name it had.
     for (const QByteArray* name : {&intent.a, &intent.b})
-        if (ourTemporary(*name) && lookUp(fd, *name, a) && step->identity.matches(a))
-            renameNoReplace(fd, *name, step->from, sys);
+        if (ourTemporary(*name) && holds(fd, *name, step->identity)) renameNoReplace(fd, *name, step->from, sys);
 }
 
 }  // namespace
@@ -76,8 +78,7 @@ std::vector<Interrupted> recoverInterrupted(Journal& journal, RenameSystem& sys)
             }
             // Not known from the record: the file under its new name is
             // the batch's file renamed.
-            struct stat info;
-            if (lookUp(fds[size_t(step.folder)], step.to, info) && step.identity.matches(info))
+            if (holds(fds[size_t(step.folder)], step.to, step.identity))
                 ++renamed;
             else
                 notRenamed.push_back(step.seq);

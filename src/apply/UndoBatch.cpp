@@ -36,8 +36,9 @@ void closeAll(const std::vector<int>& fds) {
         if (fd >= 0) ::close(fd);
 }
 
-bool lookUp(int fd, const QByteArray& name, struct stat& info) {
-    return fd >= 0 && ::fstatat(fd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+bool holds(int fd, const QByteArray& name, const FileIdentity& identity) {
+    const std::optional<FileFacts> file = lookUpFile(fd, name);
+    return file && identity.matches(*file);
 }
 
 // The inodes of a folder's entries, read once when a file is missed.
@@ -136,19 +137,18 @@ std::optional<UndoPlan> planUndo(Journal& journal, qint64 batch) {
         if (!r->renamed(*step)) continue;
         UndoItem item{step->folder, step->to, step->from, step->identity, std::nullopt};
         const int fd = fds[size_t(step->folder)];
-        struct stat info;
         if (fd < 0) {
             item.skip = UndoSkip::FolderGone;
         } else if (!step->identity.known()) {
             item.skip = UndoSkip::Unproven;
-        } else if (!lookUp(fd, step->to, info) || !step->identity.matches(info)) {
-            if (lookUp(fd, step->from, info) && step->identity.matches(info))
+        } else if (!holds(fd, step->to, step->identity)) {
+            if (holds(fd, step->from, step->identity))
                 item.skip = UndoSkip::AlreadyBack;
             else if (!step->identity.byName && inodes[size_t(step->folder)].holds(fd, step->identity.inode))
                 item.skip = UndoSkip::RenamedAgain;
             else
                 item.skip = UndoSkip::Removed;
-        } else if (lookUp(fd, step->from, info) && !freed[size_t(step->folder)].contains(step->from)) {
+        } else if (lookUpFile(fd, step->from) && !freed[size_t(step->folder)].contains(step->from)) {
             item.skip = UndoSkip::NameTaken;
         } else {
             freed[size_t(step->folder)].insert(step->to);
@@ -222,13 +222,12 @@ void UndoBatch(Journal& journal, qint64 batch, FileListModel& list, UiPort& ui, 
             line = kSkipped + shownPath(folder, item.present) + lit("：") + lit(undoSkipText(*item.skip));
         } else {
             // Only the batch's own file goes back: it is looked at again now.
-            struct stat info;
             int error = ENOENT;
             if (record) {
                 record->aim(qint64(i));
                 record->setCurrentNames(item.present, item.old);
             }
-            if (lookUp(fd, item.present, info) && item.identity.matches(info)) {
+            if (holds(fd, item.present, item.identity)) {
                 if (record) {
                     JournalingSystem journaling(sys, *record);
                     error = renameNoReplace(fd, item.present, item.old, journaling);

@@ -83,7 +83,7 @@ LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folder
             // One look at the entry itself gives its kind and its times.
             struct statx st {};
             const bool known = statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                                     STATX_TYPE | STATX_BTIME | STATX_MTIME, &st) == 0;
+                                     STATX_TYPE | STATX_BTIME | STATX_MTIME | STATX_INO, &st) == 0;
             if (known && (st.stx_mask & STATX_TYPE)) {
                 if (S_ISDIR(st.stx_mode)) continue;
                 if (S_ISLNK(st.stx_mode) && linksToFolder(fd, name)) continue;
@@ -99,7 +99,13 @@ LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folder
                 continue;
             }
             const qint64 age = known ? ageFromTimes(st, now) : kUnreadableAge;
-            maker.fill(rows.emplace_back(), *folderText, *nameText, QByteArrayView(name, nameSize), age);
+            FileRow& row = rows.emplace_back();
+            maker.fill(row, *folderText, *nameText, QByteArrayView(name, nameSize), age);
+            if (known && (st.stx_mask & STATX_INO)) {
+                row.inode = st.stx_ino;
+                if (st.stx_mask & STATX_BTIME)
+                    row.birthNs = qint64(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec;
+            }
         }
     });
 }

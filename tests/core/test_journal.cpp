@@ -185,13 +185,14 @@ private Q_SLOTS:
         ApplyNewNames(list, ui);
         const qint64 first = newestBatch();
         // A newer batch renames A.txt again; other code renames B.txt,
-        // removes C.txt and creates a new d.txt.
+        // creates a new d.txt and removes C.txt (in this order: a new file
+        // may be given the inode number of a removed one).
         for (int r = 1; r < list.count(); ++r) list.setChecked(r, false);
         preview(list, {"AA"});
         ApplyNewNames(list, ui);
         QCOMPARE(::rename(f.pathOf("B.txt").constData(), f.pathOf("other.txt").constData()), 0);
-        QCOMPARE(::unlink(f.pathOf("C.txt").constData()), 0);
         f.write("d.txt", "a new file");
+        QCOMPARE(::unlink(f.pathOf("C.txt").constData()), 0);
 
         FileListModel fresh;
         RecordingUi undoUi;
