@@ -161,10 +161,10 @@ bool getName(const QByteArray& in, qint64& at, QByteArray& name) {
 bool unpackStep(const QByteArray& in, qint64& at, JournalStep& s) {
     quint64 seq, folder, head, tail, byName, inode, size, mtime, birth;
     QByteArray middle;
-    if (!getNumber(in, at, seq) || !getNumber(in, at, folder) || !getName(in, at, s.from) ||
-        !getNumber(in, at, head) || !getNumber(in, at, tail) || !getName(in, at, middle) ||
-        !getNumber(in, at, byName) || !getNumber(in, at, inode) || !getNumber(in, at, size) ||
-        !getNumber(in, at, mtime) || !getNumber(in, at, birth) || folder > 0x7fffffff || head + tail > quint64(s.from.size()))
+    if (!getNumber(in, at, seq) || !getNumber(in, at, folder) || !getName(in, at, s.from) || !getNumber(in, at, head) ||
+        !getNumber(in, at, tail) || !getName(in, at, middle) || !getNumber(in, at, byName) ||
+        !getNumber(in, at, inode) || !getNumber(in, at, size) || !getNumber(in, at, mtime) ||
+        !getNumber(in, at, birth) || folder > 0x7fffffff || head + tail > quint64(s.from.size()))
         return false;
     s.to = s.from.left(qsizetype(head)) + middle + s.from.right(qsizetype(tail));
     s.seq = qint64(seq);
@@ -220,8 +220,8 @@ bool BatchRecordData::renamed(const JournalStep& step) const {
 }
 
 const JournalStep* BatchRecordData::stepAt(qint64 seq) const {
-    const auto at = std::lower_bound(steps.begin(), steps.end(), seq,
-                                     [](const JournalStep& s, qint64 n) { return s.seq < n; });
+    const auto at =
+        std::lower_bound(steps.begin(), steps.end(), seq, [](const JournalStep& s, qint64 n) { return s.seq < n; });
     return at != steps.end() && at->seq == seq ? &*at : nullptr;
 }
 
@@ -311,7 +311,8 @@ bool Journal::open() {
             return false;
         }
         ::close(fd);
-        if (sqlite3_open_v2(file_.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(file_.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
             fail(journalWhy(folder_, EIO, db_ ? sqlite3_errmsg(db_) : nullptr));
             return false;
         }
@@ -320,25 +321,27 @@ bool Journal::open() {
         int rc = SQLITE_OK;
         {
             Statement v(db_, "PRAGMA user_version");
-            if (!v) rc = sqlite3_errcode(db_);
-            else if (v.row()) version = int(v.integer(0));
-            else rc = sqlite3_errcode(db_);
+            if (!v)
+                rc = sqlite3_errcode(db_);
+            else if (v.row())
+                version = int(v.integer(0));
+            else
+                rc = sqlite3_errcode(db_);
         }
         if (rc == SQLITE_OK && version > kVersion) {
             fail(journalNewerFile(file_));
             return false;
         }
         if (rc == SQLITE_OK && exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=FULL") &&
-            exec("PRAGMA wal_autocheckpoint=0") && exec(kSchema) &&
-            exec("PRAGMA user_version=1"))
+            exec("PRAGMA wal_autocheckpoint=0") && exec(kSchema) && exec("PRAGMA user_version=1"))
             return true;
         rc = sqlite3_errcode(db_);
         if ((rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) && attempt == 0) {
             // Passed over, kept aside for whoever wants to look at it; a
             // fresh journal takes its place.
             close();
-            const QByteArray aside = folder_ + "/journal-damaged-" +
-                                     QByteArray::number(QDateTime::currentSecsSinceEpoch()) + ".sqlite";
+            const QByteArray aside =
+                folder_ + "/journal-damaged-" + QByteArray::number(QDateTime::currentSecsSinceEpoch()) + ".sqlite";
             ::rename(file_.constData(), aside.constData());
             for (const char* extra : {"-wal", "-shm"}) ::unlink((file_ + extra).constData());
             note(journalDamagedFile(aside));
@@ -349,6 +352,11 @@ bool Journal::open() {
         return false;
     }
     return false;
+}
+
+qint64 Journal::logBytes() const {
+    struct stat info;
+    return ::stat((file_ + "-wal").constData(), &info) == 0 ? qint64(info.st_size) : 0;
 }
 
 void Journal::checkpointLater() {
@@ -537,14 +545,12 @@ std::vector<qint64> Journal::unclosed() {
     return out;
 }
 
-bool Journal::closeInterrupted(qint64 id, qint64 horizon, const std::vector<qint64>& notRenamed,
-                               qint64 renamedCount) {
+bool Journal::closeInterrupted(qint64 id, qint64 horizon, const std::vector<qint64>& notRenamed, qint64 renamedCount) {
     if (!usable() || !exec("PRAGMA synchronous=FULL") || !exec("BEGIN IMMEDIATE")) return false;
     Statement failed(db_, "INSERT OR IGNORE INTO failed(batch, seq) VALUES(?,?)");
     bool ok = true;
     for (qint64 seq : notRenamed) ok = failed.bind(1, id).bind(2, seq).run() && ok;
-    Statement update(db_,
-                     "UPDATE batch SET done_upto=?, horizon=?, closed=1, interrupted=1, renamed=? WHERE id=?");
+    Statement update(db_, "UPDATE batch SET done_upto=?, horizon=?, closed=1, interrupted=1, renamed=? WHERE id=?");
     ok = update.bind(1, horizon).bind(2, horizon).bind(3, renamedCount).bind(4, id).run() && ok;
     if (!ok || !exec("COMMIT")) {
         exec("ROLLBACK");
@@ -553,19 +559,31 @@ bool Journal::closeInterrupted(qint64 id, qint64 horizon, const std::vector<qint
     return true;
 }
 
+void Journal::drop(qint64 id) {
+    if (!exec("BEGIN IMMEDIATE")) return;
+    for (const char* sql :
+         {"DELETE FROM plan WHERE batch=?", "DELETE FROM folder WHERE batch=?", "DELETE FROM failed WHERE batch=?",
+          "DELETE FROM intent WHERE batch=?", "DELETE FROM batch WHERE id=?"}) {
+        Statement d(db_, sql);
+        d.bind(1, id).run();
+    }
+    exec("COMMIT");
+}
+
 void Journal::prune() {
     const qint64 oldest = QDateTime::currentSecsSinceEpoch() - kKeepSeconds;
     std::vector<qint64> drop;
     {
-        Statement q(db_, "SELECT id FROM batch WHERE closed=1 AND (started < ? OR id NOT IN"
-                         " (SELECT id FROM batch ORDER BY id DESC LIMIT ?))");
+        Statement q(db_,
+                    "SELECT id FROM batch WHERE closed=1 AND (started < ? OR id NOT IN"
+                    " (SELECT id FROM batch ORDER BY id DESC LIMIT ?))");
         q.bind(1, oldest).bind(2, kKeepBatches);
         while (q.row()) drop.push_back(q.integer(0));
     }
     if (drop.empty() || !exec("BEGIN IMMEDIATE")) return;
-    for (const char* sql : {"DELETE FROM plan WHERE batch=?", "DELETE FROM folder WHERE batch=?",
-                            "DELETE FROM failed WHERE batch=?", "DELETE FROM intent WHERE batch=?",
-                            "DELETE FROM batch WHERE id=?"}) {
+    for (const char* sql :
+         {"DELETE FROM plan WHERE batch=?", "DELETE FROM folder WHERE batch=?", "DELETE FROM failed WHERE batch=?",
+          "DELETE FROM intent WHERE batch=?", "DELETE FROM batch WHERE id=?"}) {
         Statement d(db_, sql);
         for (qint64 id : drop) d.bind(1, id).run();
     }
@@ -575,8 +593,8 @@ void Journal::prune() {
 bool Journal::clear() {
     if (!usable()) return false;
     const bool ok = exec("BEGIN IMMEDIATE") && exec("DELETE FROM plan") && exec("DELETE FROM folder") &&
-                    exec("DELETE FROM failed") && exec("DELETE FROM intent") && exec("DELETE FROM batch WHERE closed=1") &&
-                    exec("COMMIT");
+                    exec("DELETE FROM failed") && exec("DELETE FROM intent") &&
+                    exec("DELETE FROM batch WHERE closed=1") && exec("COMMIT");
     if (!ok) exec("ROLLBACK");
     exec("PRAGMA wal_checkpoint(TRUNCATE)");
     return ok;
@@ -656,8 +674,8 @@ bool BatchRecord::commitPlan() {
     if (!ok_) {
         const int rc = sqlite3_errcode(journal_.db());
         journal_.exec("ROLLBACK");
-        journal_.fail(journalWhy(Journal::programFolder(), rc == SQLITE_FULL ? ENOSPC : EIO,
-                                 sqlite3_errmsg(journal_.db())));
+        journal_.fail(
+            journalWhy(Journal::programFolder(), rc == SQLITE_FULL ? ENOSPC : EIO, sqlite3_errmsg(journal_.db())));
         return false;
     }
     // The outcomes need no sync of their own: after a crash the disk tells.
@@ -718,13 +736,26 @@ void BatchRecord::placeholderMade(quint64 inode) {
 
 void BatchRecord::close(qint64 renamedCount, bool stopped) {
     if (closed_ || !ok_) return;
+    if (renamedCount == 0) {
+        // Nothing to undo: the history keeps no record of it.
+        closed_ = true;
+        journal_.drop(id_);
+        return;
+    }
     journal_.exec("PRAGMA synchronous=FULL");
     horizon_ = lastOutcome_;
     closing_ = {renamedCount, stopped ? 1 : 0};
     commitOutcomes(lastOutcome_);
     closed_ = true;
     journal_.prune();
-    journal_.checkpointLater();
+    // The pages of small batches go from the log into the database at once;
+    // those of large ones once the log has grown large, on a thread of their
+    // own, so that the commands after a batch rarely share the processor
+    // and the disk with that work.
+    if (steps_ < kGroup)
+        journal_.exec("PRAGMA wal_checkpoint(PASSIVE)");
+    else if (journal_.logBytes() > kLogBytes)
+        journal_.checkpointLater();
 }
 
 }  // namespace kelmora

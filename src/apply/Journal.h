@@ -22,7 +22,6 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-
 namespace kelmora {
 
 enum class JournalCommand : int { Apply = 1, Restore = 2, Extension = 3, Undo = 4 };
@@ -176,12 +175,16 @@ public:
     sqlite3* db() { return db_; }
     // Drops batches beyond 90 days and beyond the newest 100.
     void prune();
+    // Drops one batch's record.
+    void drop(qint64 id);
     void fail(const QString& why);
     void note(const QString& line) { notes_.push_back(line); }
     bool exec(const char* sql);
     int syncFolder();
     // Moves what the log holds into the database, on a thread of its own.
     void checkpointLater();
+    // The size of the write-ahead log.
+    qint64 logBytes() const;
 
 private:
     bool open();
@@ -231,6 +234,9 @@ public:
 
     // Steps between two commits of outcomes.
     static constexpr qint64 kGroup = 4096;
+    // The write-ahead log's size from which a large batch's close moves it
+    // into the database.
+    static constexpr qint64 kLogBytes = qint64(64) << 20;
 
 private:
     void commitOutcomes(qint64 upTo);
@@ -254,7 +260,7 @@ private:
     qint64 intents_ = 0;
     qint64 current_ = -1;
     QByteArrayView currentFrom_, currentTo_;
-    std::vector<qint64> failed_;  // not yet committed
+    std::vector<qint64> failed_;                     // not yet committed
     std::optional<std::pair<qint64, int>> closing_;  // renamed, stopped: set by close()
 };
 

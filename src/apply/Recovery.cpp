@@ -16,7 +16,8 @@ std::vector<int> openFolders(const std::vector<JournalFolder>& folders) {
     for (const JournalFolder& f : folders) {
         int fd = ::open(f.path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         struct stat info;
-        if (fd >= 0 && (::fstat(fd, &info) != 0 || quint64(info.st_dev) != f.device || quint64(info.st_ino) != f.inode)) {
+        if (fd >= 0 &&
+            (::fstat(fd, &info) != 0 || quint64(info.st_dev) != f.device || quint64(info.st_ino) != f.inode)) {
             ::close(fd);
             fd = -1;
         }
@@ -85,7 +86,11 @@ std::vector<Interrupted> recoverInterrupted(Journal& journal, RenameSystem& sys)
         }
         for (int fd : fds)
             if (fd >= 0) ::close(fd);
-        if (!journal.closeInterrupted(id, r->horizon, notRenamed, renamed)) continue;
+        // A batch that renamed nothing leaves nothing to undo, and no record.
+        if (renamed == 0)
+            journal.drop(id);
+        else if (!journal.closeInterrupted(id, r->horizon, notRenamed, renamed))
+            continue;
         Interrupted i{r->summary, renamed};
         i.batch.closed = i.batch.interrupted = true;
         i.batch.renamed = renamed;

@@ -19,7 +19,7 @@ struct Interrupted {
 // record reserved, still empty and still ours by inode, goes; a file left
 // under a name of our own goes back to its name from before the batch),
 // looks up on disk the steps whose outcome was not recorded yet, and closes
-// the record with what it found. A record that cannot be read is passed over
+// the record with what it found (or drops it, when no file was renamed). A record that cannot be read is passed over
 // (the journal notes why) and never acted on.
 std::vector<Interrupted> recoverInterrupted(Journal& journal, RenameSystem& sys = realRenameSystem());
 

@@ -145,13 +145,13 @@ private Q_SLOTS:
         RecordingUi undoUi;
         UndoBatch(Journal::program(), history.front().id, fresh, undoUi, true);
         QCOMPARE(undoUi.messages.size(), 1);
-        QCOMPARE(toUnicode(undoUi.messages[0].first), QString::fromUtf8("将有 3 个文件改回这次改名之前的名字。\n要撤销吗？"));
+        QCOMPARE(toUnicode(undoUi.messages[0].first),
+                 QString::fromUtf8("将有 3 个文件改回这次改名之前的名字。\n要撤销吗？"));
         // The restore's undo gives back the names the apply gave.
-        const Snapshot expected = command == int(JournalCommand::Restore)
-                                      ? Snapshot{{"x.txt", "content of b.txt"},
-                                                 {"y.txt", "content of a.txt"},
-                                                 {"新.doc", "content of 中文.doc"}}
-                                      : files(names);
+        const Snapshot expected = command == int(JournalCommand::Restore) ? Snapshot{{"x.txt", "content of b.txt"},
+                                                                                     {"y.txt", "content of a.txt"},
+                                                                                     {"新.doc", "content of 中文.doc"}}
+                                                                          : files(names);
         QCOMPARE(f.snapshot(), expected);
         QVERIFY2(logOf(undoUi).contains(QString::fromUtf8("撤销结束： 改回 3 条，跳过 0 条，失败 0 条")),
                  qPrintable(logOf(undoUi)));
@@ -168,6 +168,31 @@ private Q_SLOTS:
         QCOMPARE(f.snapshot(), before);
         QVERIFY(Journal::program().history()[1].undone);
         QVERIFY(!Journal::program().history()[2].undone);
+    }
+
+    // A batch cancelled halfway closes its record with what it renamed; the
+    // undo takes back just those files.
+    void aCancelledBatchIsClosedAndUndone() {
+        StateHome state;
+        Folder f;
+        const QList<QByteArray> names{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt"};
+        FileListModel list;
+        loadPreviewed(f, list, names, {"A", "B", "C", "D", "E", "F"});
+        RecordingUi ui;
+        ui.cancelAfter = 3;
+        ApplyNewNames(list, ui);
+        QCOMPARE(f.snapshot().keys(), (QByteArrayList{"A.txt", "B.txt", "C.txt", "d.txt", "e.txt", "f.txt"}));
+        const std::vector<BatchSummary> h = Journal::program().history();
+        QCOMPARE(int(h.size()), 1);
+        QVERIFY(h[0].closed && !h[0].interrupted);
+        QCOMPARE(h[0].renamed, 3);
+        QVERIFY(recoverInterrupted(Journal::program()).empty());
+        RecordingUi undoUi;
+        FileListModel fresh;
+        UndoBatch(Journal::program(), h[0].id, fresh, undoUi, true);
+        QCOMPARE(toUnicode(undoUi.messages.value(0).first),
+                 QString::fromUtf8("将有 3 个文件改回这次改名之前的名字。\n要撤销吗？"));
+        QCOMPARE(f.snapshot(), files(names));
     }
 
     // Files renamed, removed or whose old name was taken since the batch are
@@ -206,9 +231,9 @@ private Q_SLOTS:
                                          {"d.txt", "a new file"},
                                          {"e.txt", "content of e.txt"}}));
         const QString log = logOf(undoUi);
-        for (const char* line : {"撤销  跳过 %1A.txt：此后已被再次改名", "撤销  跳过 %1B.txt：此后已被再次改名",
-                                 "撤销  跳过 %1C.txt：已被删除", "撤销  跳过 %1D.txt：原名已被占用",
-                                 "撤销  改回成功 %1E.txt → e.txt"})
+        for (const char* line :
+             {"撤销  跳过 %1A.txt：此后已被再次改名", "撤销  跳过 %1B.txt：此后已被再次改名",
+              "撤销  跳过 %1C.txt：已被删除", "撤销  跳过 %1D.txt：原名已被占用", "撤销  改回成功 %1E.txt → e.txt"})
             QVERIFY2(log.contains(QString::fromUtf8(line).arg(QFile::decodeName(f.pathOf("")))), qPrintable(log));
         QVERIFY2(log.endsWith(QString::fromUtf8("撤销结束： 改回 1 条，跳过 4 条，失败 0 条\r\n")), qPrintable(log));
 
@@ -230,8 +255,8 @@ private Q_SLOTS:
         QTest::newRow("a name changed") << QByteArray("UPDATE plan SET data=replace(data, 'B', 'Z')")
                                         << QString::fromUtf8("号改名记录已损坏，已跳过，不作处理");
         QTest::newRow("a part missing") << QByteArray("DELETE FROM plan") << QString::fromUtf8("号改名记录已损坏");
-        QTest::newRow("a folder changed") << QByteArray("UPDATE folder SET ino=ino+1")
-                                          << QString::fromUtf8("号改名记录已损坏");
+        QTest::newRow("a folder changed")
+            << QByteArray("UPDATE folder SET ino=ino+1") << QString::fromUtf8("号改名记录已损坏");
         QTest::newRow("newer version") << QByteArray("UPDATE batch SET version=99")
                                        << QString::fromUtf8("号改名记录来自较新版本的程序，已跳过，不作处理");
     }
@@ -308,8 +333,9 @@ private Q_SLOTS:
         ::chmod(state.path().constData(), 0700);
         QCOMPARE(f.snapshot(), files({"a.txt", "b.txt"}));
         const QString log = logOf(ui);
-        const QString line = QString::fromUtf8("注意：本次改名关闭程序后无法撤销：无法写入改名记录 %1/kelmora（%2）\r\n")
-                                 .arg(QFile::decodeName(state.path()), why);
+        const QString line =
+            QString::fromUtf8("注意：本次改名关闭程序后无法撤销：无法写入改名记录 %1/kelmora（%2）\r\n")
+                .arg(QFile::decodeName(state.path()), why);
         QCOMPARE(log.count(line), 2);  // once for each batch
         QVERIFY2(log.startsWith(line), qPrintable(log));
     }
@@ -355,8 +381,12 @@ private Q_SLOTS:
         for (int i = 0; i < names.size(); ++i)
             expected[i < file - 1 ? names[i].toUpper().replace(".TXT", ".txt") : names[i]] = "content of " + names[i];
         QCOMPARE(f.snapshot(), expected);
-        QVERIFY(Journal::program().history().front().interrupted);
-        QVERIFY(recoverInterrupted(Journal::program()).empty());  // closed now
+        // Closed now; a batch that renamed nothing leaves no record.
+        if (file > 1)
+            QVERIFY(Journal::program().history().front().interrupted);
+        else
+            QVERIFY(Journal::program().history().empty());
+        QVERIFY(recoverInterrupted(Journal::program()).empty());
 
         FileListModel fresh;
         RecordingUi ui;
