@@ -108,8 +108,11 @@ bool makeFolders(const QByteArray& path) {
     return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
 }
 
-// A step packed: its integers as LEB128 (the time and size as their
-// unsigned bit patterns), its names each after its length.
+// A part's steps packed, each against the one before it in the part (the
+// first against nothing): its number and its file's inode, size and times
+// as differences (zigzag LEB128), its present name as the bytes it shares
+// with the one before and the rest, its new name as what it shares with its
+// present name at the start and at the end and the bytes between.
 void putNumber(QByteArray& out, quint64 v) {
     do {
         const quint8 b = quint8(v & 0x7f);
@@ -128,43 +131,68 @@ bool getNumber(const QByteArray& in, qint64& at, quint64& v) {
     return false;
 }
 
-// The new name is written as what it shares with the present one at its
-// start and at its end, and the bytes between.
-void packStep(QByteArray& out, const JournalStep& s, QByteArrayView from, QByteArrayView to) {
-    putNumber(out, quint64(s.seq));
+void putDifference(QByteArray& out, quint64 now, quint64 before) {
+    const qint64 d = qint64(now - before);
+    putNumber(out, (quint64(d) << 1) ^ quint64(d >> 63));
+}
+
+bool getDifference(const QByteArray& in, qint64& at, quint64 before, quint64& now) {
+    quint64 z;
+    if (!getNumber(in, at, z)) return false;
+    now = before + ((z >> 1) ^ (~(z & 1) + 1));
+    return true;
+}
+
+qsizetype sharedHead(QByteArrayView a, QByteArrayView b) {
+    const qsizetype most = std::min(a.size(), b.size());
+    qsizetype n = 0;
+    while (n < most && a[n] == b[n]) ++n;
+    return n;
+}
+
+void packStep(QByteArray& out, const JournalStep& s, QByteArrayView from, QByteArrayView to, const JournalStep& prev) {
+    putDifference(out, quint64(s.seq), quint64(prev.seq));
     putNumber(out, quint64(s.folder));
-    putNumber(out, quint64(from.size()));
-    out.append(from);
+    const qsizetype shared = sharedHead(prev.from, from);
+    putNumber(out, quint64(shared));
+    putNumber(out, quint64(from.size() - shared));
+    out.append(from.sliced(shared));
     const qsizetype most = std::min(from.size(), to.size());
-    qsizetype head = 0, tail = 0;
-    while (head < most && from[head] == to[head]) ++head;
+    const qsizetype head = sharedHead(from, to);
+    qsizetype tail = 0;
     while (tail < most - head && from[from.size() - 1 - tail] == to[to.size() - 1 - tail]) ++tail;
     putNumber(out, quint64(head));
     putNumber(out, quint64(tail));
     putNumber(out, quint64(to.size() - head - tail));
     out.append(to.sliced(head, to.size() - head - tail));
     putNumber(out, s.identity.byName ? 1 : 0);
-    putNumber(out, s.identity.inode);
-    putNumber(out, quint64(s.identity.size));
-    putNumber(out, quint64(s.identity.mtimeNs));
-    putNumber(out, quint64(s.identity.birthNs));
+    putDifference(out, s.identity.inode, prev.identity.inode);
+    putDifference(out, quint64(s.identity.size), quint64(prev.identity.size));
+    putDifference(out, quint64(s.identity.mtimeNs), quint64(prev.identity.mtimeNs));
+    putDifference(out, quint64(s.identity.birthNs), quint64(prev.identity.birthNs));
 }
 
-bool getName(const QByteArray& in, qint64& at, QByteArray& name) {
+bool getBytes(const QByteArray& in, qint64& at, QByteArray& bytes) {
     quint64 n = 0;
     if (!getNumber(in, at, n) || n > quint64(in.size() - at)) return false;
-    name = in.mid(at, qsizetype(n));
+    bytes = in.mid(at, qsizetype(n));
     at += qint64(n);
     return true;
 }
 
-bool unpackStep(const QByteArray& in, qint64& at, JournalStep& s) {
-    quint64 seq, folder, head, tail, byName, inode, size, mtime, birth;
-    QByteArray middle;
-    if (!getNumber(in, at, seq) || !getNumber(in, at, folder) || !getName(in, at, s.from) || !getNumber(in, at, head) ||
-        !getNumber(in, at, tail) || !getName(in, at, middle) || !getNumber(in, at, byName) ||
-        !getNumber(in, at, inode) || !getNumber(in, at, size) || !getNumber(in, at, mtime) ||
-        !getNumber(in, at, birth) || folder > 0x7fffffff || head + tail > quint64(s.from.size()))
+bool unpackStep(const QByteArray& in, qint64& at, JournalStep& s, const JournalStep& prev) {
+    quint64 seq, folder, shared, head, tail, byName, inode, size, mtime, birth;
+    QByteArray rest, middle;
+    if (!getDifference(in, at, quint64(prev.seq), seq) || !getNumber(in, at, folder) || !getNumber(in, at, shared) ||
+        shared > quint64(prev.from.size()) || !getBytes(in, at, rest))
+        return false;
+    s.from = prev.from.left(qsizetype(shared)) + rest;
+    if (!getNumber(in, at, head) || !getNumber(in, at, tail) || !getBytes(in, at, middle) ||
+        !getNumber(in, at, byName) || !getDifference(in, at, prev.identity.inode, inode) ||
+        !getDifference(in, at, quint64(prev.identity.size), size) ||
+        !getDifference(in, at, quint64(prev.identity.mtimeNs), mtime) ||
+        !getDifference(in, at, quint64(prev.identity.birthNs), birth) || folder > 0x7fffffff ||
+        head + tail > quint64(s.from.size()))
         return false;
     s.to = s.from.left(qsizetype(head)) + middle + s.from.right(qsizetype(tail));
     s.seq = qint64(seq);
@@ -497,15 +525,18 @@ std::optional<BatchRecordData> Journal::read(qint64 id) {
             const QByteArray data = q.blob(2);
             sum.add(data);
             qint64 at = 0;
+            JournalStep prev;  // the first step of a part is packed against nothing
+            prev.seq = -1;
             for (qint64 n = q.integer(1); n > 0; --n) {
                 JournalStep s;
-                if (!unpackStep(data, at, s)) {
+                if (!unpackStep(data, at, s, prev)) {
                     checksum = ~checksum;
                     break;
                 }
                 const bool fits = s.folder >= 0 && size_t(s.folder) < r.folders.size() && !s.from.isEmpty() &&
                                   !s.to.isEmpty() && !s.from.contains('/') && !s.to.contains('/');
                 if (!fits) checksum = ~checksum;
+                prev = s;
                 r.steps.push_back(std::move(s));
             }
             if (at != data.size()) checksum = ~checksum;
@@ -649,7 +680,13 @@ void BatchRecord::addStep(qint64 seq, int folder, QByteArrayView from, QByteArra
     step.seq = seq;
     step.folder = folder;
     step.identity = identity;
-    packStep(pending_, step, from, to);
+    packStep(pending_, step, from, to, prev_);
+    // The next step is packed against this one: its name copied into
+    // storage that is kept, its numbers as they are.
+    prev_.seq = seq;
+    prev_.identity = identity;
+    prev_.from.resize(from.size());
+    if (!from.isEmpty()) std::memcpy(prev_.from.data(), from.data(), size_t(from.size()));
     ++steps_;
     if (++pendingSteps_ >= kGroup) flushPart();
 }
@@ -661,6 +698,8 @@ void BatchRecord::flushPart() {
     if (!i.bind(1, id_).bind(2, parts_++).bind(3, pendingSteps_).bind(4, pending_).run()) ok_ = false;
     pending_.truncate(0);
     pendingSteps_ = 0;
+    prev_ = JournalStep();
+    prev_.seq = -1;
 }
 
 bool BatchRecord::commitPlan() {

@@ -251,7 +251,8 @@ private:
     sqlite3_stmt* failedInsert_ = nullptr;
     PlanChecksum checksum_;
     int folders_ = 0;
-    QByteArray pending_;  // the steps of the part being filled, packed
+    QByteArray pending_;                   // the steps of the part being filled, packed
+    JournalStep prev_{-1, 0, {}, {}, {}};  // the step packed last in the part
     qint64 pendingSteps_ = 0;
     qint64 parts_ = 0;
     qint64 steps_ = 0;
