@@ -4,11 +4,13 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/MainWindow.h"
 #include "app/Style.h"
@@ -73,15 +75,27 @@ public:
         header->setSectionsMovable(false);
         header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         header->setMinimumSectionSize(20);
-        const int widths[] = {68, 52, 0, 42, 34};
-        for (int c = 0; c < 5; ++c)
-            if (widths[c]) view->setColumnWidth(c, widths[c]);
+        // Each column as wide as its widest text, the folder the rest; the
+        // label under the list shows the selected batch's whole folder.
+        const QFontMetrics text(view->font()), head(header->font());
+        const auto fit = [&](std::initializer_list<const char*> samples) {
+            int widest = 0;
+            for (const char* sample : samples)
+                widest = std::max({widest, text.horizontalAdvance(QString::fromUtf8(sample)),
+                                   head.horizontalAdvance(QString::fromUtf8(sample))});
+            return widest + 8;
+        };
+        view->setColumnWidth(0, fit({"88-88 88:88", "时间"}));
+        view->setColumnWidth(1, fit({"改扩展名", "命令"}));
+        view->setColumnWidth(3, fit({"888888", "文件数"}));
+        view->setColumnWidth(4, fit({"撤销", "✓"}));
         header->setSectionResizeMode(2, QHeaderView::Stretch);
         QPalette p = view->palette();
         p.setColor(QPalette::Base, Qt::white);
         p.setColor(QPalette::Text, Qt::black);
         view->setPalette(p);
 
+        connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { showFolder(); });
         w.onClick(h.undo, [this] { undoSelected(); });
         w.onClick(h.clear, [this] { clearAll(); });
         QWidget* page = view->parentWidget() ? view->parentWidget()->parentWidget() : nullptr;
@@ -110,15 +124,35 @@ public:
             model_->setItem(r, 1, command);
             model_->setItem(r, 2, folder);
             model_->setItem(r, 3, new QStandardItem(QString::number(b.renamed)));
-            model_->setItem(r, 4, new QStandardItem(b.undone ? QStringLiteral("已撤销") : QString()));
+            auto* undone = new QStandardItem(b.undone ? QStringLiteral("✓") : QString());
+            undone->setTextAlignment(Qt::AlignCenter);
+            if (b.undone) undone->setToolTip(QStringLiteral("已撤销"));
+            model_->setItem(r, 4, undone);
         }
         QTableView* view = w_.controls().history.batches;
         if (!shown_.empty()) view->selectRow(0);
         w_.controls().history.undo->setEnabled(!shown_.empty());
         w_.controls().history.clear->setEnabled(!shown_.empty());
+        showFolder();
     }
 
 private:
+    // The selected batch's folder, shortened in the middle to fit.
+    void showFolder() {
+        QLabel* label = w_.controls().history.folder;
+        const QModelIndexList selected = w_.controls().history.batches->selectionModel()->selectedRows();
+        if (selected.isEmpty() || size_t(selected.front().row()) >= shown_.size()) {
+            label->clear();
+            return;
+        }
+        const BatchSummary& b = shown_[size_t(selected.front().row())];
+        QString folder = QFile::decodeName(b.folder);
+        if (b.folderCount > 1) folder += QStringLiteral(" 等 %1 个文件夹").arg(b.folderCount);
+        label->setToolTip(folder);
+        label->setText(
+            label->fontMetrics().elidedText(QStringLiteral("文件夹：") + folder, Qt::ElideMiddle, label->width()));
+    }
+
     void undoSelected() {
         const QModelIndexList selected = w_.controls().history.batches->selectionModel()->selectedRows();
         if (selected.isEmpty() || size_t(selected.front().row()) >= shown_.size()) return;

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -111,6 +112,7 @@ WindowControls bindWindowControls(const QHash<QString, QWidget*>& byName) {
 
     HistoryControls& h = c.history;
     bind(h.batches, "改名记录列表框");
+    bind(h.folder, "改名记录文件夹标签");
     bind(h.undo, "撤销改名按钮");
     bind(h.clear, "清空记录按钮");
     return c;

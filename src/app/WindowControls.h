@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -110,6 +111,7 @@ struct ExtensionControls {
 // Page 工具箱: the history of renames.
 struct HistoryControls {
     QTableView* batches = nullptr;
+    QLabel* folder = nullptr;  // the whole folder of the batch selected
     QPushButton* undo = nullptr;
     QPushButton* clear = nullptr;
 };

@@ -448,7 +448,10 @@ std::vector<BatchSummary> Journal::history(int most) {
                 " (SELECT count(*) FROM folder WHERE batch=b.id) FROM batch b ORDER BY id DESC LIMIT ?");
     q.bind(1, most);
     while (q.row()) {
-        if (q.integer(7) > kVersion) continue;
+        if (q.integer(7) > kVersion) {
+            note(journalNewerRecord(q.integer(0)));
+            continue;
+        }
         BatchSummary s;
         s.id = q.integer(0);
         s.started = q.integer(1);

@@ -14,6 +14,7 @@
 // record.
 #include <sys/types.h>
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -178,7 +179,11 @@ public:
     // Drops one batch's record.
     void drop(qint64 id);
     void fail(const QString& why);
-    void note(const QString& line) { notes_.push_back(line); }
+    // A line about a record passed over, said once a run.
+    void note(const QString& line) {
+        if (!said_.contains(line)) notes_.push_back(line);
+        said_.insert(line);
+    }
     bool exec(const char* sql);
     int syncFolder();
     // Moves what the log holds into the database, on a thread of its own.
@@ -197,6 +202,7 @@ private:
     sqlite3* db_ = nullptr;
     QString problem_;
     std::vector<QString> notes_;
+    QSet<QString> said_;
 };
 
 // One batch being recorded.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -116,7 +117,8 @@ private Q_SLOTS:
         const Snapshot original = f.snapshot();
 
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--batch-child"), QFile::decodeName(f.path())});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--batch-child"), QFile::decodeName(f.path())});
         QVERIFY(child.waitForStarted());
         QVERIFY2(child.waitForReadyRead(20000), "the child never said go");
         QCOMPARE(child.readLine().trimmed(), QByteArray("go"));
@@ -137,7 +139,8 @@ private Q_SLOTS:
         w.show();
         if (renamed > 0) {
             QTRY_VERIFY_WITH_TIMEOUT(seen.shown, 5000);
-            QVERIFY2(seen.text.contains(QStringLiteral("其中已有 %1 个文件改了名").arg(renamed)), qPrintable(seen.text));
+            QVERIFY2(seen.text.contains(QStringLiteral("其中已有 %1 个文件改了名").arg(renamed)),
+                     qPrintable(seen.text));
             QVERIFY2(seen.text.contains(QFile::decodeName(f.pathOf(""))), qPrintable(seen.text));
             QCOMPARE(seen.title, QString::fromUtf8("提示："));
             QTRY_VERIFY_WITH_TIMEOUT(logOf(w).contains(QString::fromUtf8("撤销结束： 改回 %1 条").arg(renamed)), 20000);
@@ -174,6 +177,7 @@ private Q_SLOTS:
         const QString folder = QFile::decodeName(f.path()).section('/', -1);
         QCOMPARE(rowTexts(view, 0).mid(1), QStringList({"改名", folder, "3", ""}));
         QCOMPARE(view->selectionModel()->selectedRows().value(0).row(), 0);
+        QCOMPARE(control<QLabel>(w, "改名记录文件夹标签")->toolTip(), QFile::decodeName(f.path() + '/'));
 
         BoxSeen seen;
         answerNextBox(seen, QMessageBox::Yes);
@@ -186,7 +190,7 @@ private Q_SLOTS:
         // Newest first: the undo, then the batch it undid.
         QCOMPARE(view->model()->rowCount(), 2);
         QCOMPARE(rowTexts(view, 0).mid(1), QStringList({"撤销", folder, "3", ""}));
-        QCOMPARE(rowTexts(view, 1).mid(1), QStringList({"改名", folder, "3", "已撤销"}));
+        QCOMPARE(rowTexts(view, 1).mid(1), QStringList({"改名", folder, "3", "✓"}));
 
         // 清空记录: No keeps the history, Yes empties it.
         answerNextBox(seen, QMessageBox::No);
