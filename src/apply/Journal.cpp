@@ -11,6 +11,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -234,7 +235,10 @@ FileIdentity FileIdentity::of(const FileFacts& file, bool byName) {
 }
 
 bool FileIdentity::matches(const FileFacts& file) const {
-    if (byName) return file.size == size && file.mtimeNs == mtimeNs;
+    // FAT keeps times to two seconds, exFAT to ten milliseconds, and a
+    // driver may show a finer time until it reads the file's entry again.
+    constexpr qint64 kFatTimeNs = 2000000000;
+    if (byName) return file.size == size && std::abs(file.mtimeNs - mtimeNs) < kFatTimeNs;
     return inode != 0 && file.inode == inode && (birthNs == 0 || file.birthNs == 0 || file.birthNs == birthNs);
 }
 
@@ -349,9 +353,7 @@ bool Journal::open() {
         int rc = SQLITE_OK;
         {
             Statement v(db_, "PRAGMA user_version");
-            if (!v)
-                rc = sqlite3_errcode(db_);
-            else if (v.row())
+            if (v && v.row())
                 version = int(v.integer(0));
             else
                 rc = sqlite3_errcode(db_);

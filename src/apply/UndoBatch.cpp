@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include "apply/Batch.h"
+#include "apply/FolderState.h"
 #include "apply/JournalPlan.h"
 #include "apply/JournalText.h"
 #include "filelist/NameSplit.h"
@@ -22,7 +23,8 @@ std::vector<int> openFolders(const std::vector<JournalFolder>& folders) {
     for (const JournalFolder& f : folders) {
         int fd = ::open(f.path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         struct stat info;
-        if (fd >= 0 && (::fstat(fd, &info) != 0 || quint64(info.st_dev) != f.device || quint64(info.st_ino) != f.inode)) {
+        if (fd >= 0 &&
+            (::fstat(fd, &info) != 0 || quint64(info.st_dev) != f.device || quint64(info.st_ino) != f.inode)) {
             ::close(fd);
             fd = -1;
         }
@@ -39,6 +41,18 @@ void closeAll(const std::vector<int>& fds) {
 bool holds(int fd, const QByteArray& name, const FileIdentity& identity) {
     const std::optional<FileFacts> file = lookUpFile(fd, name);
     return file && identity.matches(*file);
+}
+
+// Whether another file holds the name; in a folder that ignores letter case
+// a name that differs from the file's own by case alone leads to the file
+// itself (a FUSE driver may give that lookup an inode number of its own).
+bool takenByAnother(int fd, const QByteArray& name, const QByteArray& own, const FileIdentity& identity) {
+    const std::optional<FileFacts> there = lookUpFile(fd, name);
+    if (!there) return false;
+    const std::optional<FileFacts> file = lookUpFile(fd, own);
+    if (file && file->device == there->device && file->inode == there->inode) return false;
+    return !(identity.matches(*there) || (identity.byName && nameKey(name, true) == nameKey(own, true) && file &&
+                                          file->size == there->size && file->mtimeNs == there->mtimeNs));
 }
 
 // The inodes of a folder's entries, read once when a file is missed.
@@ -148,7 +162,8 @@ std::optional<UndoPlan> planUndo(Journal& journal, qint64 batch) {
                 item.skip = UndoSkip::RenamedAgain;
             else
                 item.skip = UndoSkip::Removed;
-        } else if (lookUpFile(fd, step->from) && !freed[size_t(step->folder)].contains(step->from)) {
+        } else if (takenByAnother(fd, step->from, step->to, step->identity) &&
+                   !freed[size_t(step->folder)].contains(step->from)) {
             item.skip = UndoSkip::NameTaken;
         } else {
             freed[size_t(step->folder)].insert(step->to);
@@ -186,7 +201,8 @@ void UndoBatch(Journal& journal, qint64 batch, FileListModel& list, UiPort& ui, 
     for (const QString& note : journal.takeNotes()) ui.appendLog(fromUnicode(note + QStringLiteral("\r\n")));
     if (!plan) return;
     if (plan->goBack == 0) {
-        if (ask) ui.inform(lit("没有可以改回的文件：") + ToText(plan->cannot()) + lit(" 个文件无法改回。"), lit("信息："));
+        if (ask)
+            ui.inform(lit("没有可以改回的文件：") + ToText(plan->cannot()) + lit(" 个文件无法改回。"), lit("信息："));
         return;
     }
     if (ask && !ui.askYesNo(undoQuestion(*plan), lit("提示："))) return;
