@@ -90,6 +90,22 @@ QStringList rowTexts(QTableView* view, int row) {
 
 QString logOf(MainWindow& w) { return w.logPanel()->toPlainText(); }
 
+// Starts the child on the folder and kills it (SIGKILL) `afterMs` after it
+// said go; gives how many files have their new names then.
+int killBatchAfter(const Folder& f, int afterMs) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--batch-child"), QFile::decodeName(f.path())});
+    if (!child.waitForStarted() || !child.waitForReadyRead(20000) || child.readLine().trimmed() != "go") return -1;
+    QThread::msleep(afterMs);
+    child.kill();
+    if (!child.waitForFinished(10000) || child.exitStatus() != QProcess::CrashExit) return -1;
+    const Snapshot killed = f.snapshot();
+    int renamed = 0;
+    for (auto it = killed.cbegin(); it != killed.cend(); ++it) renamed += it.key().startsWith("new_") ? 1 : 0;
+    return renamed;
+}
+
 }  // namespace
 
 class TestJournalWindow : public QObject {
@@ -153,6 +169,34 @@ private Q_SLOTS:
         // The batch stays in the history, closed.
         const std::vector<BatchSummary> h = Journal::program().history();
         for (const BatchSummary& b : h) QVERIFY(b.closed);
+    }
+
+    // No keeps the batch in the history, marked as cut short; the page undoes
+    // it later.
+    void killedThenNoThenUndoneFromThePage() {
+        Folder f;
+        for (int i = 0; i < 1500; ++i) f.add("f" + QByteArray::number(i) + ".txt");
+        const Snapshot original = f.snapshot();
+        const int renamed = killBatchAfter(f, 700);
+        QVERIFY2(renamed > 0 && renamed < 1500, qPrintable(QString::number(renamed)));
+        const Snapshot killed = f.snapshot();
+
+        BoxSeen seen;
+        answerNextBox(seen, QMessageBox::No);
+        MainWindow w;
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(seen.shown, 5000);
+        QVERIFY2(seen.text.startsWith(QString::fromUtf8("上次的改名没有正常结束")), qPrintable(seen.text));
+        QCOMPARE(f.snapshot(), killed);
+        control<QTabWidget>(w, "高级选择夹1")->setCurrentIndex(5);
+        auto* view = control<QTableView>(w, "改名记录列表框");
+        QCOMPARE(view->model()->rowCount(), 1);
+        QCOMPARE(rowTexts(view, 0).mid(1),
+                 QStringList({"改名", QFile::decodeName(f.path()).section('/', -1), QString::number(renamed), ""}));
+        answerNextBox(seen, QMessageBox::Yes);
+        click(w, "撤销改名按钮");
+        QCOMPARE(seen.text, QString::fromUtf8("将有 %1 个文件改回这次改名之前的名字。\n要撤销吗？").arg(renamed));
+        QCOMPARE(f.snapshot(), original);
     }
 
     // 开 始 in one window, closed; page 工具箱 of the next one undoes it.
