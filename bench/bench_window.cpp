@@ -34,17 +34,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTabWidget>
-#include <QDir>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
-#include <csignal>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -331,7 +331,8 @@ void fillHistory(int batches) {
         if (!r) return;
         r->addFolder({"/tmp/bench-history-" + QByteArray::number(b) + "/", 1, quint64(b + 1)});
         for (int i = 0; i < 100; ++i)
-            r->addStep(i, 0, "a" + QByteArray::number(i), "b" + QByteArray::number(i), FileIdentity{false, quint64(i + 1), 0, 0});
+            r->addStep(i, 0, "a" + QByteArray::number(i), "b" + QByteArray::number(i),
+                       FileIdentity{false, quint64(i + 1), 0, 0});
         if (!r->commitPlan()) return;
         for (int i = 0; i < 100; ++i) r->outcome(i, true);
         r->close(100, false);
@@ -426,8 +427,7 @@ int runCount(const Options& o, int count, const std::string& parent) {
             qputenv("KELMORA_NO_JOURNAL", "1");
             record("开 始, no journal", runCommand(w, [&] { clickButton(w, "超级按钮15"); }), forward,
                    "renameat2 one way");
-            record("restore, no journal", runCommand(w, [&] { clickButton(w, "超级按钮1"); }), back,
-                   "renameat2 back");
+            record("restore, no journal", runCommand(w, [&] { clickButton(w, "超级按钮1"); }), back, "renameat2 back");
             qunsetenv("KELMORA_NO_JOURNAL");
             runCommand(w, [&] { clickButton(w, "超级按钮14"); });
             record("开 始", runCommand(w, [&] { clickButton(w, "超级按钮15"); }), forward, "renameat2 one way");
@@ -533,10 +533,11 @@ int runCount(const Options& o, int count, const std::string& parent) {
         std::printf("with the journal beside without: 开 始 %.2fx, restore %.2fx\n",
                     median(rows["开 始"].done) / median(rows["开 始, no journal"].done),
                     median(rows["restore"].done) / median(rows["restore, no journal"].done));
-        std::printf("after a kill halfway through a batch of %d: the question %.1f ms after start; the undo of %d "
-                    "files %.1f ms, floor (renameat2 of as many) %.1f ms, ratio %.2f\n",
-                    count, median(questionMs), count / 2, median(undoMs), median(undoFloor),
-                    median(undoMs) / median(undoFloor));
+        std::printf(
+            "after a kill halfway through a batch of %d: the question %.1f ms after start; the undo of %d "
+            "files %.1f ms, floor (renameat2 of as many) %.1f ms, ratio %.2f\n",
+            count, median(questionMs), count / 2, median(undoMs), median(undoFloor),
+            median(undoMs) / median(undoFloor));
         std::printf("page 工具箱 with 100 batches opens in %.1f ms; page 关于 in %.1f ms\n", median(pageMs),
                     median(otherPageMs));
 

@@ -16,10 +16,9 @@ void wireApply(MainWindow& w) {
     // 杯具了一键还原文件名
     w.onClick(c.list.restoreNames, [&w] { RestoreLoadedNames(w.list(), w, *w.services().renames); });
     // "预 览" on page 属性更改 renames right away, after asking.
-    w.onClick(c.extension.change,
-              [&w, edit = c.extension.newExtension] {
-                  ChangeExtension(w.list(), w, editText(edit), *w.services().renames);
-              });
+    w.onClick(c.extension.change, [&w, edit = c.extension.newExtension] {
+        ChangeExtension(w.list(), w, editText(edit), *w.services().renames);
+    });
 }
 
 }  // namespace kelmora

@@ -45,8 +45,8 @@ std::unique_ptr<BatchRecord> recordPlan(Journal& journal, JournalCommand command
             }
             fds[f] = fd;
             byName[f] = identifiesByName(fd);
-            index[f] = record->addFolder(
-                {folder.path->bytes().toByteArray(), quint64(info.st_dev), quint64(info.st_ino)});
+            index[f] =
+                record->addFolder({folder.path->bytes().toByteArray(), quint64(info.st_dev), quint64(info.st_ino)});
         }
         if (index[f] < 0) continue;
         FileIdentity identity;

@@ -16,9 +16,7 @@ QString journalWhy(const QByteArray& folder, int error, const char* detail) {
     case EDQUOT: reason = QStringLiteral("磁盘已满"); break;
     case ENOTDIR:
     case EEXIST: reason = QStringLiteral("路径被文件占用"); break;
-    default:
-        reason = detail ? QString::fromUtf8(detail) : QString::fromLocal8Bit(std::strerror(error));
-        break;
+    default: reason = detail ? QString::fromUtf8(detail) : QString::fromLocal8Bit(std::strerror(error)); break;
     }
     return QStringLiteral("无法写入改名记录 %1（%2）").arg(QFile::decodeName(folder), reason);
 }
