@@ -131,8 +131,6 @@ public:
         }
         QTableView* view = w_.controls().history.batches;
         if (!shown_.empty()) view->selectRow(0);
-        w_.controls().history.undo->setEnabled(!shown_.empty());
-        w_.controls().history.clear->setEnabled(!shown_.empty());
         showFolder();
     }
 
@@ -166,6 +164,7 @@ private:
     }
 
     void clearAll() {
+        if (shown_.empty()) return;
         if (!w_.askYesNo(lit("确定要清空全部改名记录吗？清空后，以前的改名将不能再撤销。"), lit("提示："))) return;
         Journal::program().clear();
         refresh();

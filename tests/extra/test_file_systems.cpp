@@ -382,7 +382,12 @@ QString& table() {
 
 class TestFileSystems : public QObject {
     Q_OBJECT
+    QTemporaryDir state_;
+
 private Q_SLOTS:
+    // The undos read the history: one of this test's own.
+    void initTestCase() { qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path())); }
+
     void cleanupTestCase() {
         if (!table().isEmpty())
             qInfo(

@@ -244,7 +244,12 @@ private Q_SLOTS:
         click(w, "清空记录按钮");
         QCOMPARE(seen.text, QString::fromUtf8("确定要清空全部改名记录吗？清空后，以前的改名将不能再撤销。"));
         QCOMPARE(view->model()->rowCount(), 0);
-        QVERIFY(!control<QAbstractButton>(w, "撤销改名按钮")->isEnabled());
+        // An empty history: neither button asks anything or changes a file.
+        const Snapshot now = f.snapshot();
+        click(w, "撤销改名按钮");
+        click(w, "清空记录按钮");
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(f.snapshot(), now);
     }
 
     // An undo in the window that ran the batch: the rows follow their files.
