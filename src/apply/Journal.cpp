@@ -335,6 +335,12 @@ bool Journal::open() {
         return false;
     }
     ::chmod(folder_.constData(), 0700);
+    // The folder's own entry on disk too, for a folder made just now.
+    const QByteArray parent = folder_.left(std::max<qsizetype>(1, folder_.lastIndexOf('/')));
+    if (const int fd = ::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
         // Made by us first, so that SQLite's own files take its mode.
         const int fd = ::open(file_.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
