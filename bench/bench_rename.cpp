@@ -45,6 +45,9 @@ void fillList(FileListModel& list, const QByteArray& folder, int n) {
         FileRow& r = rows[size_t(i)];
         const QByteArray name = "f" + QByteArray::number(i).rightJustified(6, '0') + ".dat";
         maker.fill(r, folder, name, name, 0);
+        // The inode a load notes (the journal's identity of the file).
+        struct stat info;
+        if (::stat((folder + name).constData(), &info) == 0) r.inode = info.st_ino;
         r.setCell(ColNewName, "p_" + r.cell(ColCurrentName).toByteArray());
         r.checked = true;
     }

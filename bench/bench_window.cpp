@@ -11,6 +11,14 @@
 // each command above the empty window, per file. Last, preview/apply/restore
 // cycles print what each adds to the process beside what it adds to the log.
 //
+// The history of renames: 开 始 and the restore run twice a round, with the
+// journal turned off (KELMORA_NO_JOURNAL=1) and on, the journal in a folder
+// of the disk that holds the home folder. Then a batch of every file is
+// killed halfway in a child process, and a new window is timed until its
+// question about that batch shows, and until the undo that answering yes
+// starts is complete; last, page 工具箱 is opened over a history of 100
+// batches, beside opening page 关于.
+//
 //   bench_window [--files 100000,300000] [--rounds 3] [--cycles 5] [--dir PATH]
 //                [--platform offscreen]
 //
@@ -32,14 +40,17 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +66,9 @@
 #include "app/LogPanel.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
+#include "apply/ApplyNewNames.h"
+#include "apply/Journal.h"
+#include "filelist/Load.h"
 #include "text/TextScript.h"
 
 using namespace kelmora;
@@ -281,6 +295,59 @@ private:
 
 qint64 logBytes(MainWindow& w) { return w.logPanel()->toPlainText().toUtf8().size(); }
 
+// The C library's renames, until the process is killed before the n-th.
+class KilledAt : public RenameSystem {
+public:
+    explicit KilledAt(int n) : left_(n) {}
+    int renameat2(int oldDirFd, const char* oldName, int newDirFd, const char* newName, unsigned int flags) override {
+        if (--left_ <= 0) raise(SIGKILL);
+        return RenameSystem::renameat2(oldDirFd, oldName, newDirFd, newName, flags);
+    }
+
+private:
+    int left_;
+};
+
+// Runs the event loop until a question box shows; gives how long that took
+// from `clock`'s start, answers it Yes and runs on until the command that
+// asked returns (its time in `afterMs`).
+double untilQuestion(const QElapsedTimer& clock, double& afterMs) {
+    double shownMs = -1;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shownMs = msSince(clock);
+            poll.stop();
+            loop.quit();  // once the undo that Yes starts is over
+            box->button(QMessageBox::Yes)->click();
+        } else if (clock.elapsed() > 60000) {
+            loop.quit();
+        }
+    });
+    poll.start();
+    loop.exec();
+    afterMs = msSince(clock) - shownMs;
+    return shownMs;
+}
+
+// A history of 100 small batches in the folder's journal.
+void fillHistory(int batches) {
+    Journal& journal = Journal::program();
+    for (int b = 0; b < batches; ++b) {
+        std::unique_ptr<BatchRecord> r = journal.begin(JournalCommand::Apply);
+        if (!r) return;
+        r->addFolder({"/tmp/bench-history-" + QByteArray::number(b) + "/", 1, quint64(b + 1)});
+        for (int i = 0; i < 100; ++i)
+            r->addStep(i, 0, "a" + QByteArray::number(i), "b" + QByteArray::number(i),
+                       FileIdentity{false, quint64(i + 1), 0, 0});
+        if (!r->commitPlan()) return;
+        for (int i = 0; i < 100; ++i) r->outcome(i, true);
+        r->close(100, false);
+    }
+}
+
 struct Row {
     std::vector<double> returned, done, gap, peak, floor;
     const char* floorName = "";
@@ -303,6 +370,14 @@ int runCount(const Options& o, int count, const std::string& parent) {
         moved.push_back(folder + "/x_" + name);
         if (!createFile(paths.back().c_str())) return 1;
     }
+
+    // The journal on the disk that holds the home folder, in a folder of
+    // the benchmark's own.
+    const char* home = std::getenv("HOME");
+    const std::string state = makeFolder(home && *home ? home : "/tmp", ".kelmora-bench-state");
+    if (state.empty()) return 1;
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state));
+    std::vector<double> questionMs, undoMs, undoFloor, pageMs, otherPageMs;
 
     CreateTextScript();
     const QString folderText = QFile::decodeName(QByteArray::fromStdString(folder));
@@ -358,6 +433,12 @@ int runCount(const Options& o, int count, const std::string& parent) {
             typeInto(w, "编辑框7", "p_");
             record("preview 添加", runCommand(w, [&] { clickButton(w, "超级按钮14"); }), listing, "readdir+statx");
 
+            qputenv("KELMORA_NO_JOURNAL", "1");
+            record("开 始, no journal", runCommand(w, [&] { clickButton(w, "超级按钮15"); }), forward,
+                   "renameat2 one way");
+            record("restore, no journal", runCommand(w, [&] { clickButton(w, "超级按钮1"); }), back, "renameat2 back");
+            qunsetenv("KELMORA_NO_JOURNAL");
+            runCommand(w, [&] { clickButton(w, "超级按钮14"); });
             record("开 始", runCommand(w, [&] { clickButton(w, "超级按钮15"); }), forward, "renameat2 one way");
             record("restore", runCommand(w, [&] { clickButton(w, "超级按钮1"); }), back, "renameat2 back");
 
@@ -375,6 +456,67 @@ int runCount(const Options& o, int count, const std::string& parent) {
                     std::fprintf(stderr, "not restored: %s\n", p.c_str());
                     return 1;
                 }
+
+            // A batch of every file killed halfway, then a window started.
+            std::fflush(stdout);
+            const pid_t child = fork();
+            if (child == 0) {
+                FileListModel list;
+                NullUi quiet;
+                LoadFolderCommand(list, quiet, QByteArray::fromStdString(folder));
+                for (int r = 0; r < list.count(); ++r)
+                    list.row(r).setCell(ColNewName, "x_" + list.row(r).cell(ColCurrentName).toByteArray());
+                KilledAt killed(count / 2);
+                ApplyNewNames(list, quiet, killed);
+                std::_Exit(0);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            {
+                QElapsedTimer clock;
+                clock.start();
+                MainWindow again(services);
+                again.show();
+                double undo = 0;
+                questionMs.push_back(untilQuestion(clock, undo));
+                undoMs.push_back(undo);
+                if (!again.logPanel()->toPlainText().contains(QStringLiteral("撤销结束"))) {
+                    std::fprintf(stderr, "no undo after the question\n");
+                    return 1;
+                }
+            }
+            undoFloor.push_back(back / 2);
+            for (const std::string& p : paths)
+                if (access(p.c_str(), F_OK) != 0) {
+                    std::fprintf(stderr, "not recovered: %s\n", p.c_str());
+                    return 1;
+                }
+        }
+
+        // Page 工具箱 over a history of 100 batches, beside page 关于.
+        {
+            const std::string pages = makeFolder(state, "history");
+            qputenv("XDG_STATE_HOME", QByteArray::fromStdString(pages));
+            fillHistory(100);
+            auto* tabs = w.findChild<QTabWidget*>(QString::fromUtf8("高级选择夹1"));
+            for (int i = 0; i < 5; ++i) {
+                showPage(w, 0);
+                QElapsedTimer t;
+                t.start();
+                tabs->setCurrentIndex(6);
+                w.repaint();
+                otherPageMs.push_back(msSince(t));
+                showPage(w, 0);
+                t.start();
+                tabs->setCurrentIndex(5);
+                w.repaint();
+                pageMs.push_back(msSince(t));
+            }
+            auto* view = w.findChild<QTableView*>(QString::fromUtf8("改名记录列表框"));
+            if (!view || view->model()->rowCount() != 100) {
+                std::fprintf(stderr, "page 工具箱 shows %d batches\n", view ? view->model()->rowCount() : -1);
+                return 1;
+            }
         }
 
         std::printf("files: %d in %s (tmpfs), %d rounds, medians (checksum %ld)\n", count, parent.c_str(), o.rounds,
@@ -399,6 +541,16 @@ int runCount(const Options& o, int count, const std::string& parent) {
         }
         std::printf("peak memory above the empty window, worst command of the first round: %.0f bytes per file\n",
                     worstPeak);
+        std::printf("with the journal beside without: 开 始 %.2fx, restore %.2fx\n",
+                    median(rows["开 始"].done) / median(rows["开 始, no journal"].done),
+                    median(rows["restore"].done) / median(rows["restore, no journal"].done));
+        std::printf(
+            "after a kill halfway through a batch of %d: the question %.1f ms after start; the undo of %d "
+            "files %.1f ms, floor (renameat2 of as many) %.1f ms, ratio %.2f\n",
+            count, median(questionMs), count / 2, median(undoMs), median(undoFloor),
+            median(undoMs) / median(undoFloor));
+        std::printf("page 工具箱 with 100 batches opens in %.1f ms; page 关于 in %.1f ms\n", median(pageMs),
+                    median(otherPageMs));
 
         // Cycles of preview, apply and restore: what each leaves behind.
         showPage(w, 2);
@@ -419,6 +571,7 @@ int runCount(const Options& o, int count, const std::string& parent) {
         }
     }
     ReleaseTextScript();
+    QDir(QString::fromStdString(state)).removeRecursively();
     for (const std::string& p : paths) ::unlink(p.c_str());
     ::rmdir(folder.c_str());
     return 0;

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libcurl4-openssl-dev           # the update check's HTTP client
+  libsqlite3-dev                 # the history of renames
   qt6-declarative-dev            # tests only: a JavaScript engine for the character routines
   qt6-base-private-dev           # tests only: drops delivered through the window system interface
   fonts-wqy-zenhei fonts-arphic-uming   # the program face (WenQuanYi Zen Hei Mono); a Song-style face for the tabs

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the window, the list after a preview, the message boxes, the
-# folder picker and the progress dialog, at scale factors 1, 1.5 and 2, on
+# folder picker, the progress dialog, and page 工具箱 with a history of a few
+# batches and the question before an undo, at scale factors 1, 1.5 and 2, on
 # Qt's offscreen platform.
 #   tools/grabs.sh [output folder] [build folder]
 # The 1x window is the README's picture: cp <out>/window-1x.png docs/window.png

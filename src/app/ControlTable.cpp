@@ -121,7 +121,11 @@ const std::vector<ControlSpec>& controlTable() {
         {"编辑框15", K::Edit, "属性更改页", "", 144, 98, 35, 16, SunkenBorder, 0},
         {"替换预览按钮1", K::PushButton, "属性更改页", "预 览", 96, 149, 45, 22, 0, 0},
 
-        // ---- page 工具箱: empty ----
+        // ---- page 工具箱: the history of renames ----
+        {"改名记录列表框", K::ListView, "工具箱页", "", 8, 42, 250, 134, 0, 0},
+        {"改名记录文件夹标签", K::Label, "工具箱页", "", 8, 180, 250, 16, 0, 0},
+        {"撤销改名按钮", K::PushButton, "工具箱页", "撤销所选改名", 12, 200, 100, 22, 0, 0},
+        {"清空记录按钮", K::PushButton, "工具箱页", "清空记录", 176, 200, 70, 22, 0, 0},
 
         // ---- page 关于 ----
         {"编辑框14", K::MultiLineEdit, "关于页", aboutText(), 9, 42, 248, 176, ReadOnly | NoBorder | WordWrap, 0},

@@ -88,6 +88,7 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     wirePrep(*this);
     wireRules(*this);
     wireApply(*this);
+    wireHistory(*this);
     startUpdateCheck(*this);
     setUpKeyboard(*this);
     setUpAccessibility(*this);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -108,6 +109,12 @@ WindowControls bindWindowControls(const QHash<QString, QWidget*>& byName) {
     ExtensionControls& e = c.extension;
     bind(e.newExtension, "编辑框15");
     bind(e.change, "替换预览按钮1");
+
+    HistoryControls& h = c.history;
+    bind(h.batches, "改名记录列表框");
+    bind(h.folder, "改名记录文件夹标签");
+    bind(h.undo, "撤销改名按钮");
+    bind(h.clear, "清空记录按钮");
     return c;
 }
 

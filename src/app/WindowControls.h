@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -107,6 +108,14 @@ struct ExtensionControls {
     QPushButton* change = nullptr;
 };
 
+// Page 工具箱: the history of renames.
+struct HistoryControls {
+    QTableView* batches = nullptr;
+    QLabel* folder = nullptr;  // the whole folder of the batch selected
+    QPushButton* undo = nullptr;
+    QPushButton* clear = nullptr;
+};
+
 struct WindowControls {
     QGroupBox* commands = nullptr;  // the group box on the left
     QTabWidget* pages = nullptr;    // the tab control in it
@@ -119,6 +128,7 @@ struct WindowControls {
     AddControls add;
     NumberingControls numbering;
     ExtensionControls extension;
+    HistoryControls history;
 };
 
 // Fills the controls in from the window's controls by object name.

@@ -13,5 +13,6 @@ void wirePrep(MainWindow& w);                 // extension filter, sort by age
 void wireRules(MainWindow& w);                // the four 预 览 buttons
 void wireApply(MainWindow& w);                // 开 始, one-click restore, extension change
 void startUpdateCheck(MainWindow& w);         // the background update check, once per run
+void wireHistory(MainWindow& w);              // page 工具箱, and the question after a crash at start
 
 }  // namespace kelmora

@@ -21,7 +21,8 @@ void ApplyNewNames(FileListModel& list, UiPort& ui, RenameSystem& sys) {
             row.setCell(ColCurrentName, row.cell(ColNewName));
             row.setCell(ColNewName, Text());
             row.diskName = FileName(newDiskName);
-        });
+        },
+        JournalCommand::Apply);
 
     static const Text kAdvice =
         lit("请检查文件名是否正确！如错误，可随时点击上方【一键还原】按钮，文件名将恢复为初载入是的状态！\r\n");

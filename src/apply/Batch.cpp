@@ -9,6 +9,8 @@
 
 #include "apply/BackgroundRenames.h"
 #include "apply/FileSystemRules.h"
+#include "apply/JournalPlan.h"
+#include "apply/JournalText.h"
 #include "apply/NameWarmer.h"
 #include "text/ByteOps.h"
 #include "text/SharedText.h"
@@ -23,9 +25,10 @@ constexpr qint64 kFlushMs = 100;
 class FolderRenames : public PlanRunner {
 public:
     FolderRenames(const RenamePlan& plan, RenameSystem& sys, Batch& batch,
-                  const std::function<void(const PlanStep&, bool)>& outcome)
+                  const std::function<void(const PlanStep&, bool)>& outcome, BatchRecord* record)
         : plan_(plan),
           sys_(sys),
+          record_(record),
           batch_(batch),
           outcome_(outcome),
           fds_(plan.folders.size(), -1),
@@ -74,9 +77,16 @@ public:
         if (plan_.from(step) != plan_.to(step))
             if (const std::optional<ApplyProblem> refused = refusedName(rules_[folder], plan_.to(step))) return refused;
         warmer_.reached(size_t(&step - plan_.steps.data()));
+        RenameSystem* sys = &sys_;
+        std::optional<JournalingSystem> journaling;
+        if (record_) {
+            record_->aim(qint64(&step - plan_.steps.data()));
+            record_->setCurrentNames(plan_.from(step), plan_.to(step));
+            sys = &journaling.emplace(sys_, *record_);
+        }
         const auto begin = std::chrono::steady_clock::now();
         const int error = renameNoReplace(fds_[folder], borrowedName(plan_.from(step)), borrowedName(plan_.to(step)),
-                                          sys_, abilities_[folder]);
+                                          *sys, abilities_[folder]);
         warmer_.renameTook(std::chrono::steady_clock::now() - begin);
         switch (error) {
         case 0: return std::nullopt;
@@ -87,6 +97,7 @@ public:
     }
 
     bool done(const PlanStep& step, std::optional<ApplyProblem> problem) override {
+        if (record_) record_->outcome(qint64(&step - plan_.steps.data()), !problem);
         outcome_(step, !problem);
         return batch_.rowDone();
     }
@@ -97,6 +108,7 @@ public:
 private:
     const RenamePlan& plan_;
     RenameSystem& sys_;
+    BatchRecord* record_;
     Batch& batch_;
     const std::function<void(const PlanStep&, bool)>& outcome_;
     std::vector<int> fds_;
@@ -148,8 +160,8 @@ void Batch::flush() {
 }
 
 void Batch::carryOut(const RenamePlan& plan, RenameSystem& sys,
-                     const std::function<void(const PlanStep&, bool)>& outcome) {
-    FolderRenames renames(plan, sys, *this, outcome);
+                     const std::function<void(const PlanStep&, bool)>& outcome, BatchRecord* record) {
+    FolderRenames renames(plan, sys, *this, outcome, record);
     // On a slow file system the renames go to a thread of their own, the
     // window answering while one waits.
     if (&sys == &realRenameSystem() && renamesLookSlow(plan))
@@ -159,7 +171,7 @@ void Batch::carryOut(const RenamePlan& plan, RenameSystem& sys,
 }
 
 BatchCount Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const PlanMaker& makePlan, qint64 meant,
-                      const Text& done, const Text& failed, const RowOutcome& outcome) {
+                      const Text& done, const Text& failed, const RowOutcome& outcome, JournalCommand command) {
     Batch batch(list, ui, 0);
     bool cancelled = false;
     RenamePlan plan = makePlan([&] { cancelled = !ui.keepResponsive(0, 0) || cancelled; });
@@ -167,19 +179,37 @@ BatchCount Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const 
     batch.total_ = qint64(plan.steps.size());
     // One copy of each outcome, shared by the rows.
     const SharedText doneText(done), failedText(failed);
+    // The plan on disk before the first rename, when the journal takes it.
+    std::unique_ptr<BatchRecord> record;
+    Journal& journal = Journal::program();
+    if (!plan.steps.empty() && !journal.disabled()) {
+        QString why;
+        // The window handles its events meanwhile; a cancel here comes
+        // after the record, before the first rename.
+        record =
+            recordPlan(journal, command, plan, list, why, [&] { cancelled = !ui.keepResponsive(0, 0) || cancelled; });
+        if (!record) ui.appendLog(fromUnicode(journalNotRecordedLine(why)));
+    }
+    if (cancelled) plan.steps.clear();
     BatchCount count;
-    batch.carryOut(plan, sys, [&](const PlanStep& step, bool renamed) {
-        prefetchAhead(list, plan, size_t(&step - plan.steps.data()));
-        FileRow& row = list.row(step.row);
-        row.setCell(ColStatus, renamed ? doneText : failedText);
-        count.failed += renamed ? 0 : 1;
-        outcome(batch, row, plan.to(step), renamed);
-    });
+    qint64 moved = 0;
+    batch.carryOut(
+        plan, sys,
+        [&](const PlanStep& step, bool renamed) {
+            prefetchAhead(list, plan, size_t(&step - plan.steps.data()));
+            FileRow& row = list.row(step.row);
+            row.setCell(ColStatus, renamed ? doneText : failedText);
+            count.failed += renamed ? 0 : 1;
+            if (renamed && plan.from(step) != plan.to(step)) ++moved;
+            outcome(batch, row, plan.to(step), renamed);
+        },
+        record.get());
     batch.finish();
     count.done = batch.done();
     count.stopped = cancelled || batch.stopped_;
     // A plan cut short holds only the rows planned so far.
     if (count.stopped) count.notDone = cancelled ? meant : batch.total_ - count.done;
+    if (record) record->close(moved, count.stopped);
     return count;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 
+#include "apply/Journal.h"
 #include "apply/RenameFile.h"
 #include "apply/RenamePlan.h"
 #include "filelist/FileListModel.h"
@@ -53,8 +54,11 @@ public:
     // the batch cannot lead a rename elsewhere. Tells `outcome` of every step
     // (true when renamed); the caller then sets the row's cells and status.
     // Stops early when the user cancels.
+    // With a record, its outcomes are recorded as the steps go, and the
+    // fallback steps of each rename before they are made.
     void carryOut(const RenamePlan& plan, RenameSystem& sys,
-                  const std::function<void(const PlanStep& step, bool renamed)>& outcome);
+                  const std::function<void(const PlanStep& step, bool renamed)>& outcome,
+                  BatchRecord* record = nullptr);
     // Shows every change made: announces the cells and writes queued log
     // lines, then takes the progress display down.
     void finish();
@@ -66,11 +70,14 @@ public:
     // with the step's new name (to set its other cells and log it; the name
     // lasts only for the call), and shows every change when the
     // batch ends. `meant`: the rows the command acts on, the count of rows
-    // not done when the batch is stopped before its plan is made.
+    // not done when the batch is stopped before its plan is made. The plan
+    // goes to the program's journal as `command` before the first rename;
+    // when it cannot, the log says so in one line and the batch runs all the
+    // same.
     using RowOutcome = std::function<void(Batch& batch, FileRow& row, QByteArrayView newDiskName, bool renamed)>;
     using PlanMaker = std::function<RenamePlan(const PlanTick& tick)>;
     static BatchCount run(FileListModel& list, UiPort& ui, RenameSystem& sys, const PlanMaker& makePlan, qint64 meant,
-                          const Text& done, const Text& failed, const RowOutcome& outcome);
+                          const Text& done, const Text& failed, const RowOutcome& outcome, JournalCommand command);
 
     // The line that follows a batch's closing line when rows failed: how many,
     // and where they are marked. Nothing when none failed.

@@ -25,7 +25,8 @@ void ChangeExtension(FileListModel& list, UiPort& ui, const Text& extension, Ren
             if (!renamed) return;
             row.setCell(ColExtension, newExtension);
             row.diskName = FileName(newDiskName);
-        });
+        },
+        JournalCommand::Extension);
 
     if (count.stopped) {
         ui.appendLog(lit("【浏览】 更改文件名操作中途停止，已执行操作 ") + ToText(count.done) + lit(" 条，未执行 ") +

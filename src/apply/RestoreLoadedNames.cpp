@@ -30,7 +30,8 @@ void RestoreLoadedNames(FileListModel& list, UiPort& ui, RenameSystem& sys) {
             if (row.cell(ColExtension) != loaded.extension)
                 row.setCell(ColExtension, extensions.shared(loaded.extension));
             row.diskName = FileName(newDiskName);
-        });
+        },
+        JournalCommand::Restore);
 
     if (count.stopped) {
         ui.appendLog(lit("还原中途停止： 已处理 ") + ToText(count.done) + lit(" 条，未处理 ") + ToText(count.notDone) +

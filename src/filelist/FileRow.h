@@ -58,6 +58,11 @@ struct FileRow {
     // converted when a restore needs it: it round-trips exactly, and a
     // second copy would cost every row its room for one command.
     FileName diskName;
+    // The file's inode as the load met it; 0 when not known (a drop, a row
+    // filled cell by cell). A rename keeps it: a batch's record takes it as
+    // the file's identity, without a look at the file of its own.
+    quint64 inode = 0;
+    qint64 birthNs = 0;  // its birth time with the inode, where the file system keeps one
 
 private:
     struct Slot {

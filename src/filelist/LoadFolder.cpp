@@ -51,21 +51,27 @@ struct Entry {
     QByteArray name;
     unsigned char type;  // d_type
     qint64 age;
-    bool folder;  // a folder or a link to one after all: no row
+    bool folder;     // a folder or a link to one after all: no row
+    quint64 inode;   // 0 when the look did not give it
+    qint64 birthNs;  // with the inode, where the file system keeps a birth time
 };
 
 // One look at the entry itself gives its kind and its times.
 void look(int fd, Entry& entry, qint64 now) {
     const char* name = entry.name.constData();
     struct statx st {};
-    const bool known =
-        statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_BTIME | STATX_MTIME, &st) == 0;
+    const bool known = statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                             STATX_TYPE | STATX_BTIME | STATX_MTIME | STATX_INO, &st) == 0;
     if (known && (st.stx_mask & STATX_TYPE)) {
         entry.folder = S_ISDIR(st.stx_mode) || (S_ISLNK(st.stx_mode) && linksToFolder(fd, name));
     } else {
         entry.folder = entry.type == DT_LNK && linksToFolder(fd, name);
     }
     entry.age = known ? ageFromTimes(st, now) : kUnreadableAge;
+    if (known && (st.stx_mask & STATX_INO)) {
+        entry.inode = st.stx_ino;
+        if (st.stx_mask & STATX_BTIME) entry.birthNs = qint64(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec;
+    }
 }
 
 // The files among entries[from...], as filesLeft counts them.
@@ -119,7 +125,10 @@ LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folder
                 outcome.leftOutByFolder += !folderText;
                 return;
             }
-            maker.fill(rows.emplace_back(), *folderText, *nameText, entry.name, entry.age);
+            FileRow& row = rows.emplace_back();
+            maker.fill(row, *folderText, *nameText, entry.name, entry.age);
+            row.inode = entry.inode;
+            row.birthNs = entry.birthNs;
         };
         int slowLooks = 0;
         bool slow = false;
@@ -134,10 +143,10 @@ LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folder
             const char* name = e->d_name;
             if (e->d_type == DT_DIR || isDotOrDotDot(name)) continue;
             if (slow) {
-                rest.push_back({QByteArray(name), e->d_type, 0, false});
+                rest.push_back({QByteArray(name), e->d_type, 0, false, 0, 0});
                 continue;
             }
-            Entry entry{QByteArray::fromRawData(name, qsizetype(std::strlen(name))), e->d_type, 0, false};
+            Entry entry{QByteArray::fromRawData(name, qsizetype(std::strlen(name))), e->d_type, 0, false, 0, 0};
             look(fd, entry, now);
             // One clock reading per entry: the time since the last one is
             // mostly that of the look.

@@ -137,7 +137,7 @@ def run(proc):
     frame = app.getChildAtIndex(0)
     check(frame.getRole() == pyatspi.ROLE_FRAME and frame.name == "Kelmora  1.0.0.1",
           f"the main window is a frame named by its title: {describe(frame)}")
-    table = next(o for o in walk(frame) if o.getRole() == pyatspi.ROLE_TABLE)
+    table = next(o for o in walk(frame) if o.getRole() == pyatspi.ROLE_TABLE and o.name == "文件列表")
     check(wait_for(lambda: table.queryTable().nRows == 3), "the folder named on the command line is loaded")
 
     # ---- every control, as the bus shows it ----

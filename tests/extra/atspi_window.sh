@@ -18,7 +18,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export KELMORA_ATSPI_WORK=$work KELMORA_PROGRAM=$program
-export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
+export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 exec dbus-run-session -- bash -c '
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$KELMORA_ATSPI_WORK/display" 2>/dev/null &

@@ -31,7 +31,9 @@
 #include "apply/ApplyForecast.h"
 #include "apply/ApplyNewNames.h"
 #include "apply/FileSystemRules.h"
+#include "apply/Journal.h"
 #include "apply/RestoreLoadedNames.h"
+#include "apply/UndoBatch.h"
 #include "filelist/Load.h"
 
 using namespace kelmora;
@@ -162,11 +164,27 @@ constexpr int kCases = 7;
 // One line of the table.
 struct Outcome {
     int rows = 0, marked = 0, failed = 0, disagreeing = 0, lost = 0, restoreFailed = 0;
+    int undoDiffers = 0;  // names that the undos from the history did not give back
 };
 
 QByteArray readFile(const QByteArray& path) {
     QFile f(QFile::decodeName(path));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every file of a folder: its name and its content.
+QMap<QByteArray, QByteArray> namedContents(const QByteArray& folder) {
+    QMap<QByteArray, QByteArray> all;
+    QDir dir(QFile::decodeName(folder));
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        all.insert(QFile::encodeName(name), readFile(folder + '/' + QFile::encodeName(name)));
+    return all;
+}
+
+int differences(const QMap<QByteArray, QByteArray>& a, const QMap<QByteArray, QByteArray>& b) {
+    int n = 0;
+    for (auto it = a.cbegin(); it != a.cend(); ++it) n += b.value(it.key(), "<none>") != it.value();
+    return n + int(std::max<qsizetype>(0, b.size() - a.size()));
 }
 
 // The contents of every file of a folder.
@@ -180,7 +198,7 @@ QList<QByteArray> contents(const QByteArray& folder) {
 }
 
 // One case on one mounted file system: a folder of files, a preview, the
-// forecast, the apply, the restore.
+// forecast, the apply, the restore, and the restore undone from the history.
 class Trial {
 public:
     Trial(const QByteArray& folder, Case c, QRandomGenerator& rng) : folder_(folder), case_(c), rng_(rng) {}
@@ -223,8 +241,22 @@ public:
         }
         const QList<QByteArray> applied = contents(folder_);
         out.lost += lostBetween(before, applied);
+        const QMap<QByteArray, QByteArray> appliedNames = namedContents(folder_);
         RestoreLoadedNames(list_, ui_);
         for (int r = 0; r < list_.count(); ++r) out.restoreFailed += list_.text(r, ColStatus) != lit("还原成功");
+        out.lost += lostBetween(before, contents(folder_));
+
+        // The restore undone from its record (files known by name, size
+        // and time on FAT and exFAT), then that undo undone.
+        const QMap<QByteArray, QByteArray> restoredNames = namedContents(folder_);
+        const std::vector<BatchSummary> history = Journal::program().history(1);
+        if (!history.empty() && history.front().command == JournalCommand::Restore) {
+            FileListModel none;
+            UndoBatch(Journal::program(), history.front().id, none, ui_, false);
+            out.undoDiffers += differences(appliedNames, namedContents(folder_));
+            UndoBatch(Journal::program(), Journal::program().history(1).front().id, none, ui_, false);
+            out.undoDiffers += differences(restoredNames, namedContents(folder_));
+        }
         out.lost += lostBetween(before, contents(folder_));
         return out;
     }
@@ -350,7 +382,12 @@ QString& table() {
 
 class TestFileSystems : public QObject {
     Q_OBJECT
+    QTemporaryDir state_;
+
 private Q_SLOTS:
+    // The undos read the history: one of this test's own.
+    void initTestCase() { qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path())); }
+
     void cleanupTestCase() {
         if (!table().isEmpty())
             qInfo(
@@ -410,6 +447,7 @@ private Q_SLOTS:
                 qWarning("Replay with KELMORA_SEED=%u (%s, %s)", seed, fs.name, kCaseNames[c]);
             QCOMPARE(out.lost, 0);
             QCOMPARE(out.disagreeing, 0);
+            QCOMPARE(out.undoDiffers, 0);
         }
     }
 };

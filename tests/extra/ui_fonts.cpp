@@ -210,7 +210,7 @@ private Q_SLOTS:
             }
             ++measured;
         }
-        QCOMPARE(measured, 57);
+        QCOMPARE(measured, 59);
 
         // The ink check sees a caption cut off.
         QLabel tooLong(u("一二三四五"), &w);

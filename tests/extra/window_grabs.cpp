@@ -9,7 +9,8 @@
 // folder picker), progress (the progress dialog of a long command), page-0
 // to page-6 (the tab control on each of its pages), names (names that hold
 // invisible and direction characters, loaded and restored: the list and the
-// log show their marks).
+// log show their marks), history (page 工具箱 after a few batches, and the
+// window around it), undo-question (the question before an undo).
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -82,6 +83,9 @@ int main(int argc, char** argv) {
     for (const char* sub : {"文档", "下载", "图片", "Music", "projects_2024", "新建文件夹"})
         QDir(home.path()).mkpath(QString::fromUtf8(sub));
     qputenv("HOME", home.path().toLocal8Bit());
+    // The history of renames, of this run only.
+    QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
 
     QApplication app(argc, argv);
     SetUpApplication(app);
@@ -159,6 +163,22 @@ int main(int argc, char** argv) {
         settle(50);
         save(log, "names-log");
         log->resize(logSize);
+
+        // A few batches, then page 工具箱 with its history.
+        picked = files.path();
+        control<QPushButton>(w, "载入目录按钮")->click();
+        control<QPushButton>(w, "超级按钮14")->click();
+        control<QPushButton>(w, "超级按钮15")->click();
+        control<QPushButton>(w, "超级按钮1")->click();
+        control<QPushButton>(w, "超级按钮14")->click();
+        control<QPushButton>(w, "超级按钮15")->click();
+        tabs->setCurrentIndex(5);
+        settle();
+        save(tabs, "history");
+        save(&w, "history-window");
+        grabNextDialog("undo-question");
+        control<QPushButton>(w, "撤销改名按钮")->click();
+        tabs->setCurrentIndex(1);
 
         grabNextDialog("message");
         w.inform(lit("请填写要过滤的文件扩展名！"), lit("信息："));

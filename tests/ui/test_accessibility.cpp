@@ -79,7 +79,7 @@ private Q_SLOTS:
         QCOMPARE(window->role(), QAccessible::Window);
         QCOMPARE(window->text(QAccessible::Name), w.windowTitle());
         const QList<QWidget*> chain = focusChain(w);
-        QCOMPARE(chain.size(), 62);
+        QCOMPARE(chain.size(), 65);
         for (QWidget* c : chain) {
             QAccessibleInterface* a = iface(c);
             QVERIFY2(a, qPrintable(c->objectName()));

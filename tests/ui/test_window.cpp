@@ -134,6 +134,10 @@ const Expected kControls[] = {
     {"标签11", "QLabel", "属性更改", "统一将扩展名更改为：", 16, 98, 120, 16, -1},
     {"编辑框15", "QLineEdit", "属性更改", "", 144, 98, 35, 16, -1},
     {"替换预览按钮1", "QPushButton", "属性更改", "预 览", 96, 149, 45, 22, -1},
+    {"改名记录列表框", "QTableView", "工具箱", "", 8, 42, 250, 134, -1},
+    {"改名记录文件夹标签", "QLabel", "工具箱", "", 8, 180, 250, 16, -1},
+    {"撤销改名按钮", "QPushButton", "工具箱", "撤销所选改名", 12, 200, 100, 22, -1},
+    {"清空记录按钮", "QPushButton", "工具箱", "清空记录", 176, 200, 70, 22, -1},
     {"编辑框14", "QPlainTextEdit", "关于", "", 9, 42, 248, 176, -1},  // its text: aboutPage()
 };
 
@@ -220,7 +224,10 @@ private Q_SLOTS:
 
         QString caption = u(e.caption);
         caption.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        if (qstrcmp(e.name, "编辑框14") != 0) QCOMPARE(captionOf(c), caption);
+        // The About text is checked on its own; the history's folder label
+        // shows the folder of the batch selected in the history.
+        if (qstrcmp(e.name, "编辑框14") != 0 && qstrcmp(e.name, "改名记录文件夹标签") != 0)
+            QCOMPARE(captionOf(c), caption);
 
         auto* b = qobject_cast<QAbstractButton*>(c);
         if (e.checked >= 0) {
@@ -257,10 +264,15 @@ private Q_SLOTS:
         QCOMPARE(s.tabs()->currentIndex(), 1);
         QCOMPARE(s.w.list().count(), 0);
         QVERIFY(s.w.logPanel()->toPlainText().isEmpty());
-        // Page 工具箱 holds nothing.
+        // Page 工具箱 holds the history of renames and its two buttons.
         QWidget* toolbox = s.tabs()->widget(5);
-        for (QWidget* c : toolbox->findChildren<QWidget*>())
-            QVERIFY2(c->children().isEmpty() && c->objectName() == u("工具箱页"), qPrintable(c->objectName()));
+        QStringList named;
+        for (QWidget* c : toolbox->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            for (QWidget* control : c->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                named << control->objectName();
+        named.sort();
+        QCOMPARE(named,
+                 QStringList({u("撤销改名按钮"), u("改名记录列表框"), u("改名记录文件夹标签"), u("清空记录按钮")}));
     }
 
     void tabStripFitsAndUsesASongFace() {

@@ -1,0 +1,102 @@
+#include "apply/Recovery.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kelmora {
+namespace {
+
+bool ourTemporary(const QByteArray& name) { return name.startsWith(".kelmora-rename-"); }
+
+// The record's folders opened again, each only while it is still the folder
+// the record names; -1 otherwise.
+std::vector<int> openFolders(const std::vector<JournalFolder>& folders) {
+    std::vector<int> fds;
+    for (const JournalFolder& f : folders) {
+        int fd = ::open(f.path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat info;
+        if (fd >= 0 &&
+            (::fstat(fd, &info) != 0 || quint64(info.st_dev) != f.device || quint64(info.st_ino) != f.inode)) {
+            ::close(fd);
+            fd = -1;
+        }
+        fds.push_back(fd);
+    }
+    return fds;
+}
+
+// Whether the name holds the step's file.
+bool holds(int fd, const QByteArray& name, const FileIdentity& identity) {
+    const std::optional<FileFacts> file = lookUpFile(fd, name);
+    return file && identity.matches(*file);
+}
+
+// Puts right what a fallback step of a rename left half done.
+void settleIntent(const BatchRecordData& r, const Intent& intent, const std::vector<int>& fds, RenameSystem& sys) {
+    const JournalStep* step = r.stepAt(intent.seq);
+    if (!step) return;
+    const int fd = fds[size_t(step->folder)];
+    switch (intent.kind) {
+    case IntentKind::Link: {
+        // Both names lead to one file, the batch's: the step did not finish,
+        // and the file keeps the name it had before it.
+        const std::optional<FileFacts> a = lookUpFile(fd, intent.a), b = lookUpFile(fd, intent.b);
+        if (a && b && a->device == b->device && a->inode == b->inode && step->identity.matches(*a))
+            sys.unlinkat(fd, intent.b.constData(), 0);
+        break;
+    }
+    case IntentKind::Placeholder: {
+        const std::optional<FileFacts> b = lookUpFile(fd, intent.b);
+        if (intent.inode != 0 && b && S_ISREG(b->mode) && b->size == 0 && b->inode == intent.inode)
+            sys.unlinkat(fd, intent.b.constData(), 0);
+        break;
+    }
+    case IntentKind::Moved: break;
+    }
+    // A file left under a name of our own goes back to the name it had.
+    for (const QByteArray* name : {&intent.a, &intent.b})
+        if (ourTemporary(*name) && holds(fd, *name, step->identity)) renameNoReplace(fd, *name, step->from, sys);
+}
+
+}  // namespace
+
+std::vector<Interrupted> recoverInterrupted(Journal& journal, RenameSystem& sys) {
+    std::vector<Interrupted> found;
+    for (qint64 id : journal.unclosed()) {
+        const std::optional<BatchRecordData> r = journal.read(id);
+        if (!r || r->writerRunning()) continue;
+        const std::vector<int> fds = openFolders(r->folders);
+        for (const Intent& intent : r->intents) settleIntent(*r, intent, fds, sys);
+
+        qint64 renamed = 0;
+        std::vector<qint64> notRenamed;
+        for (const JournalStep& step : r->steps) {
+            if (step.seq > r->horizon) break;
+            if (step.seq <= r->doneUpTo) {
+                renamed += r->renamed(step) ? 1 : 0;
+                continue;
+            }
+            // Not known from the record: the file under its new name is
+            // the batch's file renamed.
+            if (holds(fds[size_t(step.folder)], step.to, step.identity))
+                ++renamed;
+            else
+                notRenamed.push_back(step.seq);
+        }
+        for (int fd : fds)
+            if (fd >= 0) ::close(fd);
+        // A batch that renamed nothing leaves nothing to undo, and no record.
+        if (renamed == 0)
+            journal.drop(id);
+        else if (!journal.closeInterrupted(id, r->horizon, notRenamed, renamed))
+            continue;
+        Interrupted i{r->summary, renamed};
+        i.batch.closed = i.batch.interrupted = true;
+        i.batch.renamed = renamed;
+        found.push_back(i);
+    }
+    return found;
+}
+
+}  // namespace kelmora

@@ -1,0 +1,283 @@
+#include "apply/UndoBatch.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QHash>
+#include <QSet>
+
+#include "apply/Batch.h"
+#include "apply/FolderState.h"
+#include "apply/JournalPlan.h"
+#include "apply/JournalText.h"
+#include "filelist/NameSplit.h"
+#include "text/ByteOps.h"
+#include "text/ControlPictures.h"
+
+namespace kelmora {
+namespace {
+
+std::vector<int> openFolders(const std::vector<JournalFolder>& folders) {
+    std::vector<int> fds;
+    for (const JournalFolder& f : folders) {
+        int fd = ::open(f.path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat info;
+        if (fd >= 0 &&
+            (::fstat(fd, &info) != 0 || quint64(info.st_dev) != f.device || quint64(info.st_ino) != f.inode)) {
+            ::close(fd);
+            fd = -1;
+        }
+        fds.push_back(fd);
+    }
+    return fds;
+}
+
+void closeAll(const std::vector<int>& fds) {
+    for (int fd : fds)
+        if (fd >= 0) ::close(fd);
+}
+
+bool holds(int fd, const QByteArray& name, const FileIdentity& identity) {
+    const std::optional<FileFacts> file = lookUpFile(fd, name);
+    return file && identity.matches(*file);
+}
+
+// Whether another file holds the name; in a folder that ignores letter case
+// a name that differs from the file's own by case alone leads to the file
+// itself (a FUSE driver may give that lookup an inode number of its own).
+bool takenByAnother(int fd, const QByteArray& name, const QByteArray& own, const FileIdentity& identity) {
+    const std::optional<FileFacts> there = lookUpFile(fd, name);
+    if (!there) return false;
+    const std::optional<FileFacts> file = lookUpFile(fd, own);
+    if (file && file->device == there->device && file->inode == there->inode) return false;
+    return !(identity.matches(*there) || (identity.byName && nameKey(name, true) == nameKey(own, true) && file &&
+                                          file->size == there->size && file->mtimeNs == there->mtimeNs));
+}
+
+// The inodes of a folder's entries, read once when a file is missed.
+class FolderInodes {
+public:
+    bool holds(int fd, quint64 inode) {
+        if (!read_) {
+            read_ = true;
+            const int listFd = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (DIR* dir = listFd >= 0 ? fdopendir(listFd) : nullptr) {
+                while (const dirent* e = readdir(dir)) inodes_.insert(quint64(e->d_ino));
+                closedir(dir);
+            } else if (listFd >= 0) {
+                ::close(listFd);
+            }
+        }
+        return inodes_.contains(inode);
+    }
+
+private:
+    bool read_ = false;
+    QSet<quint64> inodes_;
+};
+
+Text shownPath(const QByteArray& folder, const QByteArray& name) {
+    Text out;
+    for (const QByteArray* part : {&folder, &name}) AppendShown(out, fromFileName(*part).value_or(Text(*part)));
+    return out;
+}
+
+// Rows of the list that show a file the undo renamed: their folder's path
+// and the name the file had, to the row.
+class ListRows {
+public:
+    explicit ListRows(FileListModel& list) : list_(list) {}
+    void follow(const QByteArray& folder, const QByteArray& present, const QByteArray& old) {
+        if (list_.count() == 0) return;
+        if (!built_) build();
+        const auto found = rows_.constFind(folder + '\0' + present);
+        if (found == rows_.cend()) return;
+        FileRow& row = list_.row(*found);
+        const std::optional<Text> text = fromFileName(old);
+        if (!text) return;
+        const SplitName split = splitName(*text);
+        row.setCell(ColCurrentName, split.base);
+        row.setCell(ColExtension, split.extension);
+        row.diskName = FileName(old);
+    }
+
+private:
+    void build() {
+        built_ = true;
+        for (int r = 0; r < list_.count(); ++r) {
+            const FileRow& row = list_.row(r);
+            const LoadedFolder* folder = list_.loadedFolder(row.sharedCell(ColFolder));
+            if (!folder || row.diskName.isEmpty()) continue;
+            rows_.insert(folder->path.bytes().toByteArray() + '\0' + row.diskName.bytes().toByteArray(), r);
+        }
+    }
+    FileListModel& list_;
+    bool built_ = false;
+    QHash<QByteArray, int> rows_;
+};
+
+}  // namespace
+
+const char* undoSkipText(UndoSkip why) {
+    switch (why) {
+    case UndoSkip::RenamedAgain: return "此后已被再次改名";
+    case UndoSkip::Removed: return "已被删除";
+    case UndoSkip::NameTaken: return "原名已被占用";
+    case UndoSkip::FolderGone: return "文件夹已不在";
+    case UndoSkip::Unproven: return "无法确认是原来的文件";
+    case UndoSkip::AlreadyBack: return "已是原名";
+    }
+    return "";
+}
+
+qint64 UndoPlan::cannot() const {
+    qint64 n = 0;
+    for (qint64 s : skipped) n += s;
+    return n;
+}
+
+std::optional<UndoPlan> planUndo(Journal& journal, qint64 batch) {
+    std::optional<BatchRecordData> r = journal.read(batch);
+    if (!r) return std::nullopt;
+    UndoPlan plan;
+    plan.batch = batch;
+    plan.folders = r->folders;
+    const std::vector<int> fds = openFolders(plan.folders);
+    std::vector<FolderInodes> inodes(fds.size());
+    // Per folder: names the undo frees before a later file of it needs one.
+    std::vector<QSet<QByteArray>> freed(fds.size());
+    for (auto step = r->steps.rbegin(); step != r->steps.rend(); ++step) {
+        if (!r->renamed(*step)) continue;
+        UndoItem item{step->folder, step->to, step->from, step->identity, std::nullopt};
+        const int fd = fds[size_t(step->folder)];
+        if (fd < 0) {
+            item.skip = UndoSkip::FolderGone;
+        } else if (!step->identity.known()) {
+            item.skip = UndoSkip::Unproven;
+        } else if (!holds(fd, step->to, step->identity)) {
+            if (holds(fd, step->from, step->identity))
+                item.skip = UndoSkip::AlreadyBack;
+            else if (!step->identity.byName && inodes[size_t(step->folder)].holds(fd, step->identity.inode))
+                item.skip = UndoSkip::RenamedAgain;
+            else
+                item.skip = UndoSkip::Removed;
+        } else if (takenByAnother(fd, step->from, step->to, step->identity) &&
+                   !freed[size_t(step->folder)].contains(step->from)) {
+            item.skip = UndoSkip::NameTaken;
+        } else {
+            freed[size_t(step->folder)].insert(step->to);
+            freed[size_t(step->folder)].remove(step->from);
+        }
+        if (item.skip)
+            ++plan.skipped[int(*item.skip)];
+        else
+            ++plan.goBack;
+        plan.items.push_back(std::move(item));
+    }
+    closeAll(fds);
+    return plan;
+}
+
+Text undoQuestion(const UndoPlan& plan) {
+    Text q = lit("将有 ") + ToText(plan.goBack) + lit(" 个文件改回这次改名之前的名字。");
+    if (plan.cannot() > 0) {
+        q += lit("\n") + ToText(plan.cannot()) + lit(" 个文件无法改回：");
+        bool first = true;
+        for (int k = 0; k < kUndoSkipKinds; ++k) {
+            if (plan.skipped[k] == 0) continue;
+            if (!first) q += lit("，");
+            first = false;
+            q += ToText(plan.skipped[k]) + lit(" 个") + lit(undoSkipText(UndoSkip(k)));
+        }
+        q += lit("。");
+    }
+    return q + lit("\n要撤销吗？");
+}
+
+void UndoBatch(Journal& journal, qint64 batch, FileListModel& list, UiPort& ui, bool ask, RenameSystem& sys) {
+    if (list.isBusy()) return;
+    std::optional<UndoPlan> plan = planUndo(journal, batch);
+    for (const QString& note : journal.takeNotes()) ui.appendLog(fromUnicode(note + QStringLiteral("\r\n")));
+    if (!plan) return;
+    if (plan->goBack == 0) {
+        if (ask)
+            ui.inform(lit("没有可以改回的文件：") + ToText(plan->cannot()) + lit(" 个文件无法改回。"), lit("信息："));
+        return;
+    }
+    if (ask && !ui.askYesNo(undoQuestion(*plan), lit("提示："))) return;
+
+    // The undo's own record: every file it means to take back.
+    std::unique_ptr<BatchRecord> record;
+    if (!journal.disabled()) {
+        record = journal.begin(JournalCommand::Undo, batch);
+        if (record) {
+            for (const JournalFolder& f : plan->folders) record->addFolder(f);
+            for (size_t i = 0; i < plan->items.size(); ++i) {
+                const UndoItem& item = plan->items[i];
+                if (!item.skip) record->addStep(qint64(i), item.folder, item.present, item.old, item.identity);
+            }
+            if (!record->commitPlan()) record.reset();
+        }
+        if (!record) ui.appendLog(fromUnicode(journalNotRecordedLine(journal.problem())));
+    }
+
+    const std::vector<int> fds = openFolders(plan->folders);
+    ListRows rows(list);
+    Batch run(list, ui, qint64(plan->items.size()));
+    static const Text kBack = lit("撤销  改回成功 "), kFailed = lit("撤销  改回失败 "), kSkipped = lit("撤销  跳过 ");
+    qint64 moved = 0, failed = 0, skipped = 0, done = 0;
+    bool stopped = false;
+    for (size_t i = 0; i < plan->items.size(); ++i) {
+        const UndoItem& item = plan->items[i];
+        const QByteArray& folder = plan->folders[size_t(item.folder)].path;
+        const int fd = fds[size_t(item.folder)];
+        Text line;
+        if (item.skip) {
+            ++skipped;
+            line = kSkipped + shownPath(folder, item.present) + lit("：") + lit(undoSkipText(*item.skip));
+        } else {
+            // Only the batch's own file goes back: it is looked at again now.
+            int error = ENOENT;
+            if (record) {
+                record->aim(qint64(i));
+                record->setCurrentNames(item.present, item.old);
+            }
+            if (holds(fd, item.present, item.identity)) {
+                if (record) {
+                    JournalingSystem journaling(sys, *record);
+                    error = renameNoReplace(fd, item.present, item.old, journaling);
+                } else {
+                    error = renameNoReplace(fd, item.present, item.old, sys);
+                }
+            }
+            if (record) record->outcome(qint64(i), error == 0);
+            if (error == 0) {
+                ++moved;
+                rows.follow(folder, item.present, item.old);
+                line = kBack + shownPath(folder, item.present) + lit(" → ") + shownPath({}, item.old);
+            } else {
+                ++failed;
+                line = kFailed + shownPath(folder, item.present);
+            }
+        }
+        run.log({line, "\r\n"});
+        ++done;
+        if (!run.rowDone()) {
+            stopped = done < qint64(plan->items.size());
+            break;
+        }
+    }
+    closeAll(fds);
+    if (record) record->close(moved, stopped);
+    run.finish();
+    if (stopped) {
+        ui.appendLog(lit("撤销中途停止： 已改回 ") + ToText(moved) + lit(" 条，未处理 ") +
+                     ToText(qint64(plan->items.size()) - done) + lit(" 条\r\n"));
+    } else {
+        ui.appendLog(lit("撤销结束： 改回 ") + ToText(moved) + lit(" 条，跳过 ") + ToText(skipped) + lit(" 条，失败 ") +
+                     ToText(failed) + lit(" 条\r\n"));
+    }
+}
+
+}  // namespace kelmora
