@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QFile>
 
 namespace kelmora {
 namespace {
@@ -33,7 +34,8 @@ bool holds(int fd, const QByteArray& name, const FileIdentity& identity) {
 }
 
 // Puts right what a fallback step of a rename left half done.
-void settleIntent(const BatchRecordData& r, const Intent& intent, const std::vector<int>& fds, RenameSystem& sys) {
+void settleIntent(Journal& journal, const BatchRecordData& r, const Intent& intent, const std::vector<int>& fds,
+                  RenameSystem& sys) {
     const JournalStep* step = r.stepAt(intent.seq);
     if (!step) return;
     const int fd = fds[size_t(step->folder)];
@@ -48,8 +50,16 @@ void settleIntent(const BatchRecordData& r, const Intent& intent, const std::vec
     }
     case IntentKind::Placeholder: {
         const std::optional<FileFacts> b = lookUpFile(fd, intent.b);
-        if (intent.inode != 0 && b && S_ISREG(b->mode) && b->size == 0 && b->inode == intent.inode)
+        if (!b || !S_ISREG(b->mode) || b->size != 0) break;
+        if (intent.inode != 0 && b->inode == intent.inode) {
             sys.unlinkat(fd, intent.b.constData(), 0);
+        } else if (intent.inode == 0) {
+            // Cut short between making the placeholder and writing down its
+            // inode: nothing proves the empty file ours, so it stays, and
+            // the user is told where it is.
+            journal.note(QStringLiteral("恢复时留下了一个空文件，可能是中断的改名占位用的，请确认后自行删除：%1")
+                             .arg(QFile::decodeName(r.folders[size_t(step->folder)].path + intent.b)));
+        }
         break;
     }
     case IntentKind::Moved: break;
@@ -67,7 +77,7 @@ std::vector<Interrupted> recoverInterrupted(Journal& journal, RenameSystem& sys)
         const std::optional<BatchRecordData> r = journal.read(id);
         if (!r || r->writerRunning()) continue;
         const std::vector<int> fds = openFolders(r->folders);
-        for (const Intent& intent : r->intents) settleIntent(*r, intent, fds, sys);
+        for (const Intent& intent : r->intents) settleIntent(journal, *r, intent, fds, sys);
 
         qint64 renamed = 0;
         std::vector<qint64> notRenamed;

@@ -67,10 +67,10 @@ QString logOf(const RecordingUi& ui) { return toUnicode(ui.logText()); }
 // The no-replace flag is refused, so every rename takes a fallback.
 class KillingSystem : public FakeSystem {
 public:
-    enum class At { AfterLink, BeforeUnlink, AfterReservation };
+    enum class At { AfterLink, BeforeUnlink, AfterReservation, BeforeReservationRecorded };
     KillingSystem(At at, int file) : at_(at), file_(file) {
         renameat2Error = EINVAL;
-        if (at == At::AfterReservation) linkError = EPERM;
+        if (at == At::AfterReservation || at == At::BeforeReservationRecorded) linkError = EPERM;
     }
     int linkat(int a, const char* b, int c, const char* d, int f) override {
         const int rc = FakeSystem::linkat(a, b, c, d, f);
@@ -81,6 +81,11 @@ public:
         if (at_ == At::BeforeUnlink && ++unlinks_ == file_) raise(SIGKILL);
         return FakeSystem::unlinkat(a, b, f);
     }
+    int openat(int a, const char* b, int f, mode_t m) override {
+        const int fd = FakeSystem::openat(a, b, f, m);
+        if (at_ == At::BeforeReservationRecorded && (f & O_CREAT) && fd >= 0 && ++creates_ == file_) raise(SIGKILL);
+        return fd;
+    }
     int renameat(int a, const char* b, int c, const char* d) override {
         if (at_ == At::AfterReservation && ++renames_ == file_) raise(SIGKILL);
         return FakeSystem::renameat(a, b, c, d);
@@ -89,7 +94,7 @@ public:
 private:
     At at_;
     int file_;
-    int links_ = 0, unlinks_ = 0, renames_ = 0;
+    int links_ = 0, unlinks_ = 0, renames_ = 0, creates_ = 0;
 };
 
 }  // namespace
@@ -350,6 +355,8 @@ private Q_SLOTS:
             QTest::addRow("after the link, file %d", file) << int(KillingSystem::At::AfterLink) << file;
             QTest::addRow("before the unlink, file %d", file) << int(KillingSystem::At::BeforeUnlink) << file;
             QTest::addRow("after the reservation, file %d", file) << int(KillingSystem::At::AfterReservation) << file;
+            QTest::addRow("before the reservation is written down, file %d", file)
+                << int(KillingSystem::At::BeforeReservationRecorded) << file;
         }
     }
     void killsAtFallbackSteps() {
@@ -380,6 +387,17 @@ private Q_SLOTS:
         Snapshot expected;
         for (int i = 0; i < names.size(); ++i)
             expected[i < file - 1 ? names[i].toUpper().replace(".TXT", ".txt") : names[i]] = "content of " + names[i];
+        // Killed between making a placeholder and writing down its inode:
+        // nothing proves the empty file ours, so it stays and is named.
+        const std::vector<QString> notes = Journal::program().takeNotes();
+        if (KillingSystem::At(at) == KillingSystem::At::BeforeReservationRecorded) {
+            const QByteArray placeholder = names[file - 1].toUpper().replace(".TXT", ".txt");
+            expected[placeholder] = "";
+            QCOMPARE(int(notes.size()), 1);
+            QVERIFY2(notes[0].endsWith(QFile::decodeName(f.pathOf(placeholder))), qPrintable(notes[0]));
+        } else {
+            QVERIFY(notes.empty());
+        }
         QCOMPARE(f.snapshot(), expected);
         // Closed now; a batch that renamed nothing leaves no record.
         if (file > 1)
@@ -391,7 +409,10 @@ private Q_SLOTS:
         FileListModel fresh;
         RecordingUi ui;
         UndoBatch(Journal::program(), found[0].batch.id, fresh, ui, false);
-        QCOMPARE(f.snapshot(), files(names));
+        Snapshot before = files(names);
+        if (KillingSystem::At(at) == KillingSystem::At::BeforeReservationRecorded)
+            before[names[file - 1].toUpper().replace(".TXT", ".txt")] = "";
+        QCOMPARE(f.snapshot(), before);
     }
 };
 
