@@ -208,6 +208,31 @@ bool unpackStep(const QByteArray& in, qint64& at, JournalStep& s, const JournalS
 
 }  // namespace
 
+std::vector<int> openRecordedFolders(const std::vector<JournalFolder>& folders) {
+    std::vector<int> fds;
+    for (const JournalFolder& f : folders) {
+        int fd = ::open(f.path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat info;
+        if (fd >= 0 &&
+            (::fstat(fd, &info) != 0 || quint64(info.st_dev) != f.device || quint64(info.st_ino) != f.inode)) {
+            ::close(fd);
+            fd = -1;
+        }
+        fds.push_back(fd);
+    }
+    return fds;
+}
+
+void closeFolders(const std::vector<int>& fds) {
+    for (int fd : fds)
+        if (fd >= 0) ::close(fd);
+}
+
+bool holdsFile(int dirFd, const QByteArray& name, const FileIdentity& identity) {
+    const std::optional<FileFacts> file = lookUpFile(dirFd, name);
+    return file && identity.matches(*file);
+}
+
 std::optional<FileFacts> lookUpFile(int dirFd, const QByteArray& name) {
     struct statx st {};
     if (dirFd < 0 || name.isEmpty() ||

@@ -66,6 +66,13 @@ struct JournalFolder {
     quint64 inode = 0;
 };
 
+// A record's folders opened again (O_PATH), each only while it is still the
+// folder the record names; -1 otherwise.
+std::vector<int> openRecordedFolders(const std::vector<JournalFolder>& folders);
+void closeFolders(const std::vector<int>& fds);
+// Whether the name in the folder open as dirFd holds that file.
+bool holdsFile(int dirFd, const QByteArray& name, const FileIdentity& identity);
+
 struct JournalStep {
     qint64 seq = 0;  // order in the batch
     int folder = 0;  // index in the batch's folders

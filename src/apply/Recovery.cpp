@@ -10,29 +10,6 @@ namespace {
 
 bool ourTemporary(const QByteArray& name) { return name.startsWith(".kelmora-rename-"); }
 
-// The record's folders opened again, each only while it is still the folder
-// the record names; -1 otherwise.
-std::vector<int> openFolders(const std::vector<JournalFolder>& folders) {
-    std::vector<int> fds;
-    for (const JournalFolder& f : folders) {
-        int fd = ::open(f.path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        struct stat info;
-        if (fd >= 0 &&
-            (::fstat(fd, &info) != 0 || quint64(info.st_dev) != f.device || quint64(info.st_ino) != f.inode)) {
-            ::close(fd);
-            fd = -1;
-        }
-        fds.push_back(fd);
-    }
-    return fds;
-}
-
-// Whether the name holds the step's file.
-bool holds(int fd, const QByteArray& name, const FileIdentity& identity) {
-    const std::optional<FileFacts> file = lookUpFile(fd, name);
-    return file && identity.matches(*file);
-}
-
 // Puts right what a fallback step of a rename left half done.
 void settleIntent(Journal& journal, const BatchRecordData& r, const Intent& intent, const std::vector<int>& fds,
                   RenameSystem& sys) {
@@ -66,7 +43,7 @@ void settleIntent(Journal& journal, const BatchRecordData& r, const Intent& inte
     }
     // A file left under a name of our own goes back to the name it had.
     for (const QByteArray* name : {&intent.a, &intent.b})
-        if (ourTemporary(*name) && holds(fd, *name, step->identity)) renameNoReplace(fd, *name, step->from, sys);
+        if (ourTemporary(*name) && holdsFile(fd, *name, step->identity)) renameNoReplace(fd, *name, step->from, sys);
 }
 
 }  // namespace
@@ -76,7 +53,7 @@ std::vector<Interrupted> recoverInterrupted(Journal& journal, RenameSystem& sys)
     for (qint64 id : journal.unclosed()) {
         const std::optional<BatchRecordData> r = journal.read(id);
         if (!r || r->writerRunning()) continue;
-        const std::vector<int> fds = openFolders(r->folders);
+        const std::vector<int> fds = openRecordedFolders(r->folders);
         for (const Intent& intent : r->intents) settleIntent(journal, *r, intent, fds, sys);
 
         qint64 renamed = 0;
@@ -89,13 +66,12 @@ std::vector<Interrupted> recoverInterrupted(Journal& journal, RenameSystem& sys)
             }
             // Not known from the record: the file under its new name is
             // the batch's file renamed.
-            if (holds(fds[size_t(step.folder)], step.to, step.identity))
+            if (holdsFile(fds[size_t(step.folder)], step.to, step.identity))
                 ++renamed;
             else
                 notRenamed.push_back(step.seq);
         }
-        for (int fd : fds)
-            if (fd >= 0) ::close(fd);
+        closeFolders(fds);
         // A batch that renamed nothing leaves nothing to undo, and no record.
         if (renamed == 0)
             journal.drop(id);

@@ -18,31 +18,6 @@
 namespace kelmora {
 namespace {
 
-std::vector<int> openFolders(const std::vector<JournalFolder>& folders) {
-    std::vector<int> fds;
-    for (const JournalFolder& f : folders) {
-        int fd = ::open(f.path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        struct stat info;
-        if (fd >= 0 &&
-            (::fstat(fd, &info) != 0 || quint64(info.st_dev) != f.device || quint64(info.st_ino) != f.inode)) {
-            ::close(fd);
-            fd = -1;
-        }
-        fds.push_back(fd);
-    }
-    return fds;
-}
-
-void closeAll(const std::vector<int>& fds) {
-    for (int fd : fds)
-        if (fd >= 0) ::close(fd);
-}
-
-bool holds(int fd, const QByteArray& name, const FileIdentity& identity) {
-    const std::optional<FileFacts> file = lookUpFile(fd, name);
-    return file && identity.matches(*file);
-}
-
 // Whether another file holds the name; in a folder that ignores letter case
 // a name that differs from the file's own by case alone leads to the file
 // itself (a FUSE driver may give that lookup an inode number of its own).
@@ -143,7 +118,7 @@ std::optional<UndoPlan> planUndo(Journal& journal, qint64 batch) {
     UndoPlan plan;
     plan.batch = batch;
     plan.folders = r->folders;
-    const std::vector<int> fds = openFolders(plan.folders);
+    const std::vector<int> fds = openRecordedFolders(plan.folders);
     std::vector<FolderInodes> inodes(fds.size());
     // Per folder: names the undo frees before a later file of it needs one.
     std::vector<QSet<QByteArray>> freed(fds.size());
@@ -155,8 +130,8 @@ std::optional<UndoPlan> planUndo(Journal& journal, qint64 batch) {
             item.skip = UndoSkip::FolderGone;
         } else if (!step->identity.known()) {
             item.skip = UndoSkip::Unproven;
-        } else if (!holds(fd, step->to, step->identity)) {
-            if (holds(fd, step->from, step->identity))
+        } else if (!holdsFile(fd, step->to, step->identity)) {
+            if (holdsFile(fd, step->from, step->identity))
                 item.skip = UndoSkip::AlreadyBack;
             else if (!step->identity.byName && inodes[size_t(step->folder)].holds(fd, step->identity.inode))
                 item.skip = UndoSkip::RenamedAgain;
@@ -175,7 +150,7 @@ std::optional<UndoPlan> planUndo(Journal& journal, qint64 batch) {
             ++plan.goBack;
         plan.items.push_back(std::move(item));
     }
-    closeAll(fds);
+    closeFolders(fds);
     return plan;
 }
 
@@ -222,7 +197,7 @@ void UndoBatch(Journal& journal, qint64 batch, FileListModel& list, UiPort& ui, 
         if (!record) ui.appendLog(fromUnicode(journalNotRecordedLine(journal.problem())));
     }
 
-    const std::vector<int> fds = openFolders(plan->folders);
+    const std::vector<int> fds = openRecordedFolders(plan->folders);
     ListRows rows(list);
     Batch run(list, ui, qint64(plan->items.size()));
     static const Text kBack = lit("撤销  改回成功 "), kFailed = lit("撤销  改回失败 "), kSkipped = lit("撤销  跳过 ");
@@ -243,7 +218,7 @@ void UndoBatch(Journal& journal, qint64 batch, FileListModel& list, UiPort& ui, 
                 record->aim(qint64(i));
                 record->setCurrentNames(item.present, item.old);
             }
-            if (holds(fd, item.present, item.identity)) {
+            if (holdsFile(fd, item.present, item.identity)) {
                 if (record) {
                     JournalingSystem journaling(sys, *record);
                     error = renameNoReplace(fd, item.present, item.old, journaling);
@@ -268,7 +243,7 @@ void UndoBatch(Journal& journal, qint64 batch, FileListModel& list, UiPort& ui, 
             break;
         }
     }
-    closeAll(fds);
+    closeFolders(fds);
     if (record) record->close(moved, stopped);
     run.finish();
     if (stopped) {

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "../core/test_apply_folder.h"
+#include "AnswerBox.h"
 #include "Click.h"
 #include "ControlByName.h"
 #include "app/ApplyForecastView.h"
@@ -20,24 +21,6 @@ using namespace kelmora;
 using namespace kelmora::test;
 
 namespace {
-
-struct BoxSeen {
-    QString text, title;
-    bool shown = false;
-};
-
-// Answers the next message box with the given button and notes what it said.
-void answerNextBox(BoxSeen& seen, QMessageBox::StandardButton button) {
-    QTimer::singleShot(0, [&seen, button] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return answerNextBox(seen, button);
-        seen = {box->text(), box->windowTitle(), true};
-        if (QAbstractButton* b = box->button(button))
-            b->click();
-        else
-            box->reject();
-    });
-}
 
 QString logPanel(MainWindow& w) { return w.logPanel()->toPlainText(); }
 

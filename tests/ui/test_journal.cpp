@@ -20,6 +20,7 @@
 #include <QtTest>
 #include <cstdio>
 
+#include "AnswerBox.h"
 #include "Click.h"
 #include "ControlByName.h"
 #include "TempFolder.h"
@@ -31,24 +32,6 @@ using namespace kelmora;
 using namespace kelmora::test;
 
 namespace {
-
-struct BoxSeen {
-    QString text, title;
-    bool shown = false;
-};
-
-// Answers the next message box with the given button and notes what it said.
-void answerNextBox(BoxSeen& seen, QMessageBox::StandardButton button) {
-    QTimer::singleShot(0, [&seen, button] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return answerNextBox(seen, button);
-        seen = {box->text(), box->windowTitle(), true};
-        if (QAbstractButton* b = box->button(button))
-            b->click();
-        else
-            box->reject();
-    });
-}
 
 class SlowRenames : public RenameSystem {
 public:
