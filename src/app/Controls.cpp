@@ -139,29 +139,14 @@ QWidget* makeControl(const ControlSpec& s, QWidget* parent) {
 }
 
 void setUpFileList(QTableView* view) {
-    // Rows as compact as a report list's: the font's line and the check box.
-    QHeaderView* rows = view->verticalHeader();
-    rows->hide();
-    rows->setMinimumSectionSize(0);
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(fileListRowHeight(view));
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUpReportList(view);
     view->setShowGrid(true);
     view->setSortingEnabled(false);
     view->setMouseTracking(false);
     view->viewport()->setAttribute(Qt::WA_Hover, false);
-    view->setWordWrap(false);
-    view->setTextElideMode(Qt::ElideRight);
-    view->setFrameShape(QFrame::Box);
-    view->setLineWidth(1);
     QHeaderView* header = view->horizontalHeader();
     header->setSectionsClickable(true);
-    header->setSectionsMovable(false);
-    header->setHighlightSections(false);
     header->setStretchLastSection(false);
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QPalette p = view->palette();
     p.setColor(QPalette::Base, Qt::white);
     p.setColor(QPalette::Text, Qt::black);

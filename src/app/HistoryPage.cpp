@@ -56,24 +56,10 @@ public:
                                            QStringLiteral("文件数"), QStringLiteral("撤销")});
         QTableView* view = h.batches;
         view->setModel(model_);
-        QHeaderView* rows = view->verticalHeader();
-        rows->hide();
-        rows->setMinimumSectionSize(0);
-        rows->setSectionResizeMode(QHeaderView::Fixed);
-        rows->setDefaultSectionSize(fileListRowHeight(view));
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->setSelectionMode(QAbstractItemView::SingleSelection);
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setUpReportList(view);
         view->setTabKeyNavigation(false);
-        view->setWordWrap(false);
-        view->setTextElideMode(Qt::ElideRight);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view->setFrameShape(QFrame::Box);
-        view->setLineWidth(1);
         QHeaderView* header = view->horizontalHeader();
-        header->setHighlightSections(false);
-        header->setSectionsMovable(false);
-        header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         header->setMinimumSectionSize(20);
         // Each column as wide as its widest text, the folder the rest; the
         // label under the list shows the selected batch's whole folder.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
 #include <algorithm>
@@ -65,6 +66,25 @@ int fileListRowHeight(const QTableView* view) {
     const int text = QFontMetrics(view->font()).height();
     const int box = view->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, view);
     return std::max(text, box) + 2;
+}
+
+void setUpReportList(QTableView* view) {
+    QHeaderView* rows = view->verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(0);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(fileListRowHeight(view));
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setWordWrap(false);
+    view->setTextElideMode(Qt::ElideRight);
+    view->setFrameShape(QFrame::Box);
+    view->setLineWidth(1);
+    QHeaderView* header = view->horizontalHeader();
+    header->setSectionsMovable(false);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 QString windowStyleSheet() {

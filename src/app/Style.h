@@ -43,5 +43,9 @@ public:
 // The height of one row of the file list: the font's line and the row's
 // check box with a pixel above and below, as compact as a report list.
 int fileListRowHeight(const QTableView* view);
+// A list of reports, one selectable row each, none editable: rows as compact
+// as the file list's, no row numbers, a boxed frame, fixed left-aligned
+// headers.
+void setUpReportList(QTableView* view);
 
 }  // namespace kelmora

@@ -472,29 +472,43 @@ std::unique_ptr<BatchRecord> Journal::begin(JournalCommand command, qint64 undoe
     return std::make_unique<BatchRecord>(*this, sqlite3_last_insert_rowid(db_));
 }
 
+namespace {
+
+// A batch's summary as both the history and a record read it: these columns
+// first, the version last among them.
+const QByteArray kSummaryColumns = "SELECT id, started, command, undoes, closed, interrupted, renamed, version";
+constexpr int kVersionColumn = 7;
+
+BatchSummary summaryOf(const Statement& q) {
+    BatchSummary s;
+    s.id = q.integer(0);
+    s.started = q.integer(1);
+    s.command = JournalCommand(q.integer(2));
+    s.undoes = q.integer(3);
+    s.closed = q.integer(4) != 0;
+    s.interrupted = q.integer(5) != 0;
+    s.renamed = q.integer(6);
+    return s;
+}
+
+}  // namespace
+
 std::vector<BatchSummary> Journal::history(int most) {
     std::vector<BatchSummary> out;
     if (!usable()) return out;
-    Statement q(db_,
-                "SELECT id, started, command, undoes, closed, interrupted, renamed, version,"
-                " (SELECT path FROM folder WHERE batch=b.id AND idx=0),"
-                " (SELECT count(*) FROM folder WHERE batch=b.id) FROM batch b ORDER BY id DESC LIMIT ?");
+    Statement q(db_, (kSummaryColumns + ", (SELECT path FROM folder WHERE batch=b.id AND idx=0),"
+                                        " (SELECT count(*) FROM folder WHERE batch=b.id) FROM batch b"
+                                        " ORDER BY id DESC LIMIT ?")
+                         .constData());
     q.bind(1, most);
     while (q.row()) {
-        if (q.integer(7) > kVersion) {
+        if (q.integer(kVersionColumn) > kVersion) {
             note(journalNewerRecord(q.integer(0)));
             continue;
         }
-        BatchSummary s;
-        s.id = q.integer(0);
-        s.started = q.integer(1);
-        s.command = JournalCommand(q.integer(2));
-        s.undoes = q.integer(3);
-        s.closed = q.integer(4) != 0;
-        s.interrupted = q.integer(5) != 0;
-        s.renamed = q.integer(6);
-        s.folder = q.blob(8);
-        s.folderCount = int(q.integer(9));
+        BatchSummary s = summaryOf(q);
+        s.folder = q.blob(kVersionColumn + 1);
+        s.folderCount = int(q.integer(kVersionColumn + 2));
         out.push_back(s);
     }
     // An undo undoes its batch unless it was undone itself; undos are newer
@@ -512,30 +526,24 @@ std::optional<BatchRecordData> Journal::read(qint64 id) {
     BatchRecordData r;
     qint64 checksum = 0;
     {
-        Statement q(db_,
-                    "SELECT started, command, undoes, closed, interrupted, renamed, version, checksum, done_upto,"
-                    " horizon, pid, pidstart, boot, steps FROM batch WHERE id=?");
+        Statement q(
+            db_, (kSummaryColumns + ", checksum, done_upto, horizon, pid, pidstart, boot, steps FROM batch WHERE id=?")
+                     .constData());
         q.bind(1, id);
         if (!q.row()) return std::nullopt;
-        if (q.integer(6) > kVersion) {
+        if (q.integer(kVersionColumn) > kVersion) {
             note(journalNewerRecord(id));
             return std::nullopt;
         }
-        BatchSummary& s = r.summary;
-        s.id = id;
-        s.started = q.integer(0);
-        s.command = JournalCommand(q.integer(1));
-        s.undoes = q.integer(2);
-        s.closed = q.integer(3) != 0;
-        s.interrupted = q.integer(4) != 0;
-        s.renamed = q.integer(5);
-        checksum = q.integer(7);
-        r.doneUpTo = q.integer(8);
-        r.horizon = q.integer(9);
-        r.pid = q.integer(10);
-        r.pidStart = q.integer(11);
-        r.boot = q.blob(12);
-        r.steps.reserve(size_t(q.integer(13)));
+        r.summary = summaryOf(q);
+        constexpr int c = kVersionColumn + 1;
+        checksum = q.integer(c);
+        r.doneUpTo = q.integer(c + 1);
+        r.horizon = q.integer(c + 2);
+        r.pid = q.integer(c + 3);
+        r.pidStart = q.integer(c + 4);
+        r.boot = q.blob(c + 5);
+        r.steps.reserve(size_t(q.integer(c + 6)));
     }
     PlanChecksum sum;
     sum.add(qint64(r.summary.command));

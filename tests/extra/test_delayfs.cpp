@@ -177,6 +177,13 @@ private slots:
     }
 
     // Held renames wait, counted as held, until released; then they happen.
+    // The renames held by the mount, once one arrives or after 5 s.
+    static long waitForHeld(const DelayMount& m) {
+        for (int i = 0; i < 500 && m.counts()["held"] == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return m.counts()["held"];
+    }
+
     void holdsRenamesUntilReleased() {
         DelayMount::Options options;
         options.delayUs = 0;
@@ -187,9 +194,7 @@ private slots:
         int result = -2;
         std::thread renamer([&] { result = rename(inMount("a").c_str(), inMount("b").c_str()); });
         // The rename reaches the file system and waits there.
-        for (int i = 0; i < 500 && m->counts()["held"] == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        QCOMPARE(m->counts()["held"], 1L);
+        QCOMPARE(waitForHeld(*m), 1L);
         QVERIFY(exists(inSource("a")));
         m->command("release");
         renamer.join();
@@ -199,9 +204,7 @@ private slots:
         // Holding again holds the next one.
         m->command("hold");
         std::thread again([&] { result = rename(inMount("b").c_str(), inMount("c").c_str()); });
-        for (int i = 0; i < 500 && m->counts()["held"] == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        QCOMPARE(m->counts()["held"], 1L);
+        QCOMPARE(waitForHeld(*m), 1L);
         m->command("release");
         again.join();
         QCOMPARE(result, 0);
