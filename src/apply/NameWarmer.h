@@ -14,6 +14,7 @@
 //
 // Threads start only once renames prove slow; on a local file system none
 // runs and a rename costs what it did.
+// bench_share, 1 ms a request, 10,000 files: apply 0.68x, restore 0.69x a bare renameat2 loop (1.05x unbursted).
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
