@@ -190,7 +190,10 @@ BatchCount Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const 
             recordPlan(journal, command, plan, list, why, [&] { cancelled = !ui.keepResponsive(0, 0) || cancelled; });
         if (!record) ui.appendLog(fromUnicode(journalNotRecordedLine(why)));
     }
-    if (cancelled) plan.steps.clear();
+    if (cancelled) {
+        if (record) record->stopWritingPlan();
+        plan.steps.clear();
+    }
     BatchCount count;
     qint64 moved = 0;
     batch.carryOut(
@@ -209,7 +212,12 @@ BatchCount Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const 
     count.stopped = cancelled || batch.stopped_;
     // A plan cut short holds only the rows planned so far.
     if (count.stopped) count.notDone = cancelled ? meant : batch.total_ - count.done;
-    if (record) record->close(moved, count.stopped);
+    if (record) {
+        record->close(moved, count.stopped);
+        // The journal failed during the batch: what it holds of it is not
+        // enough to undo it.
+        if (!record->ok()) ui.appendLog(fromUnicode(journalNotRecordedLine(journal.problem())));
+    }
     return count;
 }
 

@@ -692,6 +692,7 @@ BatchRecord::BatchRecord(Journal& journal, qint64 id) : journal_(journal), id_(i
 }
 
 BatchRecord::~BatchRecord() {
+    stopWritingPlan();
     sqlite3_finalize(folderInsert_);
     sqlite3_finalize(failedInsert_);
 }
@@ -738,34 +739,76 @@ void BatchRecord::addStep(qint64 seq, int folder, QByteArrayView from, QByteArra
 void BatchRecord::flushPart() {
     if (pendingSteps_ == 0) return;
     checksum_.add(pending_);
-    Statement i(journal_.db(), "INSERT INTO plan(batch, part, steps, data) VALUES(?,?,?,?)");
-    if (!i.bind(1, id_).bind(2, parts_++).bind(3, pendingSteps_).bind(4, pending_).run()) ok_ = false;
-    pending_.truncate(0);
+    unsaved_.emplace_back(std::exchange(pending_, QByteArray()), pendingSteps_);
     pendingSteps_ = 0;
     prev_ = JournalStep();
     prev_.seq = -1;
 }
 
-bool BatchRecord::commitPlan() {
+bool BatchRecord::commitPlan(qint64 upTo) {
     flushPart();
-    Statement u(journal_.db(), "UPDATE batch SET checksum=?, steps=?, done_upto=-1, horizon=? WHERE id=?");
-    horizon_ = kGroup - 1;
-    if (ok_) ok_ = u.bind(1, qint64(checksum_.value())).bind(2, steps_).bind(3, horizon_).bind(4, id_).run();
+    std::unique_lock<std::mutex> db(dbMutex_);
+    if (!ok_) return false;
+    // The first commit ends the transaction the batch began in.
+    const bool first = !planBegun_;
+    bool good = first || (journal_.exec("PRAGMA synchronous=FULL") && journal_.exec("BEGIN IMMEDIATE"));
+    if (good) {
+        Statement insert(journal_.db(), "INSERT INTO plan(batch, part, steps, data) VALUES(?,?,?,?)");
+        for (const auto& [data, count] : unsaved_)
+            good = good && insert.bind(1, id_).bind(2, parts_++).bind(3, count).bind(4, data).run();
+        unsaved_.clear();
+    }
+    if (good && first) {
+        horizon_ = kGroup - 1;
+        Statement u(journal_.db(), "UPDATE batch SET checksum=?, steps=?, done_upto=-1, horizon=? WHERE id=?");
+        good = u.bind(1, qint64(checksum_.value())).bind(2, steps_).bind(3, horizon_).bind(4, id_).run();
+    } else if (good) {
+        Statement u(journal_.db(), "UPDATE batch SET checksum=?, steps=? WHERE id=?");
+        good = u.bind(1, qint64(checksum_.value())).bind(2, steps_).bind(3, id_).run();
+    }
     // With synchronous=FULL the commit syncs the write-ahead log; the folder
     // is synced too, for a log file made just now.
-    if (ok_) ok_ = journal_.exec("COMMIT") && journal_.syncFolder() == 0;
-    if (!ok_) {
+    good = good && journal_.exec("COMMIT") && (!first || journal_.syncFolder() == 0);
+    if (!good) {
         const int rc = sqlite3_errcode(journal_.db());
         journal_.exec("ROLLBACK");
         journal_.fail(
             journalWhy(Journal::programFolder(), rc == SQLITE_FULL ? ENOSPC : EIO, sqlite3_errmsg(journal_.db())));
-        return false;
+        ok_ = false;
     }
+    planBegun_ = true;
     // The outcomes need no sync of their own: after a crash the disk tells.
     journal_.exec("PRAGMA synchronous=NORMAL");
-    return true;
+    db.unlock();
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (good) planUpTo_ = upTo;
+    }
+    planWritten_.notify_all();
+    return good;
 }
 
+void BatchRecord::writeRestOfPlan(std::function<void(const std::atomic<bool>& stop)> write) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        planWriting_ = true;
+    }
+    planWriter_ = std::thread([this, write = std::move(write)] {
+        write(stopPlan_);
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            planWriting_ = false;
+        }
+        planWritten_.notify_all();
+    });
+}
+
+void BatchRecord::stopWritingPlan() {
+    stopPlan_ = true;
+    if (planWriter_.joinable()) planWriter_.join();
+}
+
+// With both locks held.
 void BatchRecord::commitOutcomes(qint64 upTo) {
     if (!ok_ || closed_) return;
     journal_.exec("BEGIN IMMEDIATE");
@@ -788,10 +831,12 @@ void BatchRecord::commitOutcomes(qint64 upTo) {
 }
 
 void BatchRecord::aim(qint64 seq) {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    planWritten_.wait(lock, [&] { return seq <= planUpTo_ || !planWriting_ || !ok_; });
     current_ = seq;
     if (seq <= horizon_ || !ok_) return;
     horizon_ = seq + kGroup;
+    const std::lock_guard<std::mutex> db(dbMutex_);
     commitOutcomes(lastOutcome_);
 }
 
@@ -809,6 +854,7 @@ void BatchRecord::setCurrentNames(QByteArrayView from, QByteArrayView to) {
 
 void BatchRecord::intent(IntentKind kind, QByteArrayView a, QByteArrayView b) {
     const std::lock_guard<std::mutex> lock(mutex_);
+    const std::lock_guard<std::mutex> db(dbMutex_);
     if (!ok_) return;
     Statement i(journal_.db(), "INSERT INTO intent(batch, n, seq, kind, a, b, ino) VALUES(?,?,?,?,?,?,0)");
     i.bind(1, id_).bind(2, intents_).bind(3, current_).bind(4, int(kind)).bind(5, a).bind(6, b);
@@ -817,13 +863,16 @@ void BatchRecord::intent(IntentKind kind, QByteArrayView a, QByteArrayView b) {
 
 void BatchRecord::placeholderMade(quint64 inode) {
     const std::lock_guard<std::mutex> lock(mutex_);
+    const std::lock_guard<std::mutex> db(dbMutex_);
     if (!ok_ || intents_ == 0) return;
     Statement u(journal_.db(), "UPDATE intent SET ino=? WHERE batch=? AND n=?");
     u.bind(1, qint64(inode)).bind(2, id_).bind(3, intents_ - 1).run();
 }
 
 void BatchRecord::close(qint64 renamedCount, bool stopped) {
+    stopWritingPlan();
     const std::lock_guard<std::mutex> lock(mutex_);
+    const std::lock_guard<std::mutex> db(dbMutex_);
     if (closed_ || !ok_) return;
     if (renamedCount == 0) {
         // Nothing to undo: the history keeps no record of it.

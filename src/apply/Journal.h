@@ -16,9 +16,15 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -222,16 +228,27 @@ public:
     BatchRecord& operator=(const BatchRecord&) = delete;
 
     qint64 id() const { return id_; }
-    // The plan, inside one transaction: folders, then steps.
+    // The plan: every folder, then the steps in order.
     int addFolder(const JournalFolder& folder);
     void addStep(qint64 seq, int folder, QByteArrayView from, QByteArrayView to, const FileIdentity& identity);
-    // Commits the plan and syncs it, file and folder, to disk. False when
-    // it could not (the record is then dropped and the batch not recorded).
-    bool commitPlan();
+    // Commits the steps added so far and syncs them, file and folder, to
+    // disk: every step of the plan up to number `upTo` is then on disk. The
+    // first commit also holds the batch and its folders. False when it could
+    // not: a first commit's record is then dropped and the batch not
+    // recorded; after a later one the batch goes on unrecorded (ok() false).
+    static constexpr qint64 kWholePlan = std::numeric_limits<qint64>::max();
+    bool commitPlan(qint64 upTo = kWholePlan);
+    // The rest of a large plan is written on a thread of its own while the
+    // renames begin: `write` adds the steps and commits them as it goes,
+    // and returns early once its argument is set. aim() waits until its
+    // step is on disk, so no file is renamed before its step is recorded.
+    void writeRestOfPlan(std::function<void(const std::atomic<bool>& stop)> write);
+    // Stops that thread and waits for it; what it committed stays.
+    void stopWritingPlan();
     bool ok() const { return ok_; }
 
-    // Before a step's rename: commits the outcomes so far when the step
-    // lies beyond the horizon.
+    // Before a step's rename: waits until the step is on disk; commits the
+    // outcomes so far when the step lies beyond the horizon.
     void aim(qint64 seq);
     void outcome(qint64 seq, bool renamed);
     // Before a fallback step; a placeholder's inode once it is made.
@@ -259,7 +276,7 @@ private:
 
     Journal& journal_;
     qint64 id_;
-    bool ok_ = true;
+    std::atomic<bool> ok_ = true;
     bool closed_ = false;
     sqlite3_stmt* folderInsert_ = nullptr;
     sqlite3_stmt* failedInsert_ = nullptr;
@@ -268,7 +285,14 @@ private:
     QByteArray pending_;                   // the steps of the part being filled, packed
     JournalStep prev_{-1, 0, {}, {}, {}};  // the step packed last in the part
     qint64 pendingSteps_ = 0;
+    std::vector<std::pair<QByteArray, qint64>> unsaved_;  // packed parts not yet committed, with their steps
     qint64 parts_ = 0;
+    bool planBegun_ = false;    // the first commit of the plan made
+    qint64 planUpTo_ = -1;      // every step up to this one is on disk
+    bool planWriting_ = false;  // a thread still writes the plan
+    std::condition_variable planWritten_;
+    std::atomic<bool> stopPlan_ = false;
+    std::thread planWriter_;
     qint64 steps_ = 0;
     qint64 horizon_ = -1;
     qint64 lastOutcome_ = -1;
@@ -278,8 +302,14 @@ private:
     std::vector<qint64> failed_;                     // not yet committed
     std::optional<std::pair<qint64, int>> closing_;  // renamed, stopped: set by close()
     // On a slow file system the renames (aim, intents) run on a thread of
-    // their own while the window's thread hands in the outcomes.
+    // their own while the window's thread hands in the outcomes; the plan's
+    // last steps may be written on a third. The record's state is shared
+    // under this lock.
     std::mutex mutex_;
+    // The database, taken after mutex_ where both are needed; the plan's
+    // thread holds it alone while it commits, so the renames wait for it
+    // only when they commit outcomes too.
+    std::mutex dbMutex_;
 };
 
 }  // namespace kelmora

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <memory>
 #include <vector>
 
 namespace kelmora {
@@ -10,6 +11,88 @@ namespace {
 
 constexpr int kUnopened = -2;
 constexpr int kUnreachable = -1;
+
+// The plan's folders as the record knows them.
+struct RecordedFolders {
+    explicit RecordedFolders(size_t count) : index(count, kUnopened), fds(count, -1), byName(count, false) {}
+    ~RecordedFolders() {
+        for (int fd : fds)
+            if (fd >= 0) ::close(fd);
+    }
+    RecordedFolders(const RecordedFolders&) = delete;
+    RecordedFolders& operator=(const RecordedFolders&) = delete;
+
+    std::vector<int> index;    // in the record; kUnopened, kUnreachable
+    std::vector<int> fds;      // open while the plan is written
+    std::vector<bool> byName;  // files known by name (FAT, exFAT)
+};
+
+// The steps a record holds: those that may rename a file (a step decided
+// to fail, or one that keeps its name, renames nothing).
+bool mayRename(const RenamePlan& plan, const PlanStep& step) {
+    return !step.problem && plan.from(step) != plan.to(step);
+}
+
+// Adds the folder of each step that may rename a file, once, before any
+// step: the folder as it is now, while it is still the one loaded.
+void addFolders(BatchRecord& record, const RenamePlan& plan, RecordedFolders& folders, const PlanTick& tick) {
+    for (size_t i = 0; i < plan.steps.size(); ++i) {
+        if (tick && i % 4096 == 4095) tick();
+        const PlanStep& step = plan.steps[i];
+        const size_t f = size_t(step.folder);
+        if (folders.index[f] != kUnopened || !mayRename(plan, step)) continue;
+        folders.index[f] = kUnreachable;
+        const PlanFolder& folder = plan.folders[f];
+        if (!folder.path) continue;
+        const int fd = ::open(folder.path->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat info;
+        if (fd < 0) continue;
+        if (::fstat(fd, &info) != 0 || (folder.loaded && FolderId{info.st_dev, info.st_ino} != *folder.loaded)) {
+            ::close(fd);
+            continue;
+        }
+        folders.fds[f] = fd;
+        folders.byName[f] = identifiesByName(fd);
+        folders.index[f] =
+            record.addFolder({folder.path->bytes().toByteArray(), quint64(info.st_dev), quint64(info.st_ino)});
+    }
+}
+
+// Adds up to `most` steps that may rename a file, from plan step `next` on,
+// each with the identity of its file: the inode the load met in its row, or
+// what the file at its present name shows now. Gives the plan step after
+// the last one added.
+//
+// A file is looked at before its own rename, though the renames of earlier
+// steps may have begun: those can change what a present name holds only
+// for a step that then renames nothing (its name is an earlier step's new
+// name, or an earlier step took its file), so every file renamed is known
+// by its own identity.
+size_t addSteps(BatchRecord& record, const RenamePlan& plan, const FileListModel& list, const RecordedFolders& folders,
+                size_t next, qint64 most) {
+    for (; next < plan.steps.size() && most > 0; ++next) {
+        const PlanStep& step = plan.steps[next];
+        const size_t f = size_t(step.folder);
+        if (folders.index[f] < 0 || !mayRename(plan, step)) continue;
+        const QByteArrayView from = plan.from(step);
+        FileIdentity identity;
+        const FileRow& row = list.row(step.row);
+        if (row.inode != 0 && !folders.byName[f]) {
+            identity.inode = row.inode;
+            identity.birthNs = row.birthNs;
+        } else if (const std::optional<FileFacts> file = lookUpFile(folders.fds[f], borrowedName(from))) {
+            identity = FileIdentity::of(*file, folders.byName[f]);
+        }
+        record.addStep(qint64(next), folders.index[f], from, plan.to(step), identity);
+        --most;
+    }
+    return next;
+}
+
+// Every step up to the one before `next` is in the record.
+qint64 upToBefore(const RenamePlan& plan, size_t next) {
+    return next == plan.steps.size() ? BatchRecord::kWholePlan : qint64(next) - 1;
+}
 
 }  // namespace
 
@@ -20,50 +103,22 @@ std::unique_ptr<BatchRecord> recordPlan(Journal& journal, JournalCommand command
         why = journal.problem();
         return nullptr;
     }
-    // Per plan folder: its index in the record, its descriptor, whether its
-    // files are known by name.
-    std::vector<int> index(plan.folders.size(), kUnopened);
-    std::vector<int> fds(plan.folders.size(), -1);
-    std::vector<bool> byName(plan.folders.size(), false);
-    for (size_t i = 0; i < plan.steps.size(); ++i) {
-        if (tick && i % 4096 == 4095) tick();
-        const PlanStep& step = plan.steps[i];
-        if (step.problem) continue;
-        const QByteArrayView from = plan.from(step), to = plan.to(step);
-        if (from == to) continue;
-        const size_t f = size_t(step.folder);
-        if (index[f] == kUnopened) {
-            index[f] = kUnreachable;
-            const PlanFolder& folder = plan.folders[f];
-            if (!folder.path) continue;
-            const int fd = ::open(folder.path->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-            struct stat info;
-            if (fd < 0) continue;
-            if (::fstat(fd, &info) != 0 || (folder.loaded && FolderId{info.st_dev, info.st_ino} != *folder.loaded)) {
-                ::close(fd);
-                continue;
-            }
-            fds[f] = fd;
-            byName[f] = identifiesByName(fd);
-            index[f] =
-                record->addFolder({folder.path->bytes().toByteArray(), quint64(info.st_dev), quint64(info.st_ino)});
-        }
-        if (index[f] < 0) continue;
-        FileIdentity identity;
-        const FileRow& row = list.row(step.row);
-        if (row.inode != 0 && !byName[f]) {
-            identity.inode = row.inode;
-            identity.birthNs = row.birthNs;
-        } else if (const std::optional<FileFacts> file = lookUpFile(fds[f], borrowedName(from))) {
-            identity = FileIdentity::of(*file, byName[f]);
-        }
-        record->addStep(qint64(i), index[f], from, to, identity);
-    }
-    for (int fd : fds)
-        if (fd >= 0) ::close(fd);
-    if (!record->commitPlan()) {
+    auto folders = std::make_shared<RecordedFolders>(plan.folders.size());
+    addFolders(*record, plan, *folders, tick);
+    // The first part goes to disk now and the renames begin with it; the
+    // rest is written on a thread of its own, ahead of them.
+    const size_t next = addSteps(*record, plan, list, *folders, 0, BatchRecord::kGroup);
+    if (!record->commitPlan(upToBefore(plan, next))) {
         why = journal.problem();
         return nullptr;
+    }
+    if (next < plan.steps.size()) {
+        record->writeRestOfPlan([to = record.get(), &plan, &list, folders, next](const std::atomic<bool>& stop) {
+            for (size_t at = next; at < plan.steps.size() && !stop;) {
+                at = addSteps(*to, plan, list, *folders, at, BatchRecord::kGroup * 8);
+                if (!to->commitPlan(upToBefore(plan, at))) return;
+            }
+        });
     }
     return record;
 }

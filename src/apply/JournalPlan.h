@@ -17,6 +17,10 @@ namespace kelmora {
 // the row has none or files are known by name, what the file at its present
 // name shows now. Gives the record, its plan on disk; nothing when the
 // journal cannot take it, `why` then says why. `tick` is called now and then.
+// The plan's first steps are on disk when this returns; a large plan's others
+// follow on a thread of the record's own, each before its rename (see
+// BatchRecord::aim), reading the plan and the rows' inodes: the plan must
+// outlive the record's close, and the list keep its rows until then.
 std::unique_ptr<BatchRecord> recordPlan(Journal& journal, JournalCommand command, const RenamePlan& plan,
                                         const FileListModel& list, QString& why, const PlanTick& tick = {});
 

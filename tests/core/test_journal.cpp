@@ -97,6 +97,19 @@ private:
     int links_ = 0, unlinks_ = 0, renames_ = 0, creates_ = 0;
 };
 
+// Real renames; the process is killed right before the n-th.
+class KillBeforeRename : public FakeSystem {
+public:
+    explicit KillBeforeRename(int rename) : rename_(rename) {}
+    int renameat2(int a, const char* b, int c, const char* d, unsigned int f) override {
+        if (renameat2Calls + 1 == rename_) raise(SIGKILL);
+        return FakeSystem::renameat2(a, b, c, d, f);
+    }
+
+private:
+    int rename_;
+};
+
 }  // namespace
 
 class TestJournal : public QObject {
@@ -348,6 +361,64 @@ private Q_SLOTS:
     // A kill at each fallback step of one file's rename, then the start-up
     // recovery: one name per file, no placeholder left, the batch's renames
     // known; answering yes gives every file its name from before the batch.
+    // A batch of several thousand files over two folders, each large enough
+    // to fill parts of the record: undone from its record when it ends, and
+    // recovered when killed with its plan still being written (early) or
+    // long after (late).
+    void aLargeBatchOverTwoFolders_data() {
+        QTest::addColumn<int>("killAt");
+        QTest::newRow("complete") << 0;
+        QTest::newRow("killed early") << 30;
+        QTest::newRow("killed late") << 7000;
+    }
+    void aLargeBatchOverTwoFolders() {
+        QFETCH(int, killAt);
+        StateHome state;
+        Folder first, second;
+        QList<QByteArray> firstNames, secondNames;
+        for (int i = 0; i < 6000; ++i) firstNames << "a" + QByteArray::number(i) + ".txt";
+        for (int i = 0; i < 5000; ++i) secondNames << "b" + QByteArray::number(i) + ".txt";
+        FileListModel list;
+        QStringList newNames;
+        for (const QByteArray& n : firstNames + secondNames) newNames << QString::fromLatin1(n).toUpper().chopped(4);
+        for (const QByteArray& n : firstNames) first.add(n);
+        for (const QByteArray& n : secondNames) second.add(n);
+        loadRows(list, first, firstNames);
+        loadRows(list, second, secondNames);
+        preview(list, newNames);
+        const Snapshot before1 = first.snapshot(), before2 = second.snapshot();
+        if (killAt == 0) {
+            RecordingUi ui;
+            ApplyNewNames(list, ui);
+            QCOMPARE(first.snapshot().firstKey(), QByteArray("A0.txt"));
+        } else {
+            const pid_t child = fork();
+            if (child == 0) {
+                RecordingUi ui;
+                KillBeforeRename killing(killAt);
+                ApplyNewNames(list, ui, killing);
+                _exit(0);
+            }
+            int status = 0;
+            QCOMPARE(waitpid(child, &status, 0), child);
+            QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            const std::vector<Interrupted> found = recoverInterrupted(Journal::program());
+            QCOMPARE(int(found.size()), 1);
+            QCOMPARE(found[0].renamed, qint64(killAt - 1));
+        }
+        const std::vector<BatchSummary> h = Journal::program().history();
+        QCOMPARE(int(h.size()), 1);
+        QCOMPARE(h[0].folderCount, 2);
+        const std::optional<BatchRecordData> record = Journal::program().read(h[0].id);
+        const std::vector<QString> notes = Journal::program().takeNotes();
+        QVERIFY2(record && notes.empty(), qPrintable(notes.empty() ? QString() : notes.front()));
+        FileListModel fresh;
+        RecordingUi undoUi;
+        UndoBatch(Journal::program(), h[0].id, fresh, undoUi, false);
+        QCOMPARE(first.snapshot(), before1);
+        QCOMPARE(second.snapshot(), before2);
+    }
+
     void killsAtFallbackSteps_data() {
         QTest::addColumn<int>("at");
         QTest::addColumn<int>("file");
