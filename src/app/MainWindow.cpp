@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
@@ -37,29 +38,6 @@ qint64 nowMs() {
         return t;
     }();
     return clock.elapsed();
-}
-
-// Input from the user: held back from the window while a command runs.
-bool isUserInput(QEvent::Type type) {
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease:
-    case QEvent::NativeGesture: return true;
-    default: return false;
-    }
 }
 
 bool isEscapePress(const QEvent* event) {
@@ -128,27 +106,26 @@ bool MainWindow::askYesNo(const Text& text, const Text& title) {
 bool MainWindow::keepResponsive(qint64 done, qint64 total) {
     const qint64 now = nowMs();
     if (longCommandStartMs_ < 0) {
-        // The first call handles the events at once: what the command
-        // changed before it (a list emptied for a load) is drawn now.
-        longCommandStartMs_ = now;
-        lastEventsMs_ = now - kEventsEveryMs;
+        // A command that ends within one event pass interval never lets the
+        // window in, so its buttons never flash grey.
+        longCommandStartMs_ = lastEventsMs_ = now;
         cancelled_ = closeWhenIdle_;
     }
     if (now - lastEventsMs_ < kEventsEveryMs) return !cancelled_;
     lastEventsMs_ = now;
+    // The window's input goes on while the command runs (the list scrolls,
+    // the pages turn, the edit boxes take text), but nothing may change the
+    // rows under it: the command buttons are greyed first.
+    if (!commandsDisabled_) enableCommands(false);
     if (!progress_ && now - longCommandStartMs_ >= 1000) {
         progress_ = new QProgressDialog(this);
-        // Not modal: the window's close box must still reach closeEvent. The
-        // window's own input stays held back by holdInput.
+        // Not modal: the window's close box must still reach closeEvent.
         progress_->setWindowModality(Qt::NonModal);
         progress_->setMinimumDuration(0);
         progress_->setCancelButtonText(QStringLiteral("取消"));
         progress_->setAutoReset(false);
         progress_->setAutoClose(false);
         connect(progress_, &QProgressDialog::canceled, this, [this] { cancelled_ = true; });
-        // Clicks and keys held back so far would have gone to a window the
-        // dialog blocks: they are dropped, as those that come later.
-        heldInput_.clear();
         progress_->show();
     }
     if (progress_) {
@@ -157,14 +134,27 @@ bool MainWindow::keepResponsive(qint64 done, qint64 total) {
         if (known) progress_->setValue(int(std::min<qint64>(done, INT_MAX)));
         progress_->setLabelText(known ? QStringLiteral("%1 / %2").arg(done).arg(total) : QString::number(done));
     }
-    // Every event is handled, so that a close request is seen at once; the
-    // window's clicks and keys wait in holdInput until the command ends,
-    // since none of them may change the rows it is working on.
+    // Every event is handled, so that a close request is seen at once.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return !cancelled_;
 }
 
-bool MainWindow::holdInput(QObject* watched, QEvent* event) {
+void MainWindow::enableCommands(bool enable) {
+    commandsDisabled_ = !enable;
+    if (!enable) focusBefore_ = QApplication::focusWidget();
+    for (QPushButton* button : findChildren<QPushButton*>()) button->setEnabled(enable);
+    if (!enable) {
+        focusMoved_ = QApplication::focusWidget();
+        return;
+    }
+    // The focus goes back to the button it left, unless the user has put
+    // it elsewhere meanwhile.
+    if (focusBefore_ && QApplication::focusWidget() == focusMoved_ && focusBefore_ != focusMoved_)
+        focusBefore_->setFocus(Qt::OtherFocusReason);
+    focusBefore_ = focusMoved_ = nullptr;
+}
+
+bool MainWindow::closeOnEscape(QObject* watched, QEvent* event) {
     // The progress dialog's own Esc shortcut would only cancel.
     if (event->type() == QEvent::Shortcut && progress_ && watched->parent() == progress_ &&
         static_cast<QShortcutEvent*>(event)->key() == QKeySequence(Qt::Key_Escape)) {
@@ -181,9 +171,7 @@ bool MainWindow::holdInput(QObject* watched, QEvent* event) {
         close();
         return true;
     }
-    if (toDialog || !isUserInput(event->type())) return false;
-    if (!progress_ && event->type() != QEvent::MouseMove) heldInput_.emplace_back(event->clone());
-    return true;
+    return false;
 }
 
 void MainWindow::endLongCommand() {
@@ -193,17 +181,11 @@ void MainWindow::endLongCommand() {
         progress_->deleteLater();
         progress_ = nullptr;
     }
-    // Input held back while the command ran is handled now, in its order,
-    // unless the window is about to close.
-    std::vector<std::unique_ptr<QEvent>> held;
-    held.swap(heldInput_);
+    if (commandsDisabled_) enableCommands(true);
     if (closeWhenIdle_) {
         closeWhenIdle_ = false;
         QTimer::singleShot(0, this, &QWidget::close);
-        return;
     }
-    if (QWindow* mine = windowHandle())
-        for (auto& e : held) QCoreApplication::postEvent(mine, e.release());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -264,7 +246,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (longCommandStartMs_ >= 0 && holdInput(watched, event)) return true;
+    if (longCommandStartMs_ >= 0 && closeOnEscape(watched, event)) return true;
     if (isEscapePress(event)) {
         // Only keys meant for this window or its controls, not for a dialog of its own.
         auto* w = qobject_cast<QWidget*>(watched);

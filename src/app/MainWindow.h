@@ -2,9 +2,9 @@
 // The program's one window: the group box with the commands on the left, the
 // file list and the log panel on the right. It is also the UiPort through
 // which the core's commands write the log, size columns and ask questions.
+#include <QPointer>
 #include <QWidget>
-#include <memory>
-#include <vector>
+#include <functional>
 
 #include "app/LogPanel.h"
 #include "app/WindowControls.h"
@@ -63,10 +63,12 @@ private:
     // manager has told the frame's size.
     void fitOuterSizeOnce();
     void moveToCentre();
-    // While a load or batch runs: keeps the window's clicks and keys for
-    // later and takes Esc (in the window or the progress dialog) as a close
-    // request. True when the event was taken.
-    bool holdInput(QObject* watched, QEvent* event);
+    // While a load or batch runs: takes Esc (in the window or the progress
+    // dialog) as a close request. True when the event was taken.
+    bool closeOnEscape(QObject* watched, QEvent* event);
+    // The command buttons, greyed while a load or batch runs and given back
+    // afterwards, with the focus where it was.
+    void enableCommands(bool enable);
 
     const WindowServices services_;
     FileListModel* list_;
@@ -78,8 +80,11 @@ private:
     qint64 lastEventsMs_ = 0;
     bool cancelled_ = false;
     bool closeWhenIdle_ = false;
-    // The window's input held back during a command, in the order it came.
-    std::vector<std::unique_ptr<QEvent>> heldInput_;
+    bool commandsDisabled_ = false;
+    // The focus before the command buttons were greyed, and where greying
+    // them moved it.
+    QPointer<QWidget> focusBefore_;
+    QPointer<QWidget> focusMoved_;
 };
 
 }  // namespace kelmora

@@ -8,9 +8,12 @@
 #include <qpa/qwindowsysteminterface.h>
 #include <unistd.h>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QThread>
 #include <QtTest>
 #include <cstdio>
@@ -119,33 +122,56 @@ private Q_SLOTS:
         w.endLongCommand();
     }
 
-    // A click on a button during the first second of a command is handled
-    // only after the command.
-    void inputWaitsForTheCommand() {
+    // While a command runs the command buttons are greyed: a click on one
+    // does nothing, then or later, while the rest of the window takes its
+    // input. Afterwards the buttons work again and the focus is back on the
+    // button that had it.
+    void commandButtonsWaitForTheCommand() {
         MainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto* button = control<QAbstractButton>(w, "全选超级按钮");
-        QVERIFY(button);
+        auto* restore = control<QAbstractButton>(w, "超级按钮1");
+        auto* tabs = control<QTabWidget>(w, "高级选择夹1");
+        QVERIFY(button && restore && tabs);
+        restore->setFocus();
         QSignalSpy clicks(button, &QAbstractButton::clicked);
-        const QPointF at = button->mapTo(&w, QPointF(button->rect().center()));
-        const QPointF global = w.mapToGlobal(at);
+        const auto click = [&](QWidget* target, QPoint local) {
+            const QPointF at = target->mapTo(&w, QPointF(local));
+            const QPointF global = w.mapToGlobal(at);
+            QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                w.windowHandle(), at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+            QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                w.windowHandle(), at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+        };
+        const auto runFor = [&](qint64 ms) {
+            QElapsedTimer t;
+            t.start();
+            for (qint64 i = 1; t.elapsed() < ms; ++i) {
+                QVERIFY(w.keepResponsive(i, 10));
+                QThread::msleep(5);
+            }
+        };
 
         w.list().setBusy(true);
         QVERIFY(w.keepResponsive(0, 10));
-        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
-            w.windowHandle(), at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
-        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
-            w.windowHandle(), at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
-        QElapsedTimer t;
-        t.start();
-        for (qint64 i = 1; t.elapsed() < 400; ++i) {
-            QVERIFY(w.keepResponsive(i, 10));
-            QThread::msleep(5);
-        }
+        runFor(100);
+        QVERIFY(!button->isEnabled());
+        QVERIFY(!restore->isEnabled());
+        click(button, button->rect().center());
+        const int nextPage = (tabs->currentIndex() + 1) % tabs->count();
+        click(tabs->tabBar(), tabs->tabBar()->tabRect(nextPage).center());
+        runFor(200);
         QCOMPARE(clicks.count(), 0);
+        QCOMPARE(tabs->currentIndex(), nextPage);
         w.list().setBusy(false);
         w.endLongCommand();
+        QVERIFY(button->isEnabled());
+        QVERIFY(restore->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), restore);
+        QTest::qWait(50);
+        QCOMPARE(clicks.count(), 0);  // nothing held back and replayed
+        click(button, button->rect().center());
         QTRY_COMPARE(clicks.count(), 1);
     }
 
