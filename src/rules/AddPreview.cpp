@@ -9,8 +9,8 @@ namespace {
 
 // The first occurrence of marker (in any letter case) becomes replacement;
 // rows whose name lacks the marker keep their new-name column.
-void writeAtMarker(FileListModel& list, const Text& marker, const Text& replacement) {
-    writeNewNames(list, [&](const Text& name) { return ReplaceMarker(name, marker, replacement); });
+void writeAtMarker(FileListModel& list, UiPort& ui, const Text& marker, const Text& replacement) {
+    writeNewNames(list, ui, [&](const Text& name) { return ReplaceMarker(name, marker, replacement); });
 }
 
 }  // namespace
@@ -18,13 +18,13 @@ void writeAtMarker(FileListModel& list, const Text& marker, const Text& replacem
 void AddPreview(FileListModel& list, UiPort& ui, const AddPage& page) {
     if (list.isBusy()) return;  // a batch is reading the new names
     switch (page.mode) {
-    case AddMode::Prefix: writeNewNames(list, [&](const Text& name) { return page.prefixText + name; }); break;
-    case AddMode::Suffix: writeNewNames(list, [&](const Text& name) { return name + page.suffixText; }); break;
+    case AddMode::Prefix: writeNewNames(list, ui, [&](const Text& name) { return page.prefixText + name; }); break;
+    case AddMode::Suffix: writeNewNames(list, ui, [&](const Text& name) { return name + page.suffixText; }); break;
     case AddMode::AfterMarker:
-        writeAtMarker(list, page.afterMarkerText, page.afterMarkerText + page.afterAddition);
+        writeAtMarker(list, ui, page.afterMarkerText, page.afterMarkerText + page.afterAddition);
         break;
     case AddMode::BeforeMarker:
-        writeAtMarker(list, page.beforeMarkerText, page.beforeAddition + page.beforeMarkerText);
+        writeAtMarker(list, ui, page.beforeMarkerText, page.beforeAddition + page.beforeMarkerText);
         break;
     case AddMode::None: return;  // the page always has one mode chosen
     }

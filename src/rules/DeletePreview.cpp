@@ -21,32 +21,33 @@ void rangeMode(FileListModel& list, UiPort& ui, qint64 first, qint64 last) {
     // more characters than any name has, not a wrapped-round 0.
     const int count = int(std::min<qint64>(last - first + 1, std::numeric_limits<int>::max()));
     const int pos = int(first);
-    const qint64 n = writeNewNames(list, [&](const Text& name) { return FastReplaceChars(name, pos, count, Text()); });
+    const qint64 n =
+        writeNewNames(list, ui, [&](const Text& name) { return FastReplaceChars(name, pos, count, Text()); });
     ui.appendLog(lit("【浏览】  定位删除操作结束： 本次共执行操作 ") + ToText(n) + checkTail());
 }
 
 void removeTextMode(FileListModel& list, UiPort& ui, const Text& text) {
     // A name in which the text's bytes occur nowhere is left as it is.
     const qint64 n = writeNewNames(
-        list, [&](const Text& name) { return name.contains(text) ? ReplaceText(name, text, Text()) : name; });
+        list, ui, [&](const Text& name) { return name.contains(text) ? ReplaceText(name, text, Text()) : name; });
     ui.appendLog(lit("【浏览】 删除文件名中指定字符操作结束： 本次共执行操作 ") + ToText(n) + checkTail());
 }
 
 // Removes the marker and everything after it. Rows whose name lacks the
 // marker keep their empty new name and are not counted.
 void afterMarkerMode(FileListModel& list, UiPort& ui, const Text& marker) {
-    const qint64 n = writeNewNames(list, [&](const Text& name) { return TextBeforeMarker(name, marker); });
+    const qint64 n = writeNewNames(list, ui, [&](const Text& name) { return TextBeforeMarker(name, marker); });
     ui.appendLog(lit("【浏览】 删除后面字符操作结束： 本次共执行操作 ") + ToText(n) + checkTail());
 }
 
 // Removes the marker and everything before it, as afterMarkerMode.
 void beforeMarkerMode(FileListModel& list, UiPort& ui, const Text& marker) {
-    const qint64 n = writeNewNames(list, [&](const Text& name) { return TextAfterMarker(name, marker); });
+    const qint64 n = writeNewNames(list, ui, [&](const Text& name) { return TextAfterMarker(name, marker); });
     ui.appendLog(lit("【浏览】 删除前面字符操作结束： 本次共执行操作 ") + ToText(n) + checkTail());
 }
 
 void classMode(FileListModel& list, UiPort& ui, const DropOptions& drop) {
-    const qint64 n = writeNewNames(list, [&](const Text& name) { return DropFilter(name, drop); });
+    const qint64 n = writeNewNames(list, ui, [&](const Text& name) { return DropFilter(name, drop); });
     ui.appendLog(lit("【浏览】 删除名称中的指定类型字符结束： 本次共执行操作 ") + ToText(n) +
                  lit(" 条\r\n请检查文件名是否符合要求，如符合请点击【开始】按钮 ，执行修改工作 。\r\n"));
 }
@@ -55,7 +56,7 @@ void classMode(FileListModel& list, UiPort& ui, const DropOptions& drop) {
 
 void DeletePreview(FileListModel& list, UiPort& ui, const DeletePage& page) {
     if (list.isBusy()) return;  // a batch is reading the new names
-    clearNewNames(list);
+    clearNewNames(list, ui);
     AutoSizeColumn(list, ui, ColNewName);
 
     switch (page.mode) {

@@ -5,12 +5,40 @@
 #include <type_traits>
 
 #include "filelist/FileListModel.h"
+#include "filelist/UiPort.h"
 
 namespace kelmora {
 
+// A pass over every row that lets the window in every few thousand rows, so
+// that a preview of a million names never holds it up; meanwhile the list
+// is busy, so no command changes its rows. A preview is short and gives a
+// whole column, so a cancel does not cut it short.
+class RowPass {
+public:
+    RowPass(FileListModel& list, UiPort& ui) : list_(list), ui_(ui) { list_.setBusy(true); }
+    ~RowPass() {
+        list_.setBusy(false);
+        ui_.endLongCommand();
+    }
+    RowPass(const RowPass&) = delete;
+    RowPass& operator=(const RowPass&) = delete;
+
+    void atRow(int r) {
+        if (r % 4096 == 0) ui_.keepResponsive(r, list_.count());
+    }
+
+private:
+    FileListModel& list_;
+    UiPort& ui_;
+};
+
 // Empties the new-name column of every row, checked or not.
-inline void clearNewNames(FileListModel& list) {
-    for (int r = 0; r < list.count(); ++r) list.row(r).setCell(ColNewName, Text());
+inline void clearNewNames(FileListModel& list, UiPort& ui) {
+    RowPass pass(list, ui);
+    for (int r = 0; r < list.count(); ++r) {
+        pass.atRow(r);
+        list.row(r).setCell(ColNewName, Text());
+    }
 }
 
 // What writeNewNames does with the rows that are not checked.
@@ -22,10 +50,12 @@ enum class UncheckedRows { Keep, Clear };
 // nothing keeps its new name and is not counted. With UncheckedRows::Clear
 // the rows that are not checked have their new name emptied in the same pass.
 template <UncheckedRows unchecked = UncheckedRows::Keep, class Make>
-qint64 writeNewNames(FileListModel& list, Make make) {
+qint64 writeNewNames(FileListModel& list, UiPort& ui, Make make) {
     using Result = std::invoke_result_t<Make&, const Text&>;
+    RowPass pass(list, ui);
     qint64 count = 0;
     for (int r = 0; r < list.count(); ++r) {
+        pass.atRow(r);
         FileRow& row = list.row(r);
         if (!row.checked) {
             if constexpr (unchecked == UncheckedRows::Clear) row.setCell(ColNewName, Text());

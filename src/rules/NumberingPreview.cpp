@@ -21,7 +21,7 @@ void NumberingPreview(FileListModel& list, UiPort& ui, const NumberingPage& page
     const NumberPlace place = page.place;
     const bool front = place == NumberPlace::Front;
     qint64 k = start;
-    const qint64 n = writeNewNames<UncheckedRows::Clear>(list, [&](const Text& name) {
+    const qint64 n = writeNewNames<UncheckedRows::Clear>(list, ui, [&](const Text& name) {
         if (place == NumberPlace::None) {  // neither place chosen: the row only uses up its number
             ++k;
             return Text();

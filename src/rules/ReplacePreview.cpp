@@ -10,7 +10,7 @@ void ReplacePreview(FileListModel& list, UiPort& ui, const ReplacePage& page) {
     if (list.isBusy()) return;  // a batch is reading the new names
     // A name in which the text's bytes occur nowhere needs no replacing.
     const bool replace = page.replaceInName && !page.find.isEmpty();
-    const qint64 count = writeNewNames<UncheckedRows::Clear>(list, [&](const Text& name) {
+    const qint64 count = writeNewNames<UncheckedRows::Clear>(list, ui, [&](const Text& name) {
         if (replace && name.contains(page.find))
             return KeepFilter(ReplaceText(name, page.find, page.replaceWith), page.keep);
         return KeepFilter(name, page.keep);

@@ -1,6 +1,7 @@
 // The replace preview: optional replacement, then KeepFilter, into column 1.
 #include <QSignalSpy>
 #include <QtTest>
+#include <vector>
 
 #include "RecordingUi.h"
 #include "preview_fixture.h"
@@ -115,6 +116,40 @@ private Q_SLOTS:
         ReplacePreview(list, ui, p);
         ReplacePreview(list, ui, p);
         QCOMPARE(newNames(list), u({"aa-b"}));
+    }
+
+    // A preview of many rows lets the window in between them with the list
+    // busy: a second preview asked for then (a click that got through) does
+    // nothing, and a cancel or close does not cut the column short.
+    void letsTheWindowInWithTheListBusy() {
+        constexpr int kRows = 20000;
+        FileListModel list;
+        QList<Row> rows;
+        std::vector<QByteArray> names;
+        for (int i = 0; i < kRows; ++i) names.push_back("a-" + QByteArray::number(i));
+        for (const QByteArray& n : names) rows.append({n.constData()});
+        fillList(list, rows);
+        struct WindowUi : RecordingUi {
+            FileListModel* list = nullptr;
+            int busyCalls = 0;
+            bool keepResponsive(qint64 done, qint64 total) override {
+                if (list->isBusy()) ++busyCalls;
+                ReplacePreview(*list, *this, page(true, "a", "zz", "lds"));
+                RecordingUi::keepResponsive(done, total);
+                return false;
+            }
+        } ui;
+        ui.list = &list;
+        ReplacePreview(list, ui, page(true, "-", "_", "lds"));
+        QVERIFY(ui.responsiveCalls >= kRows / 4096);
+        QCOMPARE(ui.busyCalls, ui.responsiveCalls);
+        QVERIFY(!list.isBusy());
+        QVERIFY(ui.endCalls >= 1);
+        QCOMPARE(ui.log, QList<Text>{logLine(kRows)});
+        const QStringList written = newNames(list);
+        QCOMPARE(written.first(), QStringLiteral("a_0"));
+        QCOMPARE(written.last(), QStringLiteral("a_%1").arg(kRows - 1));
+        QCOMPARE(written.filter(QStringLiteral("a_")).size(), kRows);
     }
 
     void emptyListLogsZero() {
