@@ -1,10 +1,5 @@
 #include "apply/BackgroundRenames.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <QRandomGenerator>
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -17,11 +12,8 @@
 namespace kelmora {
 namespace {
 
-// A lookup that takes this long went beyond memory.
-constexpr auto kSlowLookup = std::chrono::microseconds(100);
-constexpr int kProbes = 4;
-// How long the calling thread waits for an outcome before it lets the
-// window handle its events.
+// How often the calling thread comes for the outcomes and lets the window
+// handle its events: the renames go on meanwhile, with no wake-up each.
 constexpr auto kPoll = std::chrono::milliseconds(20);
 
 // The worker's side: folder and rename calls go to the batch's runner; the
@@ -32,12 +24,11 @@ public:
 
     PlanFolderState folder(int index) override { return inner_.folder(index); }
     std::optional<ApplyProblem> rename(const PlanStep& step) override { return inner_.rename(step); }
+    // The calling thread comes for the outcomes every kPoll: no wake-up per
+    // rename.
     bool done(const PlanStep& step, std::optional<ApplyProblem> problem) override {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            outcomes_.emplace_back(&step, problem);
-        }
-        arrived_.notify_one();
+        std::lock_guard<std::mutex> lock(mutex_);
+        outcomes_.emplace_back(&step, problem);
         return !stop_.load();
     }
     bool pause() override { return !stop_.load(); }
@@ -55,7 +46,7 @@ public:
     // walk has ended (no more will come).
     bool take(std::vector<std::pair<const PlanStep*, std::optional<ApplyProblem>>>& out) {
         std::unique_lock<std::mutex> lock(mutex_);
-        arrived_.wait_for(lock, kPoll, [&] { return !outcomes_.empty() || finished_; });
+        arrived_.wait_for(lock, kPoll, [&] { return finished_; });
         out.assign(outcomes_.begin(), outcomes_.end());
         outcomes_.clear();
         return finished_ && out.empty();
@@ -72,28 +63,6 @@ private:
 
 }  // namespace
 
-bool renamesLookSlow(const RenamePlan& plan) {
-    const auto first = std::find_if(plan.steps.begin(), plan.steps.end(), [&](const PlanStep& s) {
-        return !s.problem && plan.folders[size_t(s.folder)].path;
-    });
-    if (first == plan.steps.end()) return false;
-    const int fd = open(plan.folders[size_t(first->folder)].path->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    // Names no one has: whatever the kernel keeps of the folder, each
-    // lookup goes to the file system.
-    std::vector<std::chrono::steady_clock::duration> took;
-    for (int i = 0; i < kProbes; ++i) {
-        const QByteArray name = ".kelmora-probe-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-        const auto begin = std::chrono::steady_clock::now();
-        struct stat info;
-        fstatat(fd, name.constData(), &info, AT_SYMLINK_NOFOLLOW);
-        took.push_back(std::chrono::steady_clock::now() - begin);
-    }
-    close(fd);
-    std::sort(took.begin(), took.end());
-    return took[kProbes / 2] >= kSlowLookup;
-}
-
 void runPlanInBackground(const RenamePlan& plan, PlanRunner& renames, const std::function<bool()>& keepResponsive) {
     Relay relay(renames);
     std::thread worker([&] {
@@ -101,13 +70,12 @@ void runPlanInBackground(const RenamePlan& plan, PlanRunner& renames, const std:
         relay.finished();
     });
     std::vector<std::pair<const PlanStep*, std::optional<ApplyProblem>>> outcomes;
-    bool stopping = false;
     while (!relay.take(outcomes)) {
+        // A stop reaches the worker at once: no rename begins after it.
         for (const auto& [step, problem] : outcomes)
-            if (!renames.done(*step, problem)) stopping = true;
+            if (!renames.done(*step, problem)) relay.stop();
         // Also once stopping: a rename under way may still wait long.
-        if (!keepResponsive()) stopping = true;
-        if (stopping) relay.stop();
+        if (!keepResponsive()) relay.stop();
     }
     worker.join();
 }

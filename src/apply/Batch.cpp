@@ -162,12 +162,9 @@ void Batch::flush() {
 void Batch::carryOut(const RenamePlan& plan, RenameSystem& sys,
                      const std::function<void(const PlanStep&, bool)>& outcome, BatchRecord* record) {
     FolderRenames renames(plan, sys, *this, outcome, record);
-    // On a slow file system the renames go to a thread of their own, the
-    // window answering while one waits.
-    if (&sys == &realRenameSystem() && renamesLookSlow(plan))
-        runPlanInBackground(plan, renames, [this] { return keepResponsive(); });
-    else
-        runPlan(plan, renames);
+    // The renames go to a thread of their own: the window answers while one
+    // waits on a slow disk or share, and takes the outcomes meanwhile.
+    runPlanInBackground(plan, renames, [this] { return keepResponsive(); });
 }
 
 BatchCount Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const PlanMaker& makePlan, qint64 meant,

@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <cstdio>
 
+#include "CancelAtRename.h"
 #include "ListColumns.h"
 #include "RecordingUi.h"
 #include "apply/ApplyForecast.h"
@@ -544,10 +545,11 @@ private Q_SLOTS:
         FileListModel list;
         loadRows(list, f, names);
         preview(list, {"A1", "B1", "C1", "D1", "E1"});
-        RecordingUi ui;
-        ui.cancelAfter = 2;
+        CancellingUi ui;
+        CancelAtRename whileSecond(1);
+        ui.cancel = &whileSecond;
 
-        ApplyNewNames(list, ui);
+        ApplyNewNames(list, ui, whileSecond);
         QCOMPARE(column(list, ColStatus), (QStringList{"成功", "成功", "", "", ""}));
         QCOMPARE(column(list, ColNewName), (QStringList{"", "", "C1", "D1", "E1"}));
         QCOMPARE(ui.logText(), applyStopped(2, 3));
@@ -555,17 +557,18 @@ private Q_SLOTS:
         QCOMPARE(f.snapshot(), expectedFolder({"A1=a", "B1=b", "c", "d", "e"}));
 
         ui.log.clear();
-        ui.responsiveCalls = 0;
-        ui.cancelAfter = 1;
-        RestoreLoadedNames(list, ui);
+        CancelAtRename whileFirst(0);
+        ui.cancel = &whileFirst;
+        RestoreLoadedNames(list, ui, whileFirst);
         QCOMPARE(column(list, ColStatus), (QStringList{"还原成功", "成功", "", "", ""}));
         QCOMPARE(ui.logText(), restoreLine(true, f.pathOf("A1")) + restoreStopped(1, 4));
         QCOMPARE(ui.endCalls, 2);
         QCOMPARE(f.snapshot(), expectedFolder({"a", "B1=b", "c", "d", "e"}));
 
         ui.log.clear();
-        ui.responsiveCalls = 0;
-        ChangeExtension(list, ui, ".new");
+        CancelAtRename whileFirstAgain(0);
+        ui.cancel = &whileFirstAgain;
+        ChangeExtension(list, ui, ".new", whileFirstAgain);
         QCOMPARE(column(list, ColExtension), (QStringList{".new", "", "", "", ""}));
         QCOMPARE(ui.logText(), extensionStopped(1, 4));
         QCOMPARE(f.snapshot(), expectedFolder({"a.new=a", "B1=b", "c", "d", "e"}));

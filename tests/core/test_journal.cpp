@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "CancelAtRename.h"
 #include "RecordingUi.h"
 #include "apply/ApplyNewNames.h"
 #include "apply/ChangeExtension.h"
@@ -196,9 +197,10 @@ private Q_SLOTS:
         const QList<QByteArray> names{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt"};
         FileListModel list;
         loadPreviewed(f, list, names, {"A", "B", "C", "D", "E", "F"});
-        RecordingUi ui;
-        ui.cancelAfter = 3;
-        ApplyNewNames(list, ui);
+        CancellingUi ui;
+        CancelAtRename whileThird(2);
+        ui.cancel = &whileThird;
+        ApplyNewNames(list, ui, whileThird);
         QCOMPARE(f.snapshot().keys(), (QByteArrayList{"A.txt", "B.txt", "C.txt", "d.txt", "e.txt", "f.txt"}));
         const std::vector<BatchSummary> h = Journal::program().history();
         QCOMPARE(int(h.size()), 1);
