@@ -87,8 +87,18 @@ public:
         QWidget* page = view->parentWidget() ? view->parentWidget()->parentWidget() : nullptr;
         QTabWidget* tabs = w.controls().pages;
         connect(tabs, &QTabWidget::currentChanged, this, [this, tabs, page](int index) {
-            if (tabs->widget(index) == page) refresh();
+            if (tabs->widget(index) == page) refreshWhenIdle();
         });
+    }
+
+    // The journal is the running batch's while one runs: the page turned to
+    // meanwhile shows the history once the batch has ended.
+    void refreshWhenIdle() {
+        if (w_.list().isBusy()) {
+            QTimer::singleShot(100, this, [this] { refreshWhenIdle(); });
+            return;
+        }
+        refresh();
     }
 
     void refresh() {

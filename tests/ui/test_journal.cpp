@@ -235,6 +235,38 @@ private Q_SLOTS:
         QCOMPARE(f.snapshot(), now);
     }
 
+    // Page 工具箱 turned to while a batch runs (the window takes its input
+    // meanwhile) shows the history once the batch has ended, that batch
+    // first.
+    void pageTurnedToDuringABatch() {
+        Folder f;
+        for (int i = 0; i < 200; ++i) f.add("f" + QByteArray::number(i));
+        SlowRenames slow;
+        WindowServices services;
+        services.renames = &slow;
+        MainWindow w(services);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        loadPreviewed(w, f.path());
+        auto* tabs = control<QTabWidget>(w, "高级选择夹1");
+        auto* view = control<QTableView>(w, "改名记录列表框");
+        tabs->setCurrentIndex(2);  // 添加, with its 开 始
+        bool turned = false;
+        QTimer turn;
+        turn.setInterval(20);
+        QObject::connect(&turn, &QTimer::timeout, &w, [&] {
+            if (turned || !w.list().isBusy()) return;
+            tabs->setCurrentIndex(5);
+            turned = true;
+        });
+        turn.start();
+        click(w, "超级按钮15");
+        QVERIFY(turned);
+        QTRY_COMPARE(view->model()->rowCount(), 1);
+        const QString folder = QFile::decodeName(f.path()).section('/', -1);
+        QCOMPARE(rowTexts(view, 0).mid(1), QStringList({"改名", folder, "200", ""}));
+    }
+
     // An undo in the window that ran the batch: the rows follow their files.
     void rowsFollowTheUndo() {
         Folder f;
