@@ -14,8 +14,7 @@ void ApplyNewNames(FileListModel& list, UiPort& ui, RenameSystem& sys) {
     static const Text kFailed = lit("失败");
 
     const BatchCount count = Batch::run(
-        list, ui, sys, [&list](const PlanTick& tick) { return planApply(list, tick); }, checkedRows(list), kDone,
-        kFailed,
+        list, ui, sys, [&list] { return planApply(list); }, checkedRows(list), kDone, kFailed,
         [](Batch&, FileRow& row, QByteArrayView newDiskName, bool renamed) {
             if (!renamed) return;
             row.setCell(ColCurrentName, row.cell(ColNewName));

@@ -12,6 +12,7 @@
 #include "apply/JournalPlan.h"
 #include "apply/JournalText.h"
 #include "apply/NameWarmer.h"
+#include "filelist/RunAside.h"
 #include "text/ByteOps.h"
 #include "text/SharedText.h"
 
@@ -170,27 +171,30 @@ void Batch::carryOut(const RenamePlan& plan, RenameSystem& sys,
 BatchCount Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const PlanMaker& makePlan, qint64 meant,
                       const Text& done, const Text& failed, const RowOutcome& outcome, JournalCommand command) {
     Batch batch(list, ui, 0);
-    bool cancelled = false;
-    RenamePlan plan = makePlan([&] { cancelled = !ui.keepResponsive(0, 0) || cancelled; });
-    if (cancelled) plan.steps.clear();
-    batch.total_ = qint64(plan.steps.size());
-    // One copy of each outcome, shared by the rows.
-    const SharedText doneText(done), failedText(failed);
-    // The plan on disk before the first rename, when the journal takes it.
+    // The plan is made and goes to the journal (on disk before the first
+    // rename) on a thread of their own: they read the rows, which nothing
+    // changes while the list is busy, and the disk, which may be slow. A
+    // cancel before the plan is made records and renames nothing; one
+    // during the record renames nothing.
+    RenamePlan plan;
     std::unique_ptr<BatchRecord> record;
     Journal& journal = Journal::program();
-    if (!plan.steps.empty() && !journal.disabled()) {
+    std::optional<QString> notRecorded;
+    const bool cancelled = !runAside(ui, [&](const std::atomic<bool>& stop) {
+        plan = makePlan();
+        if (stop || plan.steps.empty() || journal.disabled()) return;
         QString why;
-        // The window handles its events meanwhile; a cancel here comes
-        // after the record, before the first rename.
-        record =
-            recordPlan(journal, command, plan, list, why, [&] { cancelled = !ui.keepResponsive(0, 0) || cancelled; });
-        if (!record) ui.appendLog(fromUnicode(journalNotRecordedLine(why)));
-    }
+        record = recordPlan(journal, command, plan, list, why);
+        if (!record) notRecorded = why;
+    });
+    if (notRecorded) ui.appendLog(fromUnicode(journalNotRecordedLine(*notRecorded)));
     if (cancelled) {
         if (record) record->stopWritingPlan();
         plan.steps.clear();
     }
+    batch.total_ = qint64(plan.steps.size());
+    // One copy of each outcome, shared by the rows.
+    const SharedText doneText(done), failedText(failed);
     BatchCount count;
     qint64 moved = 0;
     batch.carryOut(

@@ -63,9 +63,9 @@ public:
     // lines, then takes the progress display down.
     void finish();
 
-    // What each renaming command does: makes its plan, with the window
-    // handling its events meanwhile (its input held, the list busy; a cancel
-    // then renames nothing), carries the plan out as one batch, sets each
+    // What each renaming command does: makes its plan on a thread of its
+    // own, the window answering meanwhile (the list busy; a cancel then
+    // renames nothing), carries the plan out as one batch, sets each
     // row's status to `done` or `failed` and then calls `outcome` for the row
     // with the step's new name (to set its other cells and log it; the name
     // lasts only for the call), and shows every change when the
@@ -75,7 +75,7 @@ public:
     // when it cannot, the log says so in one line and the batch runs all the
     // same.
     using RowOutcome = std::function<void(Batch& batch, FileRow& row, QByteArrayView newDiskName, bool renamed)>;
-    using PlanMaker = std::function<RenamePlan(const PlanTick& tick)>;
+    using PlanMaker = std::function<RenamePlan()>;
     static BatchCount run(FileListModel& list, UiPort& ui, RenameSystem& sys, const PlanMaker& makePlan, qint64 meant,
                           const Text& done, const Text& failed, const RowOutcome& outcome, JournalCommand command);
 

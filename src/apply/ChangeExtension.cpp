@@ -19,8 +19,7 @@ void ChangeExtension(FileListModel& list, UiPort& ui, const Text& extension, Ren
 
     const SharedText newExtension(extension);
     const BatchCount count = Batch::run(
-        list, ui, sys, [&](const PlanTick& tick) { return planExtension(list, extension, tick); }, checkedRows(list),
-        kDone, kFailed,
+        list, ui, sys, [&] { return planExtension(list, extension); }, checkedRows(list), kDone, kFailed,
         [&newExtension](Batch&, FileRow& row, QByteArrayView newDiskName, bool renamed) {
             if (!renamed) return;
             row.setCell(ColExtension, newExtension);

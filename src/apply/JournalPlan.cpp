@@ -35,9 +35,8 @@ bool mayRename(const RenamePlan& plan, const PlanStep& step) {
 
 // Adds the folder of each step that may rename a file, once, before any
 // step: the folder as it is now, while it is still the one loaded.
-void addFolders(BatchRecord& record, const RenamePlan& plan, RecordedFolders& folders, const PlanTick& tick) {
+void addFolders(BatchRecord& record, const RenamePlan& plan, RecordedFolders& folders) {
     for (size_t i = 0; i < plan.steps.size(); ++i) {
-        if (tick && i % 4096 == 4095) tick();
         const PlanStep& step = plan.steps[i];
         const size_t f = size_t(step.folder);
         if (folders.index[f] != kUnopened || !mayRename(plan, step)) continue;
@@ -97,14 +96,14 @@ qint64 upToBefore(const RenamePlan& plan, size_t next) {
 }  // namespace
 
 std::unique_ptr<BatchRecord> recordPlan(Journal& journal, JournalCommand command, const RenamePlan& plan,
-                                        const FileListModel& list, QString& why, const PlanTick& tick) {
+                                        const FileListModel& list, QString& why) {
     std::unique_ptr<BatchRecord> record = journal.begin(command);
     if (!record) {
         why = journal.problem();
         return nullptr;
     }
     auto folders = std::make_shared<RecordedFolders>(plan.folders.size());
-    addFolders(*record, plan, *folders, tick);
+    addFolders(*record, plan, *folders);
     // The first part goes to disk now and the renames begin with it; the
     // rest is written on a thread of its own, ahead of them.
     const size_t next = addSteps(*record, plan, list, *folders, 0, BatchRecord::kGroup);

@@ -16,13 +16,13 @@ namespace kelmora {
 // and the identity of its file: the inode the load met in its row, or, where
 // the row has none or files are known by name, what the file at its present
 // name shows now. Gives the record, its plan on disk; nothing when the
-// journal cannot take it, `why` then says why. `tick` is called now and then.
+// journal cannot take it, `why` then says why.
 // The plan's first steps are on disk when this returns; a large plan's others
 // follow on a thread of the record's own, each before its rename (see
 // BatchRecord::aim), reading the plan and the rows' inodes: the plan must
 // outlive the record's close, and the list keep its rows until then.
 std::unique_ptr<BatchRecord> recordPlan(Journal& journal, JournalCommand command, const RenamePlan& plan,
-                                        const FileListModel& list, QString& why, const PlanTick& tick = {});
+                                        const FileListModel& list, QString& why);
 
 // The system calls of the renames, passed on to `inner`; before each
 // fallback step (a hard link, a placeholder, a move through a name of our

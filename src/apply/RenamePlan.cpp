@@ -30,12 +30,9 @@ qint64 PlanNames::add(QByteArrayView from, QByteArrayView to) {
 
 namespace {
 
-// How many rows a plan maker goes through between two ticks.
-constexpr int kRowsPerTick = 4096;
-
-void tickAt(const PlanTick& tick, size_t i) {
-    if (tick && i > 0 && i % kRowsPerTick == 0) tick();
-}
+// How many steps a walk goes through, before its first rename, between two
+// pauses.
+constexpr int kStepsPerPause = 4096;
 
 // Joins a base name and an extension and turns the whole name into the file
 // system's form; nothing when it cannot be a file's name. Without an
@@ -162,17 +159,15 @@ bool ApplyPlanner::advance(int rows) {
 
 RenamePlan ApplyPlanner::take() { return state_->maker.take(); }
 
-RenamePlan planApply(const FileListModel& list, const PlanTick& tick) {
+RenamePlan planApply(const FileListModel& list) {
     ApplyPlanner planner(list);
-    while (!planner.advance(kRowsPerTick))
-        if (tick) tick();
+    planner.advance(list.count());
     return planner.take();
 }
 
-RenamePlan planRestore(const FileListModel& list, const PlanTick& tick) {
+RenamePlan planRestore(const FileListModel& list) {
     PlanMaker maker(list);
     for (int r = 0; r < list.count(); ++r) {
-        tickAt(tick, size_t(r));
         const FileRow& row = list.row(r);
         PlanStep& step = maker.add(r);
         maker.aim(row, step, joinedName(row.cell(ColLoadedName), {}));
@@ -180,10 +175,9 @@ RenamePlan planRestore(const FileListModel& list, const PlanTick& tick) {
     return maker.take();
 }
 
-RenamePlan planExtension(const FileListModel& list, const Text& extension, const PlanTick& tick) {
+RenamePlan planExtension(const FileListModel& list, const Text& extension) {
     PlanMaker maker(list);
     for (int r = 0; r < list.count(); ++r) {
-        tickAt(tick, size_t(r));
         const FileRow& row = list.row(r);
         if (!row.checked) continue;
         PlanStep& step = maker.add(r);
@@ -216,7 +210,9 @@ public:
     // runner said to stop during a pause.
     bool sift(PlanRunner& runner) {
         const size_t steps = plan_.steps.size();
-        const auto stoppedAt = [&runner](size_t s) { return s % kRowsPerTick == kRowsPerTick - 1 && !runner.pause(); };
+        const auto stoppedAt = [&runner](size_t s) {
+            return s % kStepsPerPause == kStepsPerPause - 1 && !runner.pause();
+        };
         sifted_.assign(steps, 0);
         NameBits newNames(steps);
         NameBits presentNames(steps);

@@ -72,13 +72,9 @@ struct RenamePlan {
 // The rows the apply acts on: every checked row.
 inline bool takesPartInApply(const FileRow& row) { return row.checked; }
 
-// Called now and then while a plan is made from many rows, so that the
-// window can handle its events meanwhile.
-using PlanTick = std::function<void()>;
-
 // Apply: each checked row from column 0 to column 1 (extension kept). A row
 // without a new name stays as it is and counts as failed.
-RenamePlan planApply(const FileListModel& list, const PlanTick& tick = {});
+RenamePlan planApply(const FileListModel& list);
 // Makes the apply's plan a slice of rows at a time, so that the window can
 // handle its events between slices. The list must not change until the plan
 // is taken: start again with a new planner when it does.
@@ -98,9 +94,9 @@ private:
     std::unique_ptr<State> state_;
 };
 // Restore: every row back to its name as loaded (column 4).
-RenamePlan planRestore(const FileListModel& list, const PlanTick& tick = {});
+RenamePlan planRestore(const FileListModel& list);
 // Extension change: each checked row to column 0 followed by `extension`.
-RenamePlan planExtension(const FileListModel& list, const Text& extension, const PlanTick& tick = {});
+RenamePlan planExtension(const FileListModel& list, const Text& extension);
 
 // What a walk knows of one folder of the plan.
 struct PlanFolderState {

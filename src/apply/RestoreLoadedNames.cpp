@@ -18,7 +18,7 @@ void RestoreLoadedNames(FileListModel& list, UiPort& ui, RenameSystem& sys) {
 
     RecentTexts extensions;
     const BatchCount count = Batch::run(
-        list, ui, sys, [&list](const PlanTick& tick) { return planRestore(list, tick); }, list.count(), kDone, kFailed,
+        list, ui, sys, [&list] { return planRestore(list); }, list.count(), kDone, kFailed,
         [&extensions](Batch& batch, FileRow& row, QByteArrayView newDiskName, bool renamed) {
             // The path the file had before, as the list shows it.
             batch.log({renamed ? kDoneLine : kFailedLine});
