@@ -180,13 +180,14 @@ BatchCount Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const 
     std::unique_ptr<BatchRecord> record;
     Journal& journal = Journal::program();
     std::optional<QString> notRecorded;
-    const bool cancelled = !runAside(ui, [&](const std::atomic<bool>& stop) {
+    const auto planAndRecord = [&](const std::atomic<bool>& stop) {
         plan = makePlan();
         if (stop || plan.steps.empty() || journal.disabled()) return;
         QString why;
         record = recordPlan(journal, command, plan, list, why);
         if (!record) notRecorded = why;
-    });
+    };
+    const bool cancelled = !runAside([&ui] { return ui.keepResponsive(0, 0); }, planAndRecord);
     if (notRecorded) ui.appendLog(fromUnicode(journalNotRecordedLine(*notRecorded)));
     if (cancelled) {
         if (record) record->stopWritingPlan();

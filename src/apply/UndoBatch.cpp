@@ -6,12 +6,14 @@
 #include <unistd.h>
 #include <QHash>
 #include <QSet>
+#include <mutex>
 
 #include "apply/Batch.h"
 #include "apply/FolderState.h"
 #include "apply/JournalPlan.h"
 #include "apply/JournalText.h"
 #include "filelist/NameSplit.h"
+#include "filelist/RunAside.h"
 #include "text/ByteOps.h"
 #include "text/ControlPictures.h"
 
@@ -170,9 +172,57 @@ Text undoQuestion(const UndoPlan& plan) {
     return q + lit("\n要撤销吗？");
 }
 
+namespace {
+
+// The undo's own record: every file it means to take back. Nothing when the
+// journal cannot take it.
+std::unique_ptr<BatchRecord> recordUndo(Journal& journal, qint64 batch, const UndoPlan& plan) {
+    std::unique_ptr<BatchRecord> record = journal.begin(JournalCommand::Undo, batch);
+    if (!record) return nullptr;
+    for (const JournalFolder& f : plan.folders) record->addFolder(f);
+    for (size_t i = 0; i < plan.items.size(); ++i) {
+        const UndoItem& item = plan.items[i];
+        if (!item.skip) record->addStep(qint64(i), item.folder, item.present, item.old, item.identity);
+    }
+    if (!record->commitPlan()) return nullptr;
+    return record;
+}
+
+// Takes one file back, when it is still the batch's file: 0 when it went
+// back, else why not (an errno).
+int undoOne(const UndoPlan& plan, size_t i, int fd, BatchRecord* record, RenameSystem& sys) {
+    const UndoItem& item = plan.items[i];
+    int error = ENOENT;
+    if (record) {
+        record->aim(qint64(i));
+        record->setCurrentNames(item.present, item.old);
+    }
+    // Only the batch's own file goes back: it is looked at again now.
+    if (holdsFile(fd, item.present, item.identity)) {
+        if (record) {
+            JournalingSystem journaling(sys, *record);
+            error = renameNoReplace(fd, item.present, item.old, journaling);
+        } else {
+            error = renameNoReplace(fd, item.present, item.old, sys);
+        }
+    }
+    if (record) record->outcome(qint64(i), error == 0);
+    return error;
+}
+
+}  // namespace
+
 void UndoBatch(Journal& journal, qint64 batch, FileListModel& list, UiPort& ui, bool ask, RenameSystem& sys) {
     if (list.isBusy()) return;
-    std::optional<UndoPlan> plan = planUndo(journal, batch);
+    const auto keepAnswering = [&ui] { return ui.keepResponsive(0, 0); };
+    // The record is read, and each of its files looked at, on a thread of
+    // their own; so is the undo's own record written, and so are the files
+    // renamed, the window answering meanwhile.
+    std::optional<UndoPlan> plan;
+    {
+        BusyList busy(list, ui);
+        if (!runAside(keepAnswering, [&](const std::atomic<bool>&) { plan = planUndo(journal, batch); })) return;
+    }
     for (const QString& note : journal.takeNotes()) ui.appendLog(fromUnicode(note + QStringLiteral("\r\n")));
     if (!plan) return;
     if (plan->goBack == 0) {
@@ -182,52 +232,49 @@ void UndoBatch(Journal& journal, qint64 batch, FileListModel& list, UiPort& ui, 
     }
     if (ask && !ui.askYesNo(undoQuestion(*plan), lit("提示："))) return;
 
-    // The undo's own record: every file it means to take back.
+    ListRows rows(list);
+    Batch run(list, ui, qint64(plan->items.size()));
     std::unique_ptr<BatchRecord> record;
     if (!journal.disabled()) {
-        record = journal.begin(JournalCommand::Undo, batch);
-        if (record) {
-            for (const JournalFolder& f : plan->folders) record->addFolder(f);
-            for (size_t i = 0; i < plan->items.size(); ++i) {
-                const UndoItem& item = plan->items[i];
-                if (!item.skip) record->addStep(qint64(i), item.folder, item.present, item.old, item.identity);
-            }
-            if (!record->commitPlan()) record.reset();
-        }
+        runAside(keepAnswering, [&](const std::atomic<bool>&) { record = recordUndo(journal, batch, *plan); });
         if (!record) ui.appendLog(fromUnicode(journalNotRecordedLine(journal.problem())));
     }
 
-    const std::vector<int> fds = openRecordedFolders(plan->folders);
-    ListRows rows(list);
-    Batch run(list, ui, qint64(plan->items.size()));
+    // The renames' outcomes (an errno, 0 when the file went back) wait here
+    // for the window's thread, up to `reached`.
+    std::vector<int> errors(plan->items.size());
+    size_t reached = 0;
+    std::mutex mutex;
+    const auto renameBack = [&](const std::atomic<bool>& stop) {
+        const std::vector<int> fds = openRecordedFolders(plan->folders);
+        for (size_t i = 0; i < plan->items.size() && !stop; ++i) {
+            const UndoItem& item = plan->items[i];
+            const int error = item.skip ? 0 : undoOne(*plan, i, fds[size_t(item.folder)], record.get(), sys);
+            std::lock_guard<std::mutex> lock(mutex);
+            errors[i] = error;
+            reached = i + 1;
+        }
+        closeFolders(fds);
+    };
     static const Text kBack = lit("撤销  改回成功 "), kFailed = lit("撤销  改回失败 "), kSkipped = lit("撤销  跳过 ");
     qint64 moved = 0, failed = 0, skipped = 0, done = 0;
-    bool stopped = false;
-    for (size_t i = 0; i < plan->items.size(); ++i) {
-        const UndoItem& item = plan->items[i];
-        const QByteArray& folder = plan->folders[size_t(item.folder)].path;
-        const int fd = fds[size_t(item.folder)];
-        Text line;
-        if (item.skip) {
-            ++skipped;
-            line = kSkipped + shownPath(folder, item.present) + lit("：") + lit(undoSkipText(*item.skip));
-        } else {
-            // Only the batch's own file goes back: it is looked at again now.
-            int error = ENOENT;
-            if (record) {
-                record->aim(qint64(i));
-                record->setCurrentNames(item.present, item.old);
-            }
-            if (holdsFile(fd, item.present, item.identity)) {
-                if (record) {
-                    JournalingSystem journaling(sys, *record);
-                    error = renameNoReplace(fd, item.present, item.old, journaling);
-                } else {
-                    error = renameNoReplace(fd, item.present, item.old, sys);
-                }
-            }
-            if (record) record->outcome(qint64(i), error == 0);
-            if (error == 0) {
+    // Every file taken back is shown, also those that went back after a
+    // stop was asked for.
+    const auto showOutcomes = [&] {
+        size_t upTo;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            upTo = reached;
+        }
+        bool goOn = true;
+        while (size_t(done) < upTo) {
+            const UndoItem& item = plan->items[size_t(done)];
+            const QByteArray& folder = plan->folders[size_t(item.folder)].path;
+            Text line;
+            if (item.skip) {
+                ++skipped;
+                line = kSkipped + shownPath(folder, item.present) + lit("：") + lit(undoSkipText(*item.skip));
+            } else if (errors[size_t(done)] == 0) {
                 ++moved;
                 rows.follow(folder, item.present, item.old);
                 line = kBack + shownPath(folder, item.present) + lit(" → ") + shownPath({}, item.old);
@@ -235,15 +282,14 @@ void UndoBatch(Journal& journal, qint64 batch, FileListModel& list, UiPort& ui, 
                 ++failed;
                 line = kFailed + shownPath(folder, item.present);
             }
+            run.log({line, "\r\n"});
+            ++done;
+            if (!run.rowDone()) goOn = false;
         }
-        run.log({line, "\r\n"});
-        ++done;
-        if (!run.rowDone()) {
-            stopped = done < qint64(plan->items.size());
-            break;
-        }
-    }
-    closeFolders(fds);
+        return goOn;
+    };
+    runAside([&run] { return run.keepResponsive(); }, renameBack, showOutcomes);
+    const bool stopped = done < qint64(plan->items.size());
     if (record) record->close(moved, stopped);
     run.finish();
     if (stopped) {

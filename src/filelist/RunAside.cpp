@@ -7,7 +7,8 @@
 
 namespace kelmora {
 
-bool runAside(UiPort& ui, const std::function<void(const std::atomic<bool>& stop)>& work) {
+bool runAside(const std::function<bool()>& keepResponsive,
+              const std::function<void(const std::atomic<bool>& stop)>& work, const std::function<bool()>& drain) {
     std::atomic<bool> stop{false};
     std::mutex mutex;
     std::condition_variable ended;
@@ -19,13 +20,19 @@ bool runAside(UiPort& ui, const std::function<void(const std::atomic<bool>& stop
         ended.notify_one();
     });
     bool cancelled = false;
-    for (;;) {
-        if (!ui.keepResponsive(0, 0)) {
+    for (bool last = false; !last;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            last = done;
+        }
+        if (drain && !drain()) stop = true;
+        if (last) break;
+        if (!keepResponsive()) {
             cancelled = true;
             stop = true;
         }
         std::unique_lock<std::mutex> lock(mutex);
-        if (ended.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; })) break;
+        ended.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; });
     }
     worker.join();
     return !cancelled;

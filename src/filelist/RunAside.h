@@ -1,19 +1,42 @@
 #pragma once
-// Work that may wait on the disk or a share (making a plan, writing it to
-// the journal) run on a thread of its own while the window keeps answering.
+// Work that may wait on the disk or a share run on a thread of its own
+// while the window keeps answering: making a plan and writing it to the
+// journal, the renames of an undo.
 #include <atomic>
 #include <functional>
 
+#include "filelist/FileListModel.h"
 #include "filelist/UiPort.h"
 
 namespace kelmora {
 
-// Runs `work` on a thread of its own and returns when it has ended; the
-// calling thread meanwhile calls ui.keepResponsive(0, 0) at once and then
-// about every 20 ms.
-// False when the user cancelled meanwhile: `stop` is then set for the work,
-// which may end early. The work must not touch the window; it may read the
-// list while the list is busy, since nothing changes it then.
-bool runAside(UiPort& ui, const std::function<void(const std::atomic<bool>& stop)>& work);
+// Marks the list busy while a command lets the window in, so that no other
+// command changes its rows meanwhile; at the end the list is free again and
+// the command's progress display taken down.
+class BusyList {
+public:
+    BusyList(FileListModel& list, UiPort& ui) : list_(list), ui_(ui), wasBusy_(list.isBusy()) { list_.setBusy(true); }
+    ~BusyList() {
+        list_.setBusy(wasBusy_);
+        ui_.endLongCommand();
+    }
+    BusyList(const BusyList&) = delete;
+    BusyList& operator=(const BusyList&) = delete;
+
+private:
+    FileListModel& list_;
+    UiPort& ui_;
+    bool wasBusy_;
+};
+
+// Runs `work` on a thread of its own and returns when it has ended. The
+// calling thread meanwhile calls `drain` (to take what the work has done so
+// far) and `keepResponsive`, at once and then about every 20 ms, and
+// `drain` once more at the end. When either gives false, `stop` is set for
+// the work, which then begins nothing new. False when keepResponsive gave
+// false (the user cancelled). The work must not touch the window; it may
+// read the list while the list is busy, since nothing changes it then.
+bool runAside(const std::function<bool()>& keepResponsive,
+              const std::function<void(const std::atomic<bool>& stop)>& work, const std::function<bool()>& drain = {});
 
 }  // namespace kelmora

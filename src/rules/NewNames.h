@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "filelist/FileListModel.h"
+#include "filelist/RunAside.h"
 #include "filelist/UiPort.h"
 
 namespace kelmora {
@@ -15,13 +16,7 @@ namespace kelmora {
 // whole column, so a cancel does not cut it short.
 class RowPass {
 public:
-    RowPass(FileListModel& list, UiPort& ui) : list_(list), ui_(ui) { list_.setBusy(true); }
-    ~RowPass() {
-        list_.setBusy(false);
-        ui_.endLongCommand();
-    }
-    RowPass(const RowPass&) = delete;
-    RowPass& operator=(const RowPass&) = delete;
+    RowPass(FileListModel& list, UiPort& ui) : list_(list), ui_(ui), busy_(list, ui) {}
 
     void atRow(int r) {
         if (r % 4096 == 0) ui_.keepResponsive(r, list_.count());
@@ -30,6 +25,7 @@ public:
 private:
     FileListModel& list_;
     UiPort& ui_;
+    BusyList busy_;
 };
 
 // Empties the new-name column of every row, checked or not.

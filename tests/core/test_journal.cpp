@@ -189,6 +189,37 @@ private Q_SLOTS:
         QVERIFY(!Journal::program().history()[2].undone);
     }
 
+    // An undo cancelled while a file goes back stops after that file: the
+    // rest keep the batch's names, the log says so, and the undo's own
+    // record holds what it took back.
+    void anUndoCancelledHalfway() {
+        StateHome state;
+        Folder f;
+        const QList<QByteArray> names{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt"};
+        FileListModel list;
+        loadPreviewed(f, list, names, {"A", "B", "C", "D", "E", "F"});
+        RecordingUi ui;
+        ApplyNewNames(list, ui);
+        const qint64 batch = Journal::program().history().front().id;
+
+        CancellingUi undoUi;
+        CancelAtRename whileThird(2);
+        undoUi.cancel = &whileThird;
+        FileListModel fresh;
+        UndoBatch(Journal::program(), batch, fresh, undoUi, false, whileThird);
+        int back = 0;
+        for (const QByteArray& name : f.snapshot().keys()) back += names.contains(name) ? 1 : 0;
+        QCOMPARE(back, 3);
+        QCOMPARE(f.snapshot().size(), 6);
+        QVERIFY2(toUnicode(undoUi.logText()).endsWith(QString::fromUtf8("撤销中途停止： 已改回 3 条，未处理 3 条\r\n")),
+                 qPrintable(toUnicode(undoUi.logText())));
+        const std::vector<BatchSummary> h = Journal::program().history();
+        QCOMPARE(int(h.size()), 2);
+        QCOMPARE(h[0].undoes, batch);
+        QCOMPARE(h[0].renamed, 3);
+        QVERIFY(h[0].closed);
+    }
+
     // A batch cancelled halfway closes its record with what it renamed; the
     // undo takes back just those files.
     void aCancelledBatchIsClosedAndUndone() {
