@@ -519,8 +519,8 @@ int runCount(const Options& o, int count, const std::string& parent) {
             }
         }
 
-        std::printf("files: %d in %s (tmpfs), %d rounds, medians (checksum %ld)\n", count, parent.c_str(), o.rounds,
-                    checksum);
+        std::printf("files: %d in %s (%s), %d rounds, medians (checksum %ld)\n", count, parent.c_str(),
+                    isTmpfs(parent) ? "tmpfs" : "not tmpfs", o.rounds, checksum);
         std::printf("platform: %s, accessibility %s\n", o.platform.c_str(),
                     QAccessible::isActive() ? "active" : "not active");
         std::printf("empty window: %.1f MB resident\n", double(emptyKb) / 1024.0);
