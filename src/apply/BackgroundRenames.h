@@ -1,10 +1,13 @@
 #pragma once
-// A batch's renames on a thread of their own, where the file system is slow
+// A batch's renames on threads of their own, where the file system is slow
 // (a network share: a round trip per request, and a server that may not
-// answer for a while). The calling thread takes the outcomes in plan order
-// and hands them on as they come, and keeps the window answering between
-// them, also while one rename waits: a cancel then takes effect once that
-// rename returns. On a local file system nothing of this runs.
+// answer for a while). The kernel renames in one folder one at a time, in
+// different folders at once: so the steps of each folder go one after the
+// other in plan order, those of up to 16 folders at the same time ("lanes").
+// The calling thread takes the outcomes in plan order and hands them on as
+// they come, and keeps the window answering between them, also while a
+// rename waits: a cancel then takes effect once the renames under way
+// return. On a local file system nothing of this runs.
 #include <functional>
 
 #include "apply/RenamePlan.h"
@@ -15,11 +18,14 @@ namespace kelmora {
 // disk or a server: a few lookups of names no one has, timed.
 bool renamesLookSlow(const RenamePlan& plan);
 
-// Walks the plan with `renames` as runPlan does, its folder and rename
-// calls made on another thread; its done calls made here, in plan order,
-// with keepResponsive called between them while the renames go on. Once
-// done or keepResponsive said to stop, no new rename is begun; the outcomes
-// of those made are still handed on.
+// Walks the plan with `renames` as runPlan does, with the same outcomes:
+// the outcome of a step depends only on the earlier steps of its folder.
+// Its folder calls are made on another thread, all before the first rename;
+// its rename calls on the lanes' threads; its done calls here, in plan
+// order, with keepResponsive called between them while the renames go on.
+// Once done or keepResponsive said to stop, no new step is begun; the
+// outcomes of those made are still handed on, also where a lane went beyond
+// a step another never began (see PlanRunner::notBegun).
 void runPlanInBackground(const RenamePlan& plan, PlanRunner& renames, const std::function<bool()>& keepResponsive);
 
 }  // namespace kelmora

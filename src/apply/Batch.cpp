@@ -76,18 +76,18 @@ public:
         // another name than its row.
         if (plan_.from(step) != plan_.to(step))
             if (const std::optional<ApplyProblem> refused = refusedName(rules_[folder], plan_.to(step))) return refused;
-        warmer_.reached(size_t(&step - plan_.steps.data()));
+        const qint64 seq = &step - plan_.steps.data();
+        if (warming_) warmer_.reached(size_t(seq));
         RenameSystem* sys = &sys_;
         std::optional<JournalingSystem> journaling;
         if (record_) {
-            record_->aim(qint64(&step - plan_.steps.data()));
-            record_->setCurrentNames(plan_.from(step), plan_.to(step));
-            sys = &journaling.emplace(sys_, *record_);
+            record_->aim(seq);
+            sys = &journaling.emplace(sys_, *record_, seq);
         }
         const auto begin = std::chrono::steady_clock::now();
         const int error = renameNoReplace(fds_[folder], borrowedName(plan_.from(step)), borrowedName(plan_.to(step)),
                                           *sys, abilities_[folder]);
-        warmer_.renameTook(std::chrono::steady_clock::now() - begin);
+        if (warming_) warmer_.renameTook(std::chrono::steady_clock::now() - begin);
         switch (error) {
         case 0: return std::nullopt;
         case EEXIST: return ApplyProblem::TargetExists;
@@ -105,6 +105,18 @@ public:
     // The window handles its events meanwhile, and may cancel.
     bool pause() override { return batch_.keepResponsive(); }
 
+    // Renames in several folders at once overlap more than the lookups ahead
+    // of one walk would; each folder's own renames and abilities stay with
+    // the one thread that renames in it.
+    void renamesOverlap() override {
+        warmer_.stop();
+        warming_ = false;
+    }
+    // Recorded as not renamed: the record's outcomes go on past it.
+    void notBegun(const PlanStep& step) override {
+        if (record_) record_->outcome(qint64(&step - plan_.steps.data()), false);
+    }
+
 private:
     const RenamePlan& plan_;
     RenameSystem& sys_;
@@ -116,6 +128,7 @@ private:
     std::vector<RenameAbilities> abilities_;  // per plan folder: learned during the batch
     QHash<FolderId, int> identities_;
     NameWarmer warmer_;  // where renames are slow, looks up the names to come
+    bool warming_ = true;
 };
 
 // Between two renames the kernel's work leaves the rows and names of the
@@ -162,8 +175,8 @@ void Batch::flush() {
 void Batch::carryOut(const RenamePlan& plan, RenameSystem& sys,
                      const std::function<void(const PlanStep&, bool)>& outcome, BatchRecord* record) {
     FolderRenames renames(plan, sys, *this, outcome, record);
-    // On a slow file system the renames go to a thread of their own, the
-    // window answering while one waits.
+    // On a slow file system the renames go to threads of their own, in
+    // several folders at once, the window answering while they wait.
     if (&sys == &realRenameSystem() && renamesLookSlow(plan))
         runPlanInBackground(plan, renames, [this] { return keepResponsive(); });
     else

@@ -131,12 +131,12 @@ int JournalingSystem::renameat2(int oldDirFd, const char* oldName, int newDirFd,
                                 unsigned int flags) {
     // A move through a name of our own: the file is under neither of the
     // step's names meanwhile.
-    if (ourTemporary(oldName) || ourTemporary(newName)) record_.intent(IntentKind::Moved, oldName, newName);
+    if (ourTemporary(oldName) || ourTemporary(newName)) record_.intent(seq_, IntentKind::Moved, oldName, newName);
     return inner_.renameat2(oldDirFd, oldName, newDirFd, newName, flags);
 }
 
 int JournalingSystem::linkat(int oldDirFd, const char* oldName, int newDirFd, const char* newName, int flags) {
-    record_.intent(IntentKind::Link, oldName, newName);
+    record_.intent(seq_, IntentKind::Link, oldName, newName);
     return inner_.linkat(oldDirFd, oldName, newDirFd, newName, flags);
 }
 
@@ -147,16 +147,16 @@ int JournalingSystem::fstatat(int dirFd, const char* name, struct stat* info, in
 }
 
 int JournalingSystem::renameat(int oldDirFd, const char* oldName, int newDirFd, const char* newName) {
-    if (ourTemporary(oldName) || ourTemporary(newName)) record_.intent(IntentKind::Moved, oldName, newName);
+    if (ourTemporary(oldName) || ourTemporary(newName)) record_.intent(seq_, IntentKind::Moved, oldName, newName);
     return inner_.renameat(oldDirFd, oldName, newDirFd, newName);
 }
 
 int JournalingSystem::openat(int dirFd, const char* name, int flags, mode_t mode) {
     if (!(flags & O_CREAT)) return inner_.openat(dirFd, name, flags, mode);
-    record_.intent(IntentKind::Placeholder, {}, name);
+    const qint64 intent = record_.intent(seq_, IntentKind::Placeholder, {}, name);
     const int fd = inner_.openat(dirFd, name, flags, mode);
     struct stat made;
-    if (fd >= 0 && ::fstat(fd, &made) == 0) record_.placeholderMade(quint64(made.st_ino));
+    if (fd >= 0 && ::fstat(fd, &made) == 0) record_.placeholderMade(intent, quint64(made.st_ino));
     return fd;
 }
 

@@ -214,13 +214,10 @@ void UndoBatch(Journal& journal, qint64 batch, FileListModel& list, UiPort& ui, 
         } else {
             // Only the batch's own file goes back: it is looked at again now.
             int error = ENOENT;
-            if (record) {
-                record->aim(qint64(i));
-                record->setCurrentNames(item.present, item.old);
-            }
+            if (record) record->aim(qint64(i));
             if (holdsFile(fd, item.present, item.identity)) {
                 if (record) {
-                    JournalingSystem journaling(sys, *record);
+                    JournalingSystem journaling(sys, *record, qint64(i));
                     error = renameNoReplace(fd, item.present, item.old, journaling);
                 } else {
                     error = renameNoReplace(fd, item.present, item.old, sys);
