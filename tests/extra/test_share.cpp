@@ -4,7 +4,9 @@
 // without).
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,7 +26,10 @@
 #include "RecordingUi.h"
 #include "TempFolder.h"
 #include "apply/ApplyNewNames.h"
+#include "apply/Journal.h"
+#include "apply/Recovery.h"
 #include "apply/RestoreLoadedNames.h"
+#include "apply/UndoBatch.h"
 #include "filelist/FileListModel.h"
 #include "filelist/Load.h"
 #include "text/ByteOps.h"
@@ -348,6 +353,105 @@ private Q_SLOTS:
         QCOMPARE(shared.log, plain.log);
         QCOMPARE(shared.files, plain.files);
         QVERIFY(plain.cells.contains(lit("失败")) && plain.cells.contains(lit("成功")));
+    }
+
+    // A batch over several folders stopped while renames wait in them:
+    // cancelled, or killed (then the start-up recovery works out what it
+    // renamed from the disk). The folders' rows come one folder after the
+    // other, so the lanes stop far apart in plan order: later folders' files
+    // renamed while earlier ones' were never begun. The rows, the files and
+    // the record agree, and the undo takes every file back.
+    void stoppedAcrossFolders_data() {
+        QTest::addColumn<bool>("kill");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("killed") << true;
+    }
+    void stoppedAcrossFolders() {
+        QFETCH(bool, kill);
+        // A journal of the row's own, first opened after the fork: no
+        // connection to it crosses into the child.
+        struct OwnJournal {
+            QTemporaryDir dir;
+            QByteArray before = qgetenv("XDG_STATE_HOME");
+            OwnJournal() { qputenv("XDG_STATE_HOME", QFile::encodeName(dir.path())); }
+            ~OwnJournal() { qputenv("XDG_STATE_HOME", before); }
+        } journal;
+        constexpr int kFolders = 4, kEach = 100;
+        const QByteArray diskFolder = source_->path() + "/stopped";
+        QDir(QString::fromUtf8(diskFolder)).removeRecursively();
+        remount(1000);
+        FileListModel list;
+        for (int f = 0; f < kFolders; ++f) {
+            const QByteArray sub = "/d" + QByteArray::number(f) + '/';
+            QVERIFY(QDir().mkpath(QString::fromUtf8(diskFolder + sub)));
+            QList<QByteArray> names;
+            for (int i = 0; i < kEach; ++i) {
+                names << "f" + QByteArray::number(i) + ".txt";
+                const int fd = ::open((diskFolder + sub + names.back()).constData(), O_CREAT | O_WRONLY, 0644);
+                QVERIFY(fd >= 0);
+                ::close(fd);
+            }
+            test::loadRows(list, mountPoint_ + "/stopped" + sub, names);
+        }
+        for (int r = 0; r < list.count(); ++r) list.setText(r, ColNewName, "g" + QByteArray::number(r % kEach));
+        const auto renamedOnDisk = [&](int r) {
+            const QByteArray in = diskFolder + "/d" + QByteArray::number(r / kEach) + '/';
+            const bool renamed = ::access((in + "g" + QByteArray::number(r % kEach) + ".txt").constData(), F_OK) == 0;
+            const bool still = ::access((in + "f" + QByteArray::number(r % kEach) + ".txt").constData(), F_OK) == 0;
+            return renamed != still ? int(renamed) : -1;  // -1: under both names or neither
+        };
+
+        qint64 batch = 0, renamed = 0;
+        if (kill) {
+            mount_->command("reset");
+            const pid_t child = fork();
+            if (child == 0) {
+                test::RecordingUi ui;
+                ApplyNewNames(list, ui);
+                _exit(0);
+            }
+            for (int i = 0; i < 5000 && mount_->counts()["rename"] < 30; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ::kill(child, SIGKILL);
+            int status = 0;
+            QCOMPARE(waitpid(child, &status, 0), child);
+            QVERIFY2(WIFSIGNALED(status), "the batch ended before it was killed");
+            const std::vector<Interrupted> found = recoverInterrupted(Journal::program());
+            QCOMPARE(int(found.size()), 1);
+            for (int r = 0; r < list.count(); ++r) {
+                QVERIFY2(renamedOnDisk(r) >= 0, QByteArray::number(r));
+                renamed += renamedOnDisk(r);
+            }
+            QCOMPARE(found[0].renamed, renamed);
+            batch = found[0].batch.id;
+        } else {
+            test::RecordingUi ui;
+            ui.cancelAfter = 20;
+            ApplyNewNames(list, ui);
+            QVERIFY2(ui.logText().contains(lit("中途停止")), ui.logText().constData());
+            for (int r = 0; r < list.count(); ++r) {
+                const bool done = list.text(r, ColStatus) == lit("成功");
+                QVERIFY2(done || list.text(r, ColStatus).isEmpty(), QByteArray::number(r));
+                QCOMPARE(renamedOnDisk(r), int(done));
+                renamed += done;
+            }
+            const std::vector<BatchSummary> history = Journal::program().history(1);
+            QVERIFY(!history.empty());
+            QCOMPARE(history.front().renamed, renamed);
+            batch = history.front().id;
+        }
+        // Stopped with a later folder's file renamed, an earlier folder's not.
+        QVERIFY(renamedOnDisk(kEach - 1) == 0 && renamedOnDisk((kFolders - 1) * kEach) == 1);
+
+        FileListModel fresh;
+        test::RecordingUi undoUi;
+        UndoBatch(Journal::program(), batch, fresh, undoUi, false);
+        // Each file renamed goes back; the record holds no other.
+        QVERIFY2(
+            undoUi.logText().endsWith(lit("撤销结束： 改回 ") + ToText(renamed) + lit(" 条，跳过 0 条，失败 0 条\r\n")),
+            undoUi.logText().constData());
+        for (int r = 0; r < list.count(); ++r) QCOMPARE(renamedOnDisk(r), 0);
+        QDir(QString::fromUtf8(diskFolder)).removeRecursively();
     }
 
     // A rename that waits on the file system does not stop the window: the
