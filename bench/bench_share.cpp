@@ -32,7 +32,6 @@
 #include "apply/RestoreLoadedNames.h"
 #include "filelist/FileListModel.h"
 #include "filelist/Load.h"
-#include "filelist/LoadRows.h"
 
 using namespace kelmora;
 using namespace kelmora::bench;
@@ -84,24 +83,6 @@ long bareRenames(const std::vector<int>& fds, const std::vector<int>& folderOf, 
                    : renameat(fd, from[i].c_str(), fd, to[i].c_str())) == 0;
     }
     return n;
-}
-
-// The rows a load of each folder (or a drop of all its files) gives,
-// previewed with a prefix and checked, made without a look at the disk.
-void fillList(FileListModel& list, const std::vector<QByteArray>& folders, const std::vector<int>& folderOf,
-              const std::vector<std::string>& names) {
-    list.deleteAllRows();
-    std::vector<FileRow> rows(names.size());
-    load::RowMaker maker;
-    for (size_t i = 0; i < names.size(); ++i) {
-        FileRow& r = rows[i];
-        const QByteArray name = QByteArray::fromStdString(names[i]);
-        maker.fill(r, folders[size_t(folderOf[i])], name, name, 0);
-        r.setCell(ColNewName, "p_" + r.cell(ColCurrentName).toByteArray());
-        r.checked = true;
-    }
-    list.appendRows(std::move(rows));
-    for (const QByteArray& folder : folders) recordLoadedFolder(list, folder, folder);
 }
 
 long countStatus(const FileListModel& list, const char* status) {
@@ -177,12 +158,17 @@ public:
     long bareRenames(bool out, bool flag) const {
         return ::bareRenames(fds_, folderOf_, out ? names_ : prefixed_, out ? prefixed_ : names_, flag);
     }
-    // A checked row for every file, previewed with the prefix.
-    void fillList(FileListModel& list) const {
-        std::vector<QByteArray> folders;
-        for (const std::string& sub : subfolders_)
-            folders.push_back(QByteArray::fromStdString(mountPoint_ + sub) + '/');
-        ::fillList(list, folders, folderOf_, names_);
+    // The rows a drop of every file gives (folder after folder: the
+    // inodes the journal's record takes from the rows), previewed with the
+    // prefix; then the kernel's names expire.
+    bool dropAll(FileListModel& list, UiPort& ui) const {
+        QList<QByteArray> paths;
+        for (size_t i = 0; i < names_.size(); ++i)
+            paths << QByteArray::fromStdString(mountPoint_ + subfolders_[size_t(folderOf_[i])] + '/' + names_[i]);
+        LoadDropped(list, ui, paths);
+        for (int r = 0; r < list.count(); ++r) list.setText(r, ColNewName, "p_" + list.text(r, ColCurrentName));
+        letExpire();
+        return list.count() == files_;
     }
 
     const std::string& path() const { return mountPoint_; }
@@ -260,7 +246,7 @@ bool runSize(int n) {
         const Figure bareBack = on.measure([&] { ok &= on.bareRenames(false, !refuseFlags) == n; });
         if (!on.remount(refuseFlags)) return false;
         FileListModel list;
-        on.fillList(list);
+        ok &= on.dropAll(list, ui);
         const Figure apply = on.measure([&] { ApplyNewNames(list, ui); });
         ok &= countStatus(list, "成功") == n;
         on.letExpire();
