@@ -105,9 +105,10 @@ public:
     // The window handles its events meanwhile, and may cancel.
     bool pause() override { return batch_.keepResponsive(); }
 
-    // Renames in several folders at once overlap more than the lookups ahead
-    // of one walk would; each folder's own renames and abilities stay with
-    // the one thread that renames in it.
+    // The lookups ahead follow one walk through the plan: where several
+    // folders are renamed in at once, those renames overlap instead. Each
+    // folder's descriptor, rules and abilities stay with the one thread that
+    // renames in it.
     void renamesOverlap() override {
         warmer_.stop();
         warming_ = false;

@@ -123,7 +123,7 @@ public:
     // step; false ends the walk there.
     virtual bool pause() { return true; }
     // A walk on several threads (see BackgroundRenames) calls this before
-    // its first rename when the plan's folders are more than one: from then
+    // its first rename when it renames in more than one folder: from then
     // on rename is called for steps of different folders at once, those of
     // one folder still one after the other.
     virtual void renamesOverlap() {}
