@@ -1,7 +1,8 @@
 // Loads and batches on a share stand-in (kelmora_delayfs: every request
 // answered after a delay) give what they give on the local folder behind
-// it, while their looks at the files overlap. Needs /dev/fuse (exits 77
-// without).
+// it, while their looks at the files overlap and the renames of several
+// folders run at once; batches stopped midway leave rows, files and record
+// agreeing. Needs /dev/fuse (exits 77 without).
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
