@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QHash>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -34,6 +35,7 @@ public:
           fds_(plan.folders.size(), -1),
           rules_(plan.folders.size()),
           abilities_(plan.folders.size()),
+          identityOf_(plan.folders.size(), -1),
           warmer_(plan) {}
     ~FolderRenames() override {
         warmer_.stop();
@@ -66,6 +68,7 @@ public:
         abilities_[size_t(index)] = {rules_[size_t(index)].noReplaceFlag, rules_[size_t(index)].hardLinks};
         auto identity = identities_.constFind(id);
         if (identity == identities_.cend()) identity = identities_.insert(id, int(identities_.size()));
+        identityOf_[size_t(index)] = *identity;
         return {true, false, *identity};
     }
 
@@ -77,7 +80,8 @@ public:
         if (plan_.from(step) != plan_.to(step))
             if (const std::optional<ApplyProblem> refused = refusedName(rules_[folder], plan_.to(step))) return refused;
         const qint64 seq = &step - plan_.steps.data();
-        if (warming_) warmer_.reached(size_t(seq));
+        const bool warmed = warmed_ == kEveryFolder || identityOf_[folder] == warmed_;
+        if (warmed) warmer_.reached(size_t(seq));
         RenameSystem* sys = &sys_;
         std::optional<JournalingSystem> journaling;
         if (record_) {
@@ -87,7 +91,7 @@ public:
         const auto begin = std::chrono::steady_clock::now();
         const int error = renameNoReplace(fds_[folder], borrowedName(plan_.from(step)), borrowedName(plan_.to(step)),
                                           *sys, abilities_[folder]);
-        if (warming_) warmer_.renameTook(std::chrono::steady_clock::now() - begin);
+        if (warmed) warmer_.renameTook(std::chrono::steady_clock::now() - begin);
         switch (error) {
         case 0: return std::nullopt;
         case EEXIST: return ApplyProblem::TargetExists;
@@ -105,13 +109,15 @@ public:
     // The window handles its events meanwhile, and may cancel.
     bool pause() override { return batch_.keepResponsive(); }
 
-    // The lookups ahead follow one walk through the plan: where several
-    // folders are renamed in at once, those renames overlap instead. Each
-    // folder's descriptor, rules and abilities stay with the one thread that
-    // renames in it.
+    // The lookups ahead follow the renames of one thread: where several
+    // folders are renamed in at once, those of the folder with the most
+    // steps. Each folder's descriptor, rules and abilities stay with the one
+    // thread that renames in it.
     void renamesOverlap() override {
-        warmer_.stop();
-        warming_ = false;
+        std::vector<qint64> steps(size_t(identities_.size()));
+        for (const PlanStep& step : plan_.steps)
+            if (identityOf_[size_t(step.folder)] >= 0) ++steps[size_t(identityOf_[size_t(step.folder)])];
+        warmed_ = int(std::max_element(steps.begin(), steps.end()) - steps.begin());
     }
     // Recorded as not renamed: the record's outcomes go on past it.
     void notBegun(const PlanStep& step) override {
@@ -128,8 +134,10 @@ private:
     std::vector<FileSystemRules> rules_;      // per plan folder
     std::vector<RenameAbilities> abilities_;  // per plan folder: learned during the batch
     QHash<FolderId, int> identities_;
-    NameWarmer warmer_;  // where renames are slow, looks up the names to come
-    bool warming_ = true;
+    std::vector<int> identityOf_;  // per plan folder, once opened; -1: not renamed in
+    NameWarmer warmer_;            // where renames are slow, looks up the names to come
+    static constexpr int kEveryFolder = -1;
+    int warmed_ = kEveryFolder;  // the folder identity whose renames the warmer follows
 };
 
 // Between two renames the kernel's work leaves the rows and names of the
