@@ -2,7 +2,9 @@
 // every request answered after a set delay (1 ms: a share on a local
 // network). Each figure stands beside bare C loops on the same mount in the
 // same run: readdir + statx one entry at a time and with 64 in flight for
-// the load, a renameat2 loop one file at a time for the renames. Every
+// the load, a renameat2 loop one file at a time for the renames (a plain,
+// replacing rename loop where the mount refuses the no-replace flag; the
+// same loop over files spread over 8 folders for renames in lanes). Every
 // measurement starts with the kernel knowing nothing of the files (a fresh
 // mount, or its names and attributes let expire). A drop of every file of
 // the folder stands beside the same listing floor. The mount's counters
@@ -30,7 +32,6 @@
 #include "apply/RestoreLoadedNames.h"
 #include "filelist/FileListModel.h"
 #include "filelist/Load.h"
-#include "filelist/LoadRows.h"
 
 using namespace kelmora;
 using namespace kelmora::bench;
@@ -70,32 +71,18 @@ long bareListing(const std::string& folder, int inFlight) {
     return found;
 }
 
-// Renames each name in the folder to prefix + name, one at a time; the
-// count renamed.
-long bareRenames(const std::string& folder, const std::vector<std::string>& from, const std::vector<std::string>& to) {
-    const int fd = open(folder.c_str(), O_PATH | O_DIRECTORY);
+// Renames each file, one at a time, from one name to the other, in the
+// folders open as `fds` (the file's folder by `folderOf`); with the
+// no-replace flag, or plainly (replacing). The count renamed.
+long bareRenames(const std::vector<int>& fds, const std::vector<int>& folderOf, const std::vector<std::string>& from,
+                 const std::vector<std::string>& to, bool flag) {
     long n = 0;
-    for (size_t i = 0; i < from.size(); ++i)
-        n += renameat2(fd, from[i].c_str(), fd, to[i].c_str(), RENAME_NOREPLACE) == 0;
-    close(fd);
-    return n;
-}
-
-// The rows a load of the folder gives, previewed with a prefix and checked,
-// made without a look at the disk.
-void fillList(FileListModel& list, const QByteArray& folder, const std::vector<std::string>& names) {
-    list.deleteAllRows();
-    std::vector<FileRow> rows(names.size());
-    load::RowMaker maker;
-    for (size_t i = 0; i < names.size(); ++i) {
-        FileRow& r = rows[i];
-        const QByteArray name = QByteArray::fromStdString(names[i]);
-        maker.fill(r, folder, name, name, 0);
-        r.setCell(ColNewName, "p_" + r.cell(ColCurrentName).toByteArray());
-        r.checked = true;
+    for (size_t i = 0; i < from.size(); ++i) {
+        const int fd = fds[size_t(folderOf[i])];
+        n += (flag ? renameat2(fd, from[i].c_str(), fd, to[i].c_str(), RENAME_NOREPLACE)
+                   : renameat(fd, from[i].c_str(), fd, to[i].c_str())) == 0;
     }
-    list.appendRows(std::move(rows));
-    recordLoadedFolder(list, folder, folder);
+    return n;
 }
 
 long countStatus(const FileListModel& list, const char* status) {
@@ -110,33 +97,46 @@ struct Figure {
     double perFile = 0;  // requests per file
 };
 
+// The files, in `folders` subfolders of the mount (folder after folder)
+// or in the mount itself.
 class Share {
 public:
-    Share(const std::string& program, int files) : files_(files) {
+    Share(const std::string& program, int files, int folders = 1) : files_(files) {
         source_ = makeFolder("/dev/shm", "kelmora-share-src");
         mountPoint_ = makeFolder("/dev/shm", "kelmora-share-mnt");
+        for (int f = 0; f < folders; ++f) {
+            subfolders_.push_back(folders == 1 ? std::string() : "/folder" + std::to_string(f));
+            mkdir((source_ + subfolders_.back()).c_str(), 0755);
+        }
         for (int i = 0; i < files; ++i) {
             char name[64];
             std::snprintf(name, sizeof name, "document_%06d.txt", i);
             names_.emplace_back(name);
             prefixed_.push_back(std::string("p_") + name);
-            createFile((source_ + '/' + name).c_str());
+            folderOf_.push_back(int(qint64(i) * folders / files));
+            createFile((source_ + subfolders_[size_t(folderOf_.back())] + '/' + name).c_str());
         }
         program_ = program;
     }
     ~Share() {
+        closeFolders();
         mount_.reset();
         std::system(("rm -rf '" + source_ + "' '" + mountPoint_ + "'").c_str());
     }
 
     // A fresh mount: the kernel knows nothing of the files.
-    bool remount() {
+    bool remount(bool refuseRenameFlags = false) {
+        closeFolders();
         mount_.reset();
         DelayMount::Options options;
         options.delayUs = delayUs;
         options.cacheSeconds = kCacheSeconds;
+        options.refuseRenameFlags = refuseRenameFlags;
         mount_ = std::make_unique<DelayMount>(program_, source_, mountPoint_, options);
-        return mount_->mounted();
+        if (!mount_->mounted()) return false;
+        for (const std::string& sub : subfolders_)
+            fds_.push_back(open((mountPoint_ + sub).c_str(), O_PATH | O_DIRECTORY));
+        return true;
     }
     // The kernel's names and attributes expire: its next look at each file
     // is a request again.
@@ -154,14 +154,39 @@ public:
         return f;
     }
 
+    // The bare loop over every file: out to the prefixed names, or back.
+    long bareRenames(bool out, bool flag) const {
+        return ::bareRenames(fds_, folderOf_, out ? names_ : prefixed_, out ? prefixed_ : names_, flag);
+    }
+    // The rows a drop of every file gives (folder after folder: the
+    // inodes the journal's record takes from the rows), previewed with the
+    // prefix; then the kernel's names expire.
+    bool dropAll(FileListModel& list, UiPort& ui) const {
+        QList<QByteArray> paths;
+        for (size_t i = 0; i < names_.size(); ++i)
+            paths << QByteArray::fromStdString(mountPoint_ + subfolders_[size_t(folderOf_[i])] + '/' + names_[i]);
+        LoadDropped(list, ui, paths);
+        for (int r = 0; r < list.count(); ++r) list.setText(r, ColNewName, "p_" + list.text(r, ColCurrentName));
+        letExpire();
+        return list.count() == files_;
+    }
+
     const std::string& path() const { return mountPoint_; }
     const std::vector<std::string>& names() const { return names_; }
-    const std::vector<std::string>& prefixed() const { return prefixed_; }
 
 private:
+    void closeFolders() {
+        for (int fd : fds_)
+            if (fd >= 0) close(fd);
+        fds_.clear();
+    }
+
     int files_;
     std::string program_, source_, mountPoint_;
+    std::vector<std::string> subfolders_;  // "" or "/folderN"
     std::vector<std::string> names_, prefixed_;
+    std::vector<int> folderOf_;  // per file, an index in subfolders_
+    std::vector<int> fds_;       // per subfolder, open on the mount
     std::unique_ptr<DelayMount> mount_;
 };
 
@@ -210,24 +235,35 @@ bool runSize(int n) {
     std::printf("  one at a time / 64 in flight: %.1fx\n", one.ms / many.ms);
 
     // Renames: out with a prefix and back, bare and through the commands.
-    if (!share.remount()) return false;
-    const Figure bareOut =
-        share.measure([&] { ok &= bareRenames(share.path(), share.names(), share.prefixed()) == n; });
-    share.letExpire();
-    const Figure bareBack =
-        share.measure([&] { ok &= bareRenames(share.path(), share.prefixed(), share.names()) == n; });
-    if (!share.remount()) return false;
-    FileListModel list;
-    fillList(list, folder, share.names());
-    const Figure apply = share.measure([&] { ApplyNewNames(list, ui); });
-    ok &= countStatus(list, "成功") == n;
-    share.letExpire();
-    const Figure restore = share.measure([&] { RestoreLoadedNames(list, ui); });
-    ok &= countStatus(list, "还原成功") == n;
-    print("bare renameat2 loop, one at a time, out", bareOut);
-    print("ApplyNewNames", apply, &bareOut, "0.8");
-    print("bare renameat2 loop, one at a time, back", bareBack);
-    print("RestoreLoadedNames", restore, &bareBack, "0.8");
+    // Where the no-replace flag is refused (as the NFS client refuses it),
+    // beside plain replacing renames, the least a rename costs there. With
+    // the files in eight folders (as a drop of them gives its rows), beside
+    // the same bare loop one file at a time.
+    const auto renames = [&](Share& on, bool refuseFlags, const char* bare, const char* goal) {
+        if (!on.remount(refuseFlags)) return false;
+        const Figure bareOut = on.measure([&] { ok &= on.bareRenames(true, !refuseFlags) == n; });
+        on.letExpire();
+        const Figure bareBack = on.measure([&] { ok &= on.bareRenames(false, !refuseFlags) == n; });
+        if (!on.remount(refuseFlags)) return false;
+        FileListModel list;
+        ok &= on.dropAll(list, ui);
+        const Figure apply = on.measure([&] { ApplyNewNames(list, ui); });
+        ok &= countStatus(list, "成功") == n;
+        on.letExpire();
+        const Figure restore = on.measure([&] { RestoreLoadedNames(list, ui); });
+        ok &= countStatus(list, "还原成功") == n;
+        print((std::string(bare) + ", out").c_str(), bareOut);
+        print("ApplyNewNames", apply, &bareOut, goal);
+        print((std::string(bare) + ", back").c_str(), bareBack);
+        print("RestoreLoadedNames", restore, &bareBack, goal);
+        return true;
+    };
+    if (!renames(share, false, "bare renameat2 loop, one at a time", "0.8")) return false;
+    std::printf("  the no-replace flag refused:\n");
+    if (!renames(share, true, "plain rename loop, one at a time", "1.5")) return false;
+    std::printf("  the files in 8 folders:\n");
+    Share folders(KELMORA_DELAYFS, n, 8);
+    if (!renames(folders, false, "bare renameat2 loop, one at a time", "0.25")) return false;
     if (!ok) std::printf("  WARNING: some loads or renames went wrong; the figures are not comparable\n");
     return true;
 }

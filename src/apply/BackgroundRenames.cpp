@@ -1,13 +1,15 @@
 #include "apply/BackgroundRenames.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
-#include <utility>
 #include <vector>
+
+#include "apply/PlanWalk.h"
 
 namespace kelmora {
 namespace {
@@ -16,68 +18,140 @@ namespace {
 // handle its events: the renames go on meanwhile, with no wake-up each.
 constexpr auto kPoll = std::chrono::milliseconds(20);
 
-// The worker's side: folder and rename calls go to the batch's runner; the
-// outcomes wait in a queue for the calling thread.
-class Relay : public PlanRunner {
+// Folders renamed in at once, at most: each rename waits on the server, not
+// on the processor.
+constexpr size_t kLanes = 16;
+
+// A plan walked in lanes: the steps of one folder, however its path is
+// spelt, one after the other on one thread, up to kLanes folders at once.
+// The outcomes wait, by step, for the calling thread.
+class Lanes : private PlanRunner {
 public:
-    explicit Relay(PlanRunner& inner) : inner_(inner) {}
+    struct Outcome {
+        bool made = false;  // false: the step was not begun (yet)
+        std::optional<ApplyProblem> problem;
+    };
 
-    PlanFolderState folder(int index) override { return inner_.folder(index); }
-    std::optional<ApplyProblem> rename(const PlanStep& step) override { return inner_.rename(step); }
-    // The calling thread comes for the outcomes every kPoll: no wake-up per
-    // rename.
-    bool done(const PlanStep& step, std::optional<ApplyProblem> problem) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        outcomes_.emplace_back(&step, problem);
-        return !stop_.load();
-    }
-    bool pause() override { return !stop_.load(); }
+    Lanes(const RenamePlan& plan, PlanRunner& runner)
+        : plan_(plan), runner_(runner), walk_(plan, *this), outcomes_(plan.steps.size()) {}
 
-    void finished() {
+    // The whole walk, on a thread of its own; no step begins once stopped.
+    void walk() {
+        std::vector<std::vector<size_t>> lanes;
+        if (walk_.sift()) lanes = makeLanes();
+        std::atomic<size_t> next{0};
+        const auto work = [&] {
+            for (size_t lane = next++; lane < lanes.size(); lane = next++) walkLane(lanes[lane]);
+        };
+        std::vector<std::thread> threads;
+        for (size_t t = 1; t < std::min(kLanes, lanes.size()); ++t) threads.emplace_back(work);
+        work();
+        for (std::thread& t : threads) t.join();
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            finished_ = true;
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ended_ = true;
         }
-        arrived_.notify_one();
+        walkEnded_.notify_one();
     }
-    void stop() { stop_.store(true); }
+    void stop() { stop_ = true; }
 
-    // Waits a little for outcomes; gives those there are, and whether the
-    // walk has ended (no more will come).
-    bool take(std::vector<std::pair<const PlanStep*, std::optional<ApplyProblem>>>& out) {
+    // Waits kPoll, or less when the walk ends: gives how many steps from
+    // `next` on have their outcome, one after the other, and sets `ended`
+    // once the walk is over.
+    size_t take(size_t next, bool& ended) {
         std::unique_lock<std::mutex> lock(mutex_);
-        arrived_.wait_for(lock, kPoll, [&] { return finished_; });
-        out.assign(outcomes_.begin(), outcomes_.end());
-        outcomes_.clear();
-        return finished_ && out.empty();
+        walkEnded_.wait_for(lock, kPoll, [&] { return ended_; });
+        ended = ended_;
+        size_t n = 0;
+        while (next + n < outcomes_.size() && outcomes_[next + n].made) ++n;
+        return n;
     }
+    // A step's outcome, once take() counted it or the walk is over.
+    const Outcome& outcome(size_t step) const { return outcomes_[step]; }
 
 private:
-    PlanRunner& inner_;
+    // The walk's side of the batch's runner: its folders and renames.
+    PlanFolderState folder(int index) override { return runner_.folder(index); }
+    std::optional<ApplyProblem> rename(const PlanStep& step) override { return runner_.rename(step); }
+    bool done(const PlanStep&, std::optional<ApplyProblem>) override { return true; }  // outcomes go by take()
+    bool pause() override { return !stop_; }
+
+    // The steps in lanes, in the order of their first steps: one for each
+    // folder identity, and one for each folder of the plan whose steps
+    // rename nothing (not reached, no longer the one loaded, or asked for by
+    // no step). The folders are asked for first, in the order steps first
+    // need them, as runPlan asks; no lane once stopped. Tells the runner
+    // when renames will overlap.
+    std::vector<std::vector<size_t>> makeLanes() {
+        for (const PlanStep& step : plan_.steps) {
+            if (stop_) return {};
+            if (!step.problem) walk_.folder(step.folder);
+        }
+        std::vector<std::vector<size_t>> lanes;
+        std::vector<int> laneOfFolder(plan_.folders.size(), -1);
+        std::map<int, int> laneOfIdentity;
+        for (size_t s = 0; s < plan_.steps.size(); ++s) {
+            const int folder = plan_.steps[s].folder;
+            int& lane = laneOfFolder[size_t(folder)];
+            if (lane < 0) {
+                const std::optional<PlanFolderState>& state = walk_.known(folder);
+                const int fresh = int(lanes.size());
+                lane = state && state->reachable && !state->changed
+                           ? laneOfIdentity.try_emplace(state->identity, fresh).first->second
+                           : fresh;
+                if (lane == fresh) lanes.emplace_back();
+            }
+            lanes[size_t(lane)].push_back(s);
+        }
+        if (laneOfIdentity.size() > 1) runner_.renamesOverlap();
+        return lanes;
+    }
+
+    void walkLane(const std::vector<size_t>& steps) {
+        PlanWalk::Placed placed(walk_);
+        for (size_t s : steps) {
+            if (stop_) return;
+            const std::optional<ApplyProblem> problem = walk_.step(s, placed);
+            const std::lock_guard<std::mutex> lock(mutex_);
+            outcomes_[s] = {true, problem};
+        }
+    }
+
+    const RenamePlan& plan_;
+    PlanRunner& runner_;
+    PlanWalk walk_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
-    std::condition_variable arrived_;
-    std::deque<std::pair<const PlanStep*, std::optional<ApplyProblem>>> outcomes_;
-    bool finished_ = false;
+    std::condition_variable walkEnded_;
+    std::vector<Outcome> outcomes_;  // by step
+    bool ended_ = false;
 };
 
 }  // namespace
 
 void runPlanInBackground(const RenamePlan& plan, PlanRunner& renames, const std::function<bool()>& keepResponsive) {
-    Relay relay(renames);
-    std::thread worker([&] {
-        runPlan(plan, relay);
-        relay.finished();
-    });
-    std::vector<std::pair<const PlanStep*, std::optional<ApplyProblem>>> outcomes;
-    while (!relay.take(outcomes)) {
-        // A stop reaches the worker at once: no rename begins after it.
-        for (const auto& [step, problem] : outcomes)
-            if (!renames.done(*step, problem)) relay.stop();
-        // Also once stopping: a rename under way may still wait long.
-        if (!keepResponsive()) relay.stop();
+    Lanes lanes(plan, renames);
+    std::thread walker([&] { lanes.walk(); });
+    size_t next = 0;  // the first step not handed on
+    bool ended = false;
+    while (!ended) {
+        for (size_t n = lanes.take(next, ended); n > 0; --n, ++next)
+            if (!renames.done(plan.steps[next], lanes.outcome(next).problem)) lanes.stop();
+        // Also once stopped: a rename under way may still wait long.
+        if (!ended && !keepResponsive()) lanes.stop();
     }
-    worker.join();
+    walker.join();
+    // Stopped, a lane may have renamed beyond a step that another never
+    // began: those outcomes are handed on too, in plan order, and the steps
+    // between told as not begun.
+    size_t last = plan.steps.size();
+    while (last > next && !lanes.outcome(last - 1).made) --last;
+    for (; next < last; ++next) {
+        if (lanes.outcome(next).made)
+            renames.done(plan.steps[next], lanes.outcome(next).problem);
+        else
+            renames.notBegun(plan.steps[next]);
+    }
 }
 
 }  // namespace kelmora

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QHash>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -35,6 +36,7 @@ public:
           fds_(plan.folders.size(), -1),
           rules_(plan.folders.size()),
           abilities_(plan.folders.size()),
+          identityOf_(plan.folders.size(), -1),
           warmer_(plan) {}
     ~FolderRenames() override {
         warmer_.stop();
@@ -67,6 +69,7 @@ public:
         abilities_[size_t(index)] = {rules_[size_t(index)].noReplaceFlag, rules_[size_t(index)].hardLinks};
         auto identity = identities_.constFind(id);
         if (identity == identities_.cend()) identity = identities_.insert(id, int(identities_.size()));
+        identityOf_[size_t(index)] = *identity;
         return {true, false, *identity};
     }
 
@@ -77,18 +80,19 @@ public:
         // another name than its row.
         if (plan_.from(step) != plan_.to(step))
             if (const std::optional<ApplyProblem> refused = refusedName(rules_[folder], plan_.to(step))) return refused;
-        warmer_.reached(size_t(&step - plan_.steps.data()));
+        const qint64 seq = &step - plan_.steps.data();
+        const bool warmed = warmed_ == kEveryFolder || identityOf_[folder] == warmed_;
+        if (warmed) warmer_.reached(size_t(seq));
         RenameSystem* sys = &sys_;
         std::optional<JournalingSystem> journaling;
         if (record_) {
-            record_->aim(qint64(&step - plan_.steps.data()));
-            record_->setCurrentNames(plan_.from(step), plan_.to(step));
-            sys = &journaling.emplace(sys_, *record_);
+            record_->aim(seq);
+            sys = &journaling.emplace(sys_, *record_, seq);
         }
         const auto begin = std::chrono::steady_clock::now();
         const int error = renameNoReplace(fds_[folder], borrowedName(plan_.from(step)), borrowedName(plan_.to(step)),
                                           *sys, abilities_[folder]);
-        warmer_.renameTook(std::chrono::steady_clock::now() - begin);
+        if (warmed) warmer_.renameTook(std::chrono::steady_clock::now() - begin);
         switch (error) {
         case 0: return std::nullopt;
         case EEXIST: return ApplyProblem::TargetExists;
@@ -106,6 +110,21 @@ public:
     // The window handles its events meanwhile, and may cancel.
     bool pause() override { return batch_.keepResponsive(); }
 
+    // The lookups ahead follow the renames of one thread: where several
+    // folders are renamed in at once, those of the folder with the most
+    // steps. Each folder's descriptor, rules and abilities stay with the one
+    // thread that renames in it.
+    void renamesOverlap() override {
+        std::vector<qint64> steps(size_t(identities_.size()));
+        for (const PlanStep& step : plan_.steps)
+            if (identityOf_[size_t(step.folder)] >= 0) ++steps[size_t(identityOf_[size_t(step.folder)])];
+        warmed_ = int(std::max_element(steps.begin(), steps.end()) - steps.begin());
+    }
+    // Recorded as not renamed: the record's outcomes go on past it.
+    void notBegun(const PlanStep& step) override {
+        if (record_) record_->outcome(qint64(&step - plan_.steps.data()), false);
+    }
+
 private:
     const RenamePlan& plan_;
     RenameSystem& sys_;
@@ -116,7 +135,10 @@ private:
     std::vector<FileSystemRules> rules_;      // per plan folder
     std::vector<RenameAbilities> abilities_;  // per plan folder: learned during the batch
     QHash<FolderId, int> identities_;
-    NameWarmer warmer_;  // where renames are slow, looks up the names to come
+    std::vector<int> identityOf_;  // per plan folder, once opened; -1: not renamed in
+    NameWarmer warmer_;            // where renames are slow, looks up the names to come
+    static constexpr int kEveryFolder = -1;
+    int warmed_ = kEveryFolder;  // the folder identity whose renames the warmer follows
 };
 
 // Between two renames the kernel's work leaves the rows and names of the
@@ -163,8 +185,9 @@ void Batch::flush() {
 void Batch::carryOut(const RenamePlan& plan, RenameSystem& sys,
                      const std::function<void(const PlanStep&, bool)>& outcome, BatchRecord* record) {
     FolderRenames renames(plan, sys, *this, outcome, record);
-    // The renames go to a thread of their own: the window answers while one
-    // waits on a slow disk or share, and takes the outcomes meanwhile.
+    // The renames go to threads of their own, in several folders at once:
+    // the window answers while they wait on a slow disk or share, and takes
+    // the outcomes meanwhile.
     runPlanInBackground(plan, renames, [this] { return keepResponsive(); });
 }
 

@@ -833,7 +833,6 @@ void BatchRecord::commitOutcomes(qint64 upTo) {
 void BatchRecord::aim(qint64 seq) {
     std::unique_lock<std::mutex> lock(mutex_);
     planWritten_.wait(lock, [&] { return seq <= planUpTo_ || !planWriting_ || !ok_; });
-    current_ = seq;
     if (seq <= horizon_ || !ok_) return;
     horizon_ = seq + kGroup;
     const std::lock_guard<std::mutex> db(dbMutex_);
@@ -846,27 +845,21 @@ void BatchRecord::outcome(qint64 seq, bool renamed) {
     if (!renamed) failed_.push_back(seq);
 }
 
-void BatchRecord::setCurrentNames(QByteArrayView from, QByteArrayView to) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    currentFrom_ = from;
-    currentTo_ = to;
-}
-
-void BatchRecord::intent(IntentKind kind, QByteArrayView a, QByteArrayView b) {
+qint64 BatchRecord::intent(qint64 seq, IntentKind kind, QByteArrayView a, QByteArrayView b) {
     const std::lock_guard<std::mutex> lock(mutex_);
     const std::lock_guard<std::mutex> db(dbMutex_);
-    if (!ok_) return;
+    if (!ok_) return -1;
     Statement i(journal_.db(), "INSERT INTO intent(batch, n, seq, kind, a, b, ino) VALUES(?,?,?,?,?,?,0)");
-    i.bind(1, id_).bind(2, intents_).bind(3, current_).bind(4, int(kind)).bind(5, a).bind(6, b);
-    if (i.run()) ++intents_;
+    i.bind(1, id_).bind(2, intents_).bind(3, seq).bind(4, int(kind)).bind(5, a).bind(6, b);
+    return i.run() ? intents_++ : -1;
 }
 
-void BatchRecord::placeholderMade(quint64 inode) {
+void BatchRecord::placeholderMade(qint64 intent, quint64 inode) {
     const std::lock_guard<std::mutex> lock(mutex_);
     const std::lock_guard<std::mutex> db(dbMutex_);
-    if (!ok_ || intents_ == 0) return;
+    if (!ok_ || intent < 0) return;
     Statement u(journal_.db(), "UPDATE intent SET ino=? WHERE batch=? AND n=?");
-    u.bind(1, qint64(inode)).bind(2, id_).bind(3, intents_ - 1).run();
+    u.bind(1, qint64(inode)).bind(2, id_).bind(3, intent).run();
 }
 
 void BatchRecord::close(qint64 renamedCount, bool stopped) {

@@ -248,17 +248,15 @@ public:
     bool ok() const { return ok_; }
 
     // Before a step's rename: waits until the step is on disk; commits the
-    // outcomes so far when the step lies beyond the horizon.
+    // outcomes so far when the step lies beyond the horizon. Renames in
+    // different folders may aim from several threads at once, in any order.
     void aim(qint64 seq);
+    // The outcomes in plan order, each step's once.
     void outcome(qint64 seq, bool renamed);
-    // Before a fallback step; a placeholder's inode once it is made.
-    void intent(IntentKind kind, QByteArrayView a, QByteArrayView b);
-    void placeholderMade(quint64 inode);
-    qint64 current() const { return current_; }
-    // The names of the step under way (they must outlast it).
-    QByteArrayView currentFrom() const { return currentFrom_; }
-    QByteArrayView currentTo() const { return currentTo_; }
-    void setCurrentNames(QByteArrayView from, QByteArrayView to);
+    // Before a fallback step of step seq's rename: gives the intent's
+    // number, for its placeholder's inode once that is made.
+    qint64 intent(qint64 seq, IntentKind kind, QByteArrayView a, QByteArrayView b);
+    void placeholderMade(qint64 intent, quint64 inode);
 
     // Ends the record: the outcomes, the count renamed. Synced.
     void close(qint64 renamedCount, bool stopped);
@@ -297,14 +295,12 @@ private:
     qint64 horizon_ = -1;
     qint64 lastOutcome_ = -1;
     qint64 intents_ = 0;
-    qint64 current_ = -1;
-    QByteArrayView currentFrom_, currentTo_;
     std::vector<qint64> failed_;                     // not yet committed
     std::optional<std::pair<qint64, int>> closing_;  // renamed, stopped: set by close()
-    // On a slow file system the renames (aim, intents) run on a thread of
-    // their own while the window's thread hands in the outcomes; the plan's
-    // last steps may be written on a third. The record's state is shared
-    // under this lock.
+    // On a slow file system the renames (aim, intents) run on threads of
+    // their own, one for each folder under way, while the window's thread
+    // hands in the outcomes; the plan's last steps may be written on another.
+    // The record's state is shared under this lock.
     std::mutex mutex_;
     // The database, taken after mutex_ where both are needed; the plan's
     // thread holds it alone while it commits, so the renames wait for it

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "filelist/LookAhead.h"
 
 namespace kelmora {
 namespace {
@@ -60,7 +63,8 @@ void addFolders(BatchRecord& record, const RenamePlan& plan, RecordedFolders& fo
 // Adds up to `most` steps that may rename a file, from plan step `next` on,
 // each with the identity of its file: the inode the load met in its row, or
 // what the file at its present name shows now. Gives the plan step after
-// the last one added.
+// the last one added. Where each look at a file is a round trip (a share),
+// the looks overlap, many steps ahead of the one added.
 //
 // A file is looked at before its own rename, though the renames of earlier
 // steps may have begun: those can change what a present name holds only
@@ -69,23 +73,35 @@ void addFolders(BatchRecord& record, const RenamePlan& plan, RecordedFolders& fo
 // by its own identity.
 size_t addSteps(BatchRecord& record, const RenamePlan& plan, const FileListModel& list, const RecordedFolders& folders,
                 size_t next, qint64 most) {
-    for (; next < plan.steps.size() && most > 0; ++next) {
-        const PlanStep& step = plan.steps[next];
+    const auto recorded = [&](const PlanStep& step) {
+        return folders.index[size_t(step.folder)] >= 0 && mayRename(plan, step);
+    };
+    const auto lookedAt = [&](const PlanStep& step) {
+        return list.row(step.row).inode == 0 || folders.byName[size_t(step.folder)];
+    };
+    size_t end = next;
+    for (qint64 n = 0; end < plan.steps.size() && n < most; ++end) n += recorded(plan.steps[end]) ? 1 : 0;
+    std::vector<std::optional<FileFacts>> files(end - next);
+    LookAhead ahead(files.size(), [&](size_t i) {
+        const PlanStep& step = plan.steps[next + i];
+        if (recorded(step) && lookedAt(step))
+            files[i] = lookUpFile(folders.fds[size_t(step.folder)], borrowedName(plan.from(step)));
+    });
+    for (size_t s = next; s < end; ++s) {
+        const PlanStep& step = plan.steps[s];
+        if (!recorded(step)) continue;
         const size_t f = size_t(step.folder);
-        if (folders.index[f] < 0 || !mayRename(plan, step)) continue;
-        const QByteArrayView from = plan.from(step);
         FileIdentity identity;
-        const FileRow& row = list.row(step.row);
-        if (row.inode != 0 && !folders.byName[f]) {
-            identity.inode = row.inode;
-            identity.birthNs = row.birthNs;
-        } else if (const std::optional<FileFacts> file = lookUpFile(folders.fds[f], borrowedName(from))) {
-            identity = FileIdentity::of(*file, folders.byName[f]);
+        if (!lookedAt(step)) {
+            identity.inode = list.row(step.row).inode;
+            identity.birthNs = list.row(step.row).birthNs;
+        } else {
+            ahead.wait(s - next);
+            if (files[s - next]) identity = FileIdentity::of(*files[s - next], folders.byName[f]);
         }
-        record.addStep(qint64(next), folders.index[f], from, plan.to(step), identity);
-        --most;
+        record.addStep(qint64(s), folders.index[f], plan.from(step), plan.to(step), identity);
     }
-    return next;
+    return end;
 }
 
 // Every step up to the one before `next` is in the record.
@@ -130,12 +146,12 @@ int JournalingSystem::renameat2(int oldDirFd, const char* oldName, int newDirFd,
                                 unsigned int flags) {
     // A move through a name of our own: the file is under neither of the
     // step's names meanwhile.
-    if (ourTemporary(oldName) || ourTemporary(newName)) record_.intent(IntentKind::Moved, oldName, newName);
+    if (ourTemporary(oldName) || ourTemporary(newName)) record_.intent(seq_, IntentKind::Moved, oldName, newName);
     return inner_.renameat2(oldDirFd, oldName, newDirFd, newName, flags);
 }
 
 int JournalingSystem::linkat(int oldDirFd, const char* oldName, int newDirFd, const char* newName, int flags) {
-    record_.intent(IntentKind::Link, oldName, newName);
+    record_.intent(seq_, IntentKind::Link, oldName, newName);
     return inner_.linkat(oldDirFd, oldName, newDirFd, newName, flags);
 }
 
@@ -146,16 +162,16 @@ int JournalingSystem::fstatat(int dirFd, const char* name, struct stat* info, in
 }
 
 int JournalingSystem::renameat(int oldDirFd, const char* oldName, int newDirFd, const char* newName) {
-    if (ourTemporary(oldName) || ourTemporary(newName)) record_.intent(IntentKind::Moved, oldName, newName);
+    if (ourTemporary(oldName) || ourTemporary(newName)) record_.intent(seq_, IntentKind::Moved, oldName, newName);
     return inner_.renameat(oldDirFd, oldName, newDirFd, newName);
 }
 
 int JournalingSystem::openat(int dirFd, const char* name, int flags, mode_t mode) {
     if (!(flags & O_CREAT)) return inner_.openat(dirFd, name, flags, mode);
-    record_.intent(IntentKind::Placeholder, {}, name);
+    const qint64 intent = record_.intent(seq_, IntentKind::Placeholder, {}, name);
     const int fd = inner_.openat(dirFd, name, flags, mode);
     struct stat made;
-    if (fd >= 0 && ::fstat(fd, &made) == 0) record_.placeholderMade(quint64(made.st_ino));
+    if (fd >= 0 && ::fstat(fd, &made) == 0) record_.placeholderMade(intent, quint64(made.st_ino));
     return fd;
 }
 

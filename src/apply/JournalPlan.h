@@ -24,13 +24,14 @@ namespace kelmora {
 std::unique_ptr<BatchRecord> recordPlan(Journal& journal, JournalCommand command, const RenamePlan& plan,
                                         const FileListModel& list, QString& why);
 
-// The system calls of the renames, passed on to `inner`; before each
+// The system calls of one step's rename, passed on to `inner`; before each
 // fallback step (a hard link, a placeholder, a move through a name of our
-// own) the record notes what is about to happen, and a placeholder's inode
-// once it is made.
+// own) the record notes what is about to happen for step `seq`, and a
+// placeholder's inode once it is made.
 class JournalingSystem : public RenameSystem {
 public:
-    JournalingSystem(RenameSystem& inner, BatchRecord& record) : inner_(inner), record_(record) {}
+    JournalingSystem(RenameSystem& inner, BatchRecord& record, qint64 seq)
+        : inner_(inner), record_(record), seq_(seq) {}
 
     int renameat2(int oldDirFd, const char* oldName, int newDirFd, const char* newName, unsigned int flags) override;
     int linkat(int oldDirFd, const char* oldName, int newDirFd, const char* newName, int flags) override;
@@ -43,6 +44,7 @@ public:
 private:
     RenameSystem& inner_;
     BatchRecord& record_;
+    qint64 seq_;
 };
 
 }  // namespace kelmora

@@ -1,12 +1,10 @@
 #include "apply/RenamePlan.h"
 
 #include <QHash>
-#include <QMultiHash>
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "apply/NameBits.h"
 #include "apply/NameCheck.h"
 
 namespace kelmora {
@@ -29,10 +27,6 @@ qint64 PlanNames::add(QByteArrayView from, QByteArrayView to) {
 }
 
 namespace {
-
-// How many steps a walk goes through, before its first rename, between two
-// pauses.
-constexpr int kStepsPerPause = 4096;
 
 // Joins a base name and an extension and turns the whole name into the file
 // system's form; nothing when it cannot be a file's name. Without an
@@ -184,121 +178,6 @@ RenamePlan planExtension(const FileListModel& list, const Text& extension) {
         maker.aim(row, step, joinedName(row.cell(ColCurrentName), extension));
     }
     return maker.take();
-}
-
-namespace {
-
-// The names earlier steps renamed a file to, by a hash of the folder's
-// identity and the name; a hit is confirmed against that step. A later step
-// that takes a name again holds it now and replaces the entry; names of
-// another folder or spelling that share a hash go aside, exactly kept.
-//
-// Only a name that is one step's new name and another's present name can
-// ever be asked for. Mostly there is none (a prefix added, names put back),
-// so the plan's names are first sifted through their hash bits, and the
-// walk then keeps and looks up only the names that may be both. The sifting
-// is done for every step before the walk: between two renames the bits
-// have left the caches, and a test per name during the walk costs more
-// than the rest of the walk's own work.
-class PlacedNames {
-public:
-    PlacedNames(const RenamePlan& plan, const std::vector<std::optional<PlanFolderState>>& folders)
-        : plan_(plan), folders_(folders) {}
-
-    // Sifts every step's names, with a pause of the runner now and then (a
-    // plan of 300,000 steps takes tens of milliseconds). False when the
-    // runner said to stop during a pause.
-    bool sift(PlanRunner& runner) {
-        const size_t steps = plan_.steps.size();
-        const auto stoppedAt = [&runner](size_t s) {
-            return s % kStepsPerPause == kStepsPerPause - 1 && !runner.pause();
-        };
-        sifted_.assign(steps, 0);
-        NameBits newNames(steps);
-        NameBits presentNames(steps);
-        for (size_t s = 0; s < steps; ++s) {
-            if (stoppedAt(s)) return false;
-            const PlanStep& step = plan_.steps[s];
-            if (step.problem) continue;
-            newNames.add(plan_.to(step));
-            presentNames.add(plan_.from(step));
-        }
-        for (size_t s = 0; s < steps; ++s) {
-            if (stoppedAt(s)) return false;
-            const PlanStep& step = plan_.steps[s];
-            if (step.problem) continue;
-            sifted_[s] = quint8((newNames.mayHold(plan_.from(step)) ? kFromMayBePlaced : 0) |
-                                (presentNames.mayHold(plan_.to(step)) ? kToMayBeAsked : 0));
-        }
-        return true;
-    }
-
-    // Whether step's present name is one an earlier step renamed a file to.
-    bool holdsFromOf(int identity, size_t step) const {
-        if (!(sifted_[step] & kFromMayBePlaced)) return false;
-        const QByteArrayView name = plan_.from(plan_.steps[step]);
-        const size_t key = qHash(name, size_t(identity));
-        const auto first = byHash_.constFind(key);
-        if (first == byHash_.cend()) return false;
-        if (is(*first, identity, name)) return true;
-        const auto [begin, end] = std::as_const(sameHash_).equal_range(key);
-        return std::any_of(begin, end, [&](size_t s) { return is(s, identity, name); });
-    }
-
-    void add(int identity, size_t step) {
-        if (!(sifted_[step] & kToMayBeAsked)) return;
-        const QByteArrayView name = plan_.to(plan_.steps[step]);
-        const size_t key = qHash(name, size_t(identity));
-        const auto first = byHash_.find(key);
-        if (first == byHash_.end() || is(*first, identity, name))
-            byHash_.insert(key, step);
-        else
-            sameHash_.insert(key, step);
-    }
-
-private:
-    bool is(size_t step, int identity, QByteArrayView name) const {
-        const PlanStep& s = plan_.steps[step];
-        return plan_.to(s) == name && folders_[size_t(s.folder)]->identity == identity;
-    }
-
-    static constexpr quint8 kFromMayBePlaced = 1;  // the present name may be a step's new name
-    static constexpr quint8 kToMayBeAsked = 2;     // the new name may be a step's present name
-
-    const RenamePlan& plan_;
-    const std::vector<std::optional<PlanFolderState>>& folders_;
-    std::vector<quint8> sifted_;  // per step
-    QHash<size_t, size_t> byHash_;
-    QMultiHash<size_t, size_t> sameHash_;
-};
-
-}  // namespace
-
-void runPlan(const RenamePlan& plan, PlanRunner& runner) {
-    std::vector<std::optional<PlanFolderState>> folders(plan.folders.size());
-    PlacedNames placed(plan, folders);
-    if (!placed.sift(runner)) return;
-    for (size_t s = 0; s < plan.steps.size(); ++s) {
-        const PlanStep& step = plan.steps[s];
-        std::optional<ApplyProblem> problem = step.problem;
-        if (!problem) {
-            std::optional<PlanFolderState>& folder = folders[size_t(step.folder)];
-            if (!folder) folder = runner.folder(step.folder);
-            if (folder->reachable && folder->changed) {
-                problem = ApplyProblem::FolderChanged;
-            } else if (!folder->reachable || placed.holdsFromOf(folder->identity, s)) {
-                // The file is not there: its folder cannot be reached, or its
-                // name is an earlier row's file now (this row's own file was
-                // moved away behind our back).
-                problem = ApplyProblem::SourceMissing;
-            } else {
-                problem = runner.rename(step);
-                // A file left where it was has not taken another row's name.
-                if (!problem && plan.from(step) != plan.to(step)) placed.add(folder->identity, s);
-            }
-        }
-        if (!runner.done(step, problem)) return;
-    }
 }
 
 }  // namespace kelmora

@@ -118,6 +118,14 @@ public:
     // Called now and then while the walk is prepared, before its first
     // step; false ends the walk there.
     virtual bool pause() { return true; }
+    // A walk on several threads (see BackgroundRenames) calls this before
+    // its first rename when it renames in more than one folder: from then
+    // on rename is called for steps of different folders at once, those of
+    // one folder still one after the other.
+    virtual void renamesOverlap() {}
+    // A step that such a walk, once stopped, never began, though it had
+    // outcomes for later steps; told in plan order among the done calls.
+    virtual void notBegun(const PlanStep& /*step*/) {}
 };
 
 // Walks the plan in order. A step fails without a rename when the plan

@@ -193,14 +193,11 @@ std::unique_ptr<BatchRecord> recordUndo(Journal& journal, qint64 batch, const Un
 int undoOne(const UndoPlan& plan, size_t i, int fd, BatchRecord* record, RenameSystem& sys) {
     const UndoItem& item = plan.items[i];
     int error = ENOENT;
-    if (record) {
-        record->aim(qint64(i));
-        record->setCurrentNames(item.present, item.old);
-    }
+    if (record) record->aim(qint64(i));
     // Only the batch's own file goes back: it is looked at again now.
     if (holdsFile(fd, item.present, item.identity)) {
         if (record) {
-            JournalingSystem journaling(sys, *record);
+            JournalingSystem journaling(sys, *record, qint64(i));
             error = renameNoReplace(fd, item.present, item.old, journaling);
         } else {
             error = renameNoReplace(fd, item.present, item.old, sys);

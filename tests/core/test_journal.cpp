@@ -11,13 +11,16 @@
 #include <unistd.h>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <set>
 
 #include "CancelAtRename.h"
 #include "RecordingUi.h"
 #include "apply/ApplyNewNames.h"
 #include "apply/ChangeExtension.h"
 #include "apply/Journal.h"
+#include "apply/JournalPlan.h"
 #include "apply/Recovery.h"
+#include "apply/RenamePlan.h"
 #include "apply/RestoreLoadedNames.h"
 #include "apply/UndoBatch.h"
 #include "test_apply_folder.h"
@@ -448,6 +451,75 @@ private Q_SLOTS:
         FileListModel fresh;
         RecordingUi undoUi;
         UndoBatch(Journal::program(), h[0].id, fresh, undoUi, false);
+        QCOMPARE(first.snapshot(), before1);
+        QCOMPARE(second.snapshot(), before2);
+    }
+
+    // On a slow file system the renames of several folders go at once, so
+    // a later folder's steps may be renamed while an earlier folder's still
+    // wait, also steps beyond the first part of the record. Killed then, the
+    // start-up recovery finds each renamed file on the disk, and the undo
+    // takes all of them back.
+    void killedWithFoldersOutOfOrder_data() {
+        QTest::addColumn<int>("firstFolder");  // files; the second folder has 100
+        QTest::addColumn<QList<int>>("made");  // the steps renamed, in the order made
+        QTest::newRow("in plan order") << 10 << QList<int>{0, 1, 2, 3};
+        QTest::newRow("a later folder first") << 10 << QList<int>{10, 11, 12, 0, 13, 1};
+        QTest::newRow("a later folder first, beyond the first part")
+            << 5000 << QList<int>{5000, 5001, 0, 5002, 1, 5090};
+    }
+    void killedWithFoldersOutOfOrder() {
+        QFETCH(int, firstFolder);
+        QFETCH(QList<int>, made);
+        StateHome state;
+        Folder first, second;
+        QList<QByteArray> firstNames, secondNames;
+        for (int i = 0; i < firstFolder; ++i) firstNames << "a" + QByteArray::number(i) + ".txt";
+        for (int i = 0; i < 100; ++i) secondNames << "b" + QByteArray::number(i) + ".txt";
+        for (const QByteArray& n : firstNames) first.add(n);
+        for (const QByteArray& n : secondNames) second.add(n);
+        FileListModel list;
+        loadRows(list, first, firstNames);
+        loadRows(list, second, secondNames);
+        QStringList newNames;
+        for (const QByteArray& n : firstNames + secondNames) newNames << QString::fromLatin1(n).toUpper().chopped(4);
+        preview(list, newNames);
+        const Snapshot before1 = first.snapshot(), before2 = second.snapshot();
+        const pid_t child = fork();
+        if (child == 0) {
+            // As the lanes do: each step aimed at before its rename, the
+            // outcomes handed to the record in plan order as far as made.
+            const RenamePlan plan = planApply(list);
+            QString why;
+            const std::unique_ptr<BatchRecord> record =
+                recordPlan(Journal::program(), JournalCommand::Apply, plan, list, why);
+            if (!record) _exit(1);
+            std::set<int> renamed;
+            int handed = 0;
+            for (int seq : made) {
+                record->aim(seq);
+                const PlanStep& step = plan.steps[size_t(seq)];
+                const QByteArray folder = plan.folders[size_t(step.folder)].path->bytes().toByteArray();
+                const QByteArray from = folder + plan.from(step).toByteArray(),
+                                 to = folder + plan.to(step).toByteArray();
+                if (::rename(from.constData(), to.constData()) != 0) _exit(2);
+                renamed.insert(seq);
+                while (renamed.count(handed)) record->outcome(handed++, true);
+            }
+            raise(SIGKILL);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, QByteArray::number(status));
+        QCOMPARE(first.snapshot().size() + second.snapshot().size(), firstFolder + 100);
+        const std::vector<Interrupted> found = recoverInterrupted(Journal::program());
+        QCOMPARE(int(found.size()), 1);
+        QCOMPARE(found[0].renamed, qint64(made.size()));
+        FileListModel fresh;
+        RecordingUi undoUi;
+        UndoBatch(Journal::program(), found[0].batch.id, fresh, undoUi, false);
+        QVERIFY2(logOf(undoUi).contains(QString::fromUtf8("撤销结束： 改回 %1 条").arg(made.size())),
+                 qPrintable(logOf(undoUi)));
         QCOMPARE(first.snapshot(), before1);
         QCOMPARE(second.snapshot(), before2);
     }

@@ -1,19 +1,25 @@
 // Loads and batches on a share stand-in (kelmora_delayfs: every request
 // answered after a delay) give what they give on the local folder behind
-// it, while their looks at the files overlap. Needs /dev/fuse (exits 77
-// without).
+// it, while their looks at the files overlap and the renames of several
+// folders run at once; batches stopped midway leave rows, files and record
+// agreeing. Needs /dev/fuse (exits 77 without).
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "DelayMount.h"
@@ -21,7 +27,10 @@
 #include "RecordingUi.h"
 #include "TempFolder.h"
 #include "apply/ApplyNewNames.h"
+#include "apply/Journal.h"
+#include "apply/Recovery.h"
 #include "apply/RestoreLoadedNames.h"
+#include "apply/UndoBatch.h"
 #include "filelist/FileListModel.h"
 #include "filelist/Load.h"
 #include "text/ByteOps.h"
@@ -60,6 +69,104 @@ class TestShare : public QObject {
         mount_ = std::make_unique<DelayMount>(KELMORA_DELAYFS, source_->path().toStdString(), mountPoint_.toStdString(),
                                               options);
         QVERIFY(mount_->mounted());
+    }
+
+    // A batch's rows: a subfolder of the batch's folder ("" for the folder
+    // itself, or a link to a subfolder: the folder spelt another way), the
+    // file's name and the base name it is to take (the extension kept).
+    struct BatchRow {
+        QByteArray folder, name, to;
+    };
+    // How an apply and a restore of the rows went.
+    struct Run {
+        QList<Text> cells;
+        Text log;                 // the panel's text: a slow batch appends it in more pieces
+        QList<QByteArray> files;  // "subfolder/name", sorted
+        bool made = true;
+        long mostAtOnce = 0;  // requests waiting at once on the mount
+        long links = 0;       // links made on the mount
+    };
+    // Makes the rows' files (but "gone.txt", removed once the rows are
+    // loaded) in `diskFolder`, with `links` (name -> subfolder) beside them,
+    // and applies then restores the rows, which name `rowFolder`: the mount
+    // over `diskFolder` when `shared`.
+    Run applyAndRestore(const QByteArray& diskFolder, const QByteArray& rowFolder, bool shared, bool refuseFlags,
+                        const QList<BatchRow>& rows, const QMap<QByteArray, QByteArray>& links = {}) {
+        Run run;
+        QDir(QString::fromUtf8(diskFolder)).removeRecursively();
+        QSet<QByteArray> subfolders{""};
+        for (const BatchRow& r : rows)
+            if (!links.contains(r.folder)) subfolders.insert(r.folder);
+        for (const QByteArray& sub : subfolders) QDir().mkpath(QString::fromUtf8(diskFolder + '/' + sub));
+        for (auto l = links.begin(); l != links.end(); ++l)
+            run.made &= ::symlink(l.value().constData(), (diskFolder + '/' + l.key()).constData()) == 0;
+        const auto pathOf = [](const QByteArray& base, const BatchRow& r) {
+            return base + '/' + (r.folder.isEmpty() ? QByteArray() : r.folder + '/');
+        };
+        for (const BatchRow& r : rows) {
+            const int fd = ::open((pathOf(diskFolder, r) + r.name).constData(), O_CREAT | O_WRONLY | O_EXCL, 0644);
+            run.made &= fd >= 0 && ::write(fd, r.name.constData(), size_t(r.name.size())) == r.name.size();
+            if (fd >= 0) ::close(fd);
+        }
+        if (shared) {
+            remount(1000, refuseFlags);
+            run.made &= mount_->mounted();
+            mount_->command("reset");
+        }
+        FileListModel list;
+        for (const BatchRow& r : rows) test::loadRows(list, pathOf(rowFolder, r), {r.name});
+        for (int r = 0; r < list.count(); ++r) list.setText(r, ColNewName, rows[r].to);
+        for (const BatchRow& r : rows)
+            if (r.name == "gone.txt") run.made &= ::unlink((pathOf(diskFolder, r) + r.name).constData()) == 0;
+        test::RecordingUi ui;
+        const auto keepCells = [&] {
+            for (int r = 0; r < list.count(); ++r)
+                for (int c : {ColCurrentName, ColNewName, ColExtension, ColStatus}) run.cells << list.text(r, c);
+        };
+        ApplyNewNames(list, ui);
+        keepCells();
+        RestoreLoadedNames(list, ui);
+        keepCells();
+        if (shared) {
+            auto counts = mount_->counts();
+            run.mostAtOnce = counts["in_flight_most"];
+            run.links = counts["link"];
+        }
+        run.log = ui.logText().replace(fromFileName(rowFolder).value(), "<folder>");
+        for (const QByteArray& sub : subfolders) {
+            DIR* d = opendir((diskFolder + '/' + sub).constData());
+            while (const dirent* e = d ? readdir(d) : nullptr) run.files << sub + '/' + QByteArray(e->d_name);
+            if (d) closedir(d);
+        }
+        std::sort(run.files.begin(), run.files.end());
+        return run;
+    }
+
+    // Every case a folder's rows can hold, in list order: a chain, each
+    // wanting the next one's name; a swap; a name wanted twice; a file
+    // removed after the load; a row onto its own name; a name freed only
+    // afterwards; a name an earlier row took.
+    static QList<BatchRow> everyCase(const QByteArray& folder) {
+        QList<BatchRow> rows;
+        for (const auto& [from, to] : std::vector<std::pair<const char*, const char*>>{{"a", "b"},
+                                                                                       {"b", "c"},
+                                                                                       {"c", "d"},
+                                                                                       {"x", "y"},
+                                                                                       {"y", "x"},
+                                                                                       {"one", "twice"},
+                                                                                       {"two", "twice"},
+                                                                                       {"gone", "back"},
+                                                                                       {"same", "same"},
+                                                                                       {"later", "plain130"},
+                                                                                       {"plain130", "moved"}})
+            rows.append({folder, QByteArray(from) + ".txt", to});
+        return rows;
+    }
+    static QList<BatchRow> plainRows(const QByteArray& folder, int from, int to) {
+        QList<BatchRow> rows;
+        for (int i = from; i < to; ++i)
+            rows.append({folder, "plain" + QByteArray::number(i) + ".txt", "renamed" + QByteArray::number(i)});
+        return rows;
     }
 
 private Q_SLOTS:
@@ -182,75 +289,14 @@ private Q_SLOTS:
     }
     void batchesAgreeWithLookupsAhead() {
         QFETCH(bool, refuseFlags);
-        // Rows in list order: plain renames first (the lookups ahead start
-        // once renames prove slow), then every case, then plain ones again.
-        QList<QByteArray> names;
-        QList<QByteArray> wanted;  // base names, the extension kept
-        const auto row = [&](const QByteArray& name, const QByteArray& to) {
-            names << name + ".txt";
-            wanted << to;
-        };
-        for (int i = 0; i < 120; ++i) row("plain" + QByteArray::number(i), "renamed" + QByteArray::number(i));
-        row("a", "b"), row("b", "c"), row("c", "d");         // a chain, each wanting the next one's name
-        row("x", "y"), row("y", "x");                        // a swap
-        row("one", "twice"), row("two", "twice");            // a name wanted twice
-        row("gone", "back");                                 // removed after the load
-        row("same", "same");                                 // onto its own name
-        row("later", "plain130"), row("plain130", "moved");  // a name freed only afterwards
-        for (int i = 131; i < 200; ++i) row("plain" + QByteArray::number(i), "renamed" + QByteArray::number(i));
-        row("renamed5", "early");  // a name an earlier row took
-
-        struct Run {
-            QList<Text> cells;
-            Text log;  // the panel's text: a slow batch appends it in more pieces
-            QList<QByteArray> files;
-            bool made = true;
-            long mostAtOnce = 0;  // requests waiting at once on the mount
-            long links = 0;       // links made on the mount
-        };
-        const auto runIn = [&](const QByteArray& diskFolder, const QByteArray& rowFolder, bool shared) {
-            Run run;
-            QDir(QString::fromUtf8(diskFolder)).removeRecursively();
-            QDir().mkpath(QString::fromUtf8(diskFolder));
-            for (const QByteArray& name : names) {
-                const int fd = ::open((diskFolder + '/' + name).constData(), O_CREAT | O_WRONLY | O_EXCL, 0644);
-                run.made &= fd >= 0 && ::write(fd, name.constData(), size_t(name.size())) == name.size();
-                if (fd >= 0) ::close(fd);
-            }
-            if (shared) {
-                remount(1000, refuseFlags);
-                run.made &= mount_->mounted();
-                mount_->command("reset");
-            }
-            FileListModel list;
-            test::loadRows(list, rowFolder + '/', names);
-            for (int r = 0; r < list.count(); ++r) list.setText(r, ColNewName, wanted[r]);
-            run.made &= ::unlink((diskFolder + "/gone.txt").constData()) == 0;
-            test::RecordingUi ui;
-            const auto keepCells = [&] {
-                for (int r = 0; r < list.count(); ++r)
-                    for (int c : {ColCurrentName, ColNewName, ColExtension, ColStatus}) run.cells << list.text(r, c);
-            };
-            ApplyNewNames(list, ui);
-            keepCells();
-            RestoreLoadedNames(list, ui);
-            keepCells();
-            if (shared) {
-                auto counts = mount_->counts();
-                run.mostAtOnce = counts["in_flight_most"];
-                run.links = counts["link"];
-            }
-            run.log = ui.logText().replace(fromFileName(rowFolder).value(), "<folder>");
-            DIR* d = opendir(diskFolder.constData());
-            while (const dirent* e = d ? readdir(d) : nullptr) run.files << QByteArray(e->d_name);
-            if (d) closedir(d);
-            std::sort(run.files.begin(), run.files.end());
-            return run;
-        };
+        // Plain renames first (the lookups ahead start once renames prove
+        // slow), then every case, then plain ones again.
+        const QList<BatchRow> rows = plainRows("", 0, 120) + everyCase("") + plainRows("", 131, 200) +
+                                     QList<BatchRow>{{"", "renamed5.txt", "early"}};
         const QByteArray local = QFile::encodeName(dir_.path()) + "/local";
-        const Run plain = runIn(local, local, false);
+        const Run plain = applyAndRestore(local, local, false, refuseFlags, rows);
         // The share's source is written straight; its rows name the mount.
-        const Run shared = runIn(source_->path() + "/batch", mountPoint_ + "/batch", true);
+        const Run shared = applyAndRestore(source_->path() + "/batch", mountPoint_ + "/batch", true, refuseFlags, rows);
         QDir(QString::fromUtf8(source_->path() + "/batch")).removeRecursively();
         QVERIFY(plain.made && shared.made);
         // Names were looked up ahead on the mount.
@@ -263,6 +309,150 @@ private Q_SLOTS:
         // Some renames failed, some went, in both.
         QVERIFY(plain.cells.contains(lit("失败")) && plain.cells.contains(lit("还原失败")));
         QVERIFY(plain.cells.contains(lit("成功")) && plain.cells.contains(lit("还原成功")));
+    }
+
+    // Rows of several folders, as a drop gives them: renamed in several
+    // folders at once on the mount, one at a time locally, they end the
+    // same, whether the folders' rows come in turn or one folder after the
+    // other. One folder is also reached through a link (two spellings, one
+    // folder): its rows stay in one lane, or a chain across the spellings
+    // would end otherwise.
+    void batchesOverFoldersAgree_data() {
+        QTest::addColumn<bool>("inTurn");
+        QTest::addColumn<bool>("refuseFlags");
+        QTest::newRow("folders in turn") << true << false;
+        QTest::newRow("one folder after the other") << false << false;
+        QTest::newRow("folders in turn, flag refused") << true << true;
+    }
+    void batchesOverFoldersAgree() {
+        QFETCH(bool, inTurn);
+        QFETCH(bool, refuseFlags);
+        QList<QList<BatchRow>> byFolder;
+        for (const QByteArray folder : {"d0", "d1", "d2", "d3"})
+            byFolder << plainRows(folder, 0, 20) + everyCase(folder) + plainRows(folder, 131, 140);
+        // Through the link: a chain with d0's own rows ("plain3" is d0's
+        // "renamed3" by then), and a name d0 wants later.
+        byFolder[0].insert(22, {"d0 again", "chain.txt", "renamed3"});
+        byFolder[0].insert(5, {"d0 again", "first.txt", "renamed9"});
+        QList<BatchRow> rows;
+        for (int i = 0; i < byFolder[0].size(); ++i)
+            for (const QList<BatchRow>& folder : byFolder)
+                if (inTurn && i < folder.size()) rows << folder[i];
+        if (!inTurn)
+            for (const QList<BatchRow>& folder : byFolder) rows << folder;
+        const QMap<QByteArray, QByteArray> links{{"d0 again", "d0"}};
+        const QByteArray local = QFile::encodeName(dir_.path()) + "/local";
+        const Run plain = applyAndRestore(local, local, false, refuseFlags, rows, links);
+        const Run shared =
+            applyAndRestore(source_->path() + "/batch", mountPoint_ + "/batch", true, refuseFlags, rows, links);
+        QDir(QString::fromUtf8(source_->path() + "/batch")).removeRecursively();
+        QVERIFY(plain.made && shared.made);
+        // Renames of several folders waited at once.
+        QVERIFY2(shared.mostAtOnce >= 3, QByteArray::number(qlonglong(shared.mostAtOnce)));
+        QCOMPARE(shared.links > 0, refuseFlags);
+        QCOMPARE(shared.cells, plain.cells);
+        QCOMPARE(shared.log, plain.log);
+        QCOMPARE(shared.files, plain.files);
+        QVERIFY(plain.cells.contains(lit("失败")) && plain.cells.contains(lit("成功")));
+    }
+
+    // A batch over several folders stopped while renames wait in them:
+    // cancelled, or killed (then the start-up recovery works out what it
+    // renamed from the disk). The folders' rows come one folder after the
+    // other, so the lanes stop far apart in plan order: later folders' files
+    // renamed while earlier ones' were never begun. The rows, the files and
+    // the record agree, and the undo takes every file back.
+    void stoppedAcrossFolders_data() {
+        QTest::addColumn<bool>("kill");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("killed") << true;
+    }
+    void stoppedAcrossFolders() {
+        QFETCH(bool, kill);
+        // A journal of the row's own, first opened after the fork: no
+        // connection to it crosses into the child.
+        struct OwnJournal {
+            QTemporaryDir dir;
+            QByteArray before = qgetenv("XDG_STATE_HOME");
+            OwnJournal() { qputenv("XDG_STATE_HOME", QFile::encodeName(dir.path())); }
+            ~OwnJournal() { qputenv("XDG_STATE_HOME", before); }
+        } journal;
+        constexpr int kFolders = 4, kEach = 100;
+        const QByteArray diskFolder = source_->path() + "/stopped";
+        QDir(QString::fromUtf8(diskFolder)).removeRecursively();
+        remount(1000);
+        FileListModel list;
+        for (int f = 0; f < kFolders; ++f) {
+            const QByteArray sub = "/d" + QByteArray::number(f) + '/';
+            QVERIFY(QDir().mkpath(QString::fromUtf8(diskFolder + sub)));
+            QList<QByteArray> names;
+            for (int i = 0; i < kEach; ++i) {
+                names << "f" + QByteArray::number(i) + ".txt";
+                const int fd = ::open((diskFolder + sub + names.back()).constData(), O_CREAT | O_WRONLY, 0644);
+                QVERIFY(fd >= 0);
+                ::close(fd);
+            }
+            test::loadRows(list, mountPoint_ + "/stopped" + sub, names);
+        }
+        for (int r = 0; r < list.count(); ++r) list.setText(r, ColNewName, "g" + QByteArray::number(r % kEach));
+        const auto renamedOnDisk = [&](int r) {
+            const QByteArray in = diskFolder + "/d" + QByteArray::number(r / kEach) + '/';
+            const bool renamed = ::access((in + "g" + QByteArray::number(r % kEach) + ".txt").constData(), F_OK) == 0;
+            const bool still = ::access((in + "f" + QByteArray::number(r % kEach) + ".txt").constData(), F_OK) == 0;
+            return renamed != still ? int(renamed) : -1;  // -1: under both names or neither
+        };
+
+        qint64 batch = 0, renamed = 0;
+        if (kill) {
+            mount_->command("reset");
+            const pid_t child = fork();
+            if (child == 0) {
+                test::RecordingUi ui;
+                ApplyNewNames(list, ui);
+                _exit(0);
+            }
+            for (int i = 0; i < 5000 && mount_->counts()["rename"] < 30; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ::kill(child, SIGKILL);
+            int status = 0;
+            QCOMPARE(waitpid(child, &status, 0), child);
+            QVERIFY2(WIFSIGNALED(status), "the batch ended before it was killed");
+            const std::vector<Interrupted> found = recoverInterrupted(Journal::program());
+            QCOMPARE(int(found.size()), 1);
+            for (int r = 0; r < list.count(); ++r) {
+                QVERIFY2(renamedOnDisk(r) >= 0, QByteArray::number(r));
+                renamed += renamedOnDisk(r);
+            }
+            QCOMPARE(found[0].renamed, renamed);
+            batch = found[0].batch.id;
+        } else {
+            test::RecordingUi ui;
+            ui.cancelAfter = 20;
+            ApplyNewNames(list, ui);
+            QVERIFY2(ui.logText().contains(lit("中途停止")), ui.logText().constData());
+            for (int r = 0; r < list.count(); ++r) {
+                const bool done = list.text(r, ColStatus) == lit("成功");
+                QVERIFY2(done || list.text(r, ColStatus).isEmpty(), QByteArray::number(r));
+                QCOMPARE(renamedOnDisk(r), int(done));
+                renamed += done;
+            }
+            const std::vector<BatchSummary> history = Journal::program().history(1);
+            QVERIFY(!history.empty());
+            QCOMPARE(history.front().renamed, renamed);
+            batch = history.front().id;
+        }
+        // Stopped with a later folder's file renamed, an earlier folder's not.
+        QVERIFY(renamedOnDisk(kEach - 1) == 0 && renamedOnDisk((kFolders - 1) * kEach) == 1);
+
+        FileListModel fresh;
+        test::RecordingUi undoUi;
+        UndoBatch(Journal::program(), batch, fresh, undoUi, false);
+        // Each file renamed goes back; the record holds no other.
+        QVERIFY2(
+            undoUi.logText().endsWith(lit("撤销结束： 改回 ") + ToText(renamed) + lit(" 条，跳过 0 条，失败 0 条\r\n")),
+            undoUi.logText().constData());
+        for (int r = 0; r < list.count(); ++r) QCOMPARE(renamedOnDisk(r), 0);
+        QDir(QString::fromUtf8(diskFolder)).removeRecursively();
     }
 
     // A rename that waits on the file system does not stop the window: the
