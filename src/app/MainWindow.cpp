@@ -132,7 +132,11 @@ bool MainWindow::keepResponsive(qint64 done, qint64 total) {
         const bool known = total > 0;
         progress_->setRange(0, known ? int(std::min<qint64>(total, INT_MAX)) : 0);
         if (known) progress_->setValue(int(std::min<qint64>(done, INT_MAX)));
-        progress_->setLabelText(known ? QStringLiteral("%1 / %2").arg(done).arg(total) : QString::number(done));
+        if (!waiting_.isEmpty()) {
+            progress_->setLabelText(toUnicode(waiting_));
+        } else {
+            progress_->setLabelText(known ? QStringLiteral("%1 / %2").arg(done).arg(total) : QString::number(done));
+        }
     }
     // Every event is handled, so that a close request is seen at once.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -174,9 +178,12 @@ bool MainWindow::closeOnEscape(QObject* watched, QEvent* event) {
     return false;
 }
 
+void MainWindow::showWaiting(const Text& text) { waiting_ = text; }
+
 void MainWindow::endLongCommand() {
     longCommandStartMs_ = -1;
     cancelled_ = false;
+    waiting_.clear();
     if (progress_) {
         progress_->deleteLater();
         progress_ = nullptr;

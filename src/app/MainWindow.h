@@ -44,6 +44,7 @@ public:
     void inform(const Text& text, const Text& title) override;
     bool askYesNo(const Text& text, const Text& title) override;
     bool keepResponsive(qint64 done, qint64 total) override;
+    void showWaiting(const Text& text) override;
     void endLongCommand() override;
 
 Q_SIGNALS:
@@ -85,6 +86,9 @@ private:
     // them moved it.
     QPointer<QWidget> focusBefore_;
     QPointer<QWidget> focusMoved_;
+    // What the command waits on, shown in place of its count; empty when
+    // it does not wait.
+    Text waiting_;
 };
 
 }  // namespace kelmora

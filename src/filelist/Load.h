@@ -21,6 +21,10 @@ struct LoadOutcome {
 // The folder text of the rows: the path with one '/' at its end ("/" stays "/").
 QByteArray folderWithSlash(const QByteArray& path);
 
+// A path of the file system as a program text; one that is not valid UTF-8
+// as the system's locale reads it (it cannot be loaded, only named).
+Text pathText(const QByteArray& path);
+
 // Records under a folder text of the rows which folder its path (the file
 // system's bytes, ending in '/') leads to now: renames are later made only
 // there. One stat; a folder that cannot be looked at is not recorded.

@@ -67,8 +67,7 @@ void LoadNamedPaths(FileListModel& list, UiPort& ui, const QList<QByteArray>& pa
         // A broken link is still a file of the folder: lstat finds it.
         if (named.isEmpty() || named.contains('\0') || lstat(path.constData(), &info) != 0) {
             Text line = lit("找不到文件或文件夹：");
-            const std::optional<Text> shown = fromFileName(named);
-            AppendShown(line, shown ? *shown : fromUnicode(QString::fromLocal8Bit(named)));
+            AppendShown(line, pathText(named));
             ui.appendLog(line + "\r\n");
             continue;
         }

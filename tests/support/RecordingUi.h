@@ -19,6 +19,7 @@ public:
     qint64 cancelAfter = -1;  // keepResponsive answers false from this many calls on
     qint64 responsiveCalls = 0;
     int endCalls = 0;
+    QList<Text> waits;  // every text showWaiting was given, in order
 
     Text logText() const {
         Text all;
@@ -40,6 +41,7 @@ public:
         ++responsiveCalls;
         return cancelAfter < 0 || responsiveCalls < cancelAfter;
     }
+    void showWaiting(const Text& text) override { waits.append(text); }
     void endLongCommand() override { ++endCalls; }
 };
 
