@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -71,12 +72,9 @@ public:
 
     explicit Worker(std::function<void(Worker&)> work)
         : thread_([this, w = std::move(work)] {
+              slice_.reserve(kSliceItems);
               w(*this);
-              std::lock_guard<std::mutex> lock(mutex_);
-              ready_.insert(ready_.end(), std::make_move_iterator(slice_.begin()),
-                            std::make_move_iterator(slice_.end()));
-              finished_ = true;
-              arrived_.notify_one();
+              handOver(true);
           }) {}
     ~Worker() {
         stop();
@@ -88,28 +86,22 @@ public:
     // The worker's side: one item, in order.
     void put(Item&& item) {
         slice_.push_back(std::move(item));
-        if (slice_.size() < kSliceItems && marked_ - handed_ < kSliceTime) return;
-        handed_ = marked_;
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (ready_.empty()) {
-            ready_.swap(slice_);
-        } else {
-            ready_.insert(ready_.end(), std::make_move_iterator(slice_.begin()), std::make_move_iterator(slice_.end()));
-            slice_.clear();
-        }
-        arrived_.notify_one();
+        if (slice_.size() >= kSliceItems || marked_ - handed_ >= kSliceTime) handOver(false);
     }
 
-    // The window's side: waits a little for items and gives those handed
-    // over (none when the worker waits on the file system); false once the
-    // worker has ended and every item was taken.
+    // The window's side: waits a little for a slice and gives it (nothing
+    // when the worker waits on the file system); false once the worker has
+    // ended and every slice was taken.
     bool take(std::vector<Item>& out, UiPort& ui) {
         out.clear();
         bool more = true;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             arrived_.wait_for(lock, kPoll, [&] { return !ready_.empty() || finished_; });
-            out.swap(ready_);
+            if (!ready_.empty()) {
+                out = std::move(ready_.front());
+                ready_.pop_front();
+            }
             more = !finished_ || !out.empty();
         }
         tellWaiting(ui);
@@ -117,10 +109,22 @@ public:
     }
 
 private:
+    void handOver(bool last) {
+        handed_ = marked_;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!slice_.empty()) ready_.push_back(std::move(slice_));
+            finished_ = last;
+        }
+        arrived_.notify_one();
+        slice_ = std::vector<Item>();
+        if (!last) slice_.reserve(kSliceItems);
+    }
+
     std::vector<Item> slice_;  // the worker's own: items not handed over yet
     Clock::time_point handed_ = Clock::now();
-    std::vector<Item> ready_;  // guarded by mutex_
-    std::thread thread_;       // last: starts once the rest is made
+    std::deque<std::vector<Item>> ready_;  // guarded by mutex_
+    std::thread thread_;                   // last: starts once the rest is made
 };
 
 }  // namespace kelmora::load
