@@ -7,8 +7,11 @@
 
 #include <cerrno>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "filelist/Load.h"
+#include "filelist/LoadWorker.h"
 #include "text/ControlPictures.h"
 
 namespace kelmora {
@@ -41,6 +44,32 @@ QByteArray workingFolder() {
     return QByteArray(buffer.constData());
 }
 
+// What the worker found for a named path.
+struct Named {
+    bool found = false;
+    QList<QByteArray> files;  // the path itself, or the entries of the folder it names
+};
+
+// The worker: looks at each named path, and lists the folders among them.
+void lookAtNamed(load::Worker<Named>& worker, const QList<QByteArray>& paths, const QByteArray& cwd) {
+    for (qsizetype i = 0; i < paths.size() && !worker.stopAsked(); ++i) {
+        const QByteArray& named = paths[i];
+        const QByteArray path = absolutePath(named, cwd);
+        worker.calling(path);
+        Named item;
+        struct stat info;
+        // A broken link is still a file of the folder: lstat finds it.
+        item.found = !named.isEmpty() && !named.contains('\0') && lstat(path.constData(), &info) == 0;
+        struct stat target;
+        if (item.found && stat(path.constData(), &target) == 0 && S_ISDIR(target.st_mode)) {
+            appendEntries(path, item.files);
+        } else if (item.found) {
+            item.files << path;
+        }
+        worker.put(std::move(item));
+    }
+}
+
 }  // namespace
 
 QByteArray absolutePath(const QByteArray& path, const QByteArray& workingFolder) {
@@ -58,28 +87,42 @@ QByteArray absolutePath(const QByteArray& path, const QByteArray& workingFolder)
 }
 
 void LoadNamedPaths(FileListModel& list, UiPort& ui, const QList<QByteArray>& paths) {
+    // The paths are looked at on a thread of their own, the list kept busy
+    // meanwhile, as a load keeps it: a share named that does not answer
+    // holds up neither the window nor its closing.
+    if (list.isBusy()) return;
+    list.setBusy(true);
     const QByteArray cwd = workingFolder();
     QList<QByteArray> files;
     bool anyFound = false;
-    for (const QByteArray& named : paths) {
-        const QByteArray path = absolutePath(named, cwd);
-        struct stat info;
-        // A broken link is still a file of the folder: lstat finds it.
-        if (named.isEmpty() || named.contains('\0') || lstat(path.constData(), &info) != 0) {
-            Text line = lit("找不到文件或文件夹：");
-            AppendShown(line, pathText(named));
-            ui.appendLog(line + "\r\n");
-            continue;
-        }
-        anyFound = true;
-        struct stat target;
-        if (stat(path.constData(), &target) == 0 && S_ISDIR(target.st_mode)) {
-            appendEntries(path, files);
-        } else {
-            files << path;
+    bool stopped = false;
+    {
+        load::Worker<Named> worker([&](load::Worker<Named>& w) { lookAtNamed(w, paths, cwd); });
+        std::vector<Named> slice;
+        qsizetype next = 0;  // the path whose look comes next
+        while (worker.take(slice, ui)) {
+            if (!ui.keepResponsive(next, paths.size()) && !stopped) {
+                stopped = true;
+                worker.stop();
+            }
+            for (Named& item : slice) {
+                const QByteArray& named = paths[next++];
+                if (stopped) continue;
+                if (!item.found) {
+                    Text line = lit("找不到文件或文件夹：");
+                    AppendShown(line, pathText(named));
+                    ui.appendLog(line + "\r\n");
+                    continue;
+                }
+                anyFound = true;
+                files += std::move(item.files);
+            }
         }
     }
-    if (anyFound) LoadDropped(list, ui, files);
+    list.setBusy(false);
+    ui.endLongCommand();
+    // Stopped (the window is closing): nothing is loaded.
+    if (anyFound && !stopped) LoadDropped(list, ui, files);
 }
 
 }  // namespace kelmora

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -93,14 +94,24 @@ private Q_SLOTS:
     // released, as on a share that stopped answering: the window keeps
     // answering, its progress dialog names the file waited on, and once the
     // lookup returns the load ends as an unheld one ends. A cancel or a
-    // close request made during the wait takes effect then.
+    // close request made during the wait takes effect then. The loads of a
+    // folder, of a drop and of the paths named on the command line.
     void loadWaitsOnALookup_data() {
+        QTest::addColumn<QString>("load");
         QTest::addColumn<QString>("request");  // made once the wait is named
-        QTest::newRow("no request") << "";
-        QTest::newRow("cancel") << "cancel";
-        QTest::newRow("close box") << "close";
+        QTest::newRow("folder") << "folder"
+                                << "";
+        QTest::newRow("folder, cancel") << "folder"
+                                        << "cancel";
+        QTest::newRow("folder, close box") << "folder"
+                                           << "close";
+        QTest::newRow("drop, cancel") << "drop"
+                                      << "cancel";
+        QTest::newRow("command line, close box") << "command line"
+                                                 << "close";
     }
     void loadWaitsOnALookup() {
+        QFETCH(QString, load);
         QFETCH(QString, request);
         constexpr int kFiles = 40;
         QTemporaryDir dir;
@@ -131,9 +142,9 @@ private Q_SLOTS:
         const QString named = QString::fromUtf8("正在等待：") + QString::fromUtf8(mountPoint) + "/f20.txt";
 
         // A 10 ms timer (it ticks when the window handles its events): its
-        // ticks, the longest gap between two; once the
-        // progress dialog names the file it makes the request, and 300 ms
-        // later lets the lookup go.
+        // ticks, the longest gap between two; once the progress dialog
+        // names the file it makes the request, and 300 ms later lets the
+        // lookup go.
         QElapsedTimer clock;
         clock.start();
         qint64 last = 0, longest = 0, namedAt = -1;
@@ -163,7 +174,22 @@ private Q_SLOTS:
             for (int i = 0; i < 1000 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             mount.command("release");
         });
-        const LoadOutcome outcome = LoadFolderCommand(w.list(), w, mountPoint);
+        LoadOutcome outcome;
+        if (load == "folder") {
+            outcome = LoadFolderCommand(w.list(), w, mountPoint);
+        } else if (load == "drop") {
+            QList<QByteArray> paths;  // in the order listed
+            for (int r = 0; r < kFiles; ++r) paths << mountPoint + '/' + unheld.list().row(r).diskName.c_str();
+            outcome = LoadDropped(w.list(), w, paths);
+        } else {
+            LoadNamedPaths(w.list(), w, {mountPoint});
+            // Its outcome shows only in the log.
+            const QRegularExpressionMatch stopped =
+                QRegularExpression(QString::fromUtf8("载入中途停止：.*未载入 (\\d+) 个"))
+                    .match(w.logPanel()->toPlainText());
+            outcome.cancelled = stopped.hasMatch();
+            outcome.notLoaded = stopped.captured(1).toLongLong();
+        }
         timer.stop();
         ended = true;
         watchdog.join();
