@@ -1,7 +1,9 @@
 #pragma once
 // Filling the file list: every file of one folder, or the files of a drop.
 // Both replace the rows the list held. Names and paths come in the file
-// system's bytes (UTF-8); the rows hold program texts.
+// system's bytes (UTF-8); the rows hold program texts. The calls to the file
+// system run on a thread of their own (LoadWorker.h), the rows are made on
+// the calling thread, so a share that stops answering never holds it up.
 #include <QByteArray>
 #include <QList>
 

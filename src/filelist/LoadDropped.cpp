@@ -68,7 +68,7 @@ void lookAtPaths(load::Worker<Looked>& worker, const QList<QByteArray>& paths, q
             folders.insert(folder);
         }
         if (!item.folder) lastFolder = folder;
-        worker.put(std::move(item));
+        worker.put(item);
     }
 }
 

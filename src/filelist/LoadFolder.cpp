@@ -111,10 +111,11 @@ void listFolder(load::Worker<Entry>& worker, const QByteArray& folder, qint64 no
     // time, still handed over in the order listed.
     int slowLooks = 0;
     bool slow = false;
-    auto lastLooked = std::chrono::steady_clock::now();
+    // When the last call returned: the next one begins about then.
+    auto lastReturned = std::chrono::steady_clock::now();
     std::vector<Entry> rest;
     for (;;) {
-        worker.calling(folder, {}, lastLooked);
+        worker.calling(folder, {}, lastReturned);
         const dirent* e = readdir(dir.get());
         if (!e) break;
         if (worker.stopAsked()) {
@@ -133,15 +134,16 @@ void listFolder(load::Worker<Entry>& worker, const QByteArray& folder, qint64 no
         if (slow) {
             rest.push_back(std::move(entry));
             worker.put(Entry());
+            lastReturned = std::chrono::steady_clock::now();
             continue;
         }
-        worker.calling(folder, nameBytes, lastLooked);
+        worker.calling(folder, nameBytes, lastReturned);
         look(fd, entry, now);
         // One clock reading per entry: the time since the last one is
         // mostly that of the look.
         const auto looked = std::chrono::steady_clock::now();
-        slow = LookAhead::provesSlow(looked - lastLooked, slowLooks);
-        lastLooked = looked;
+        slow = LookAhead::provesSlow(looked - lastReturned, slowLooks);
+        lastReturned = looked;
         worker.put(std::move(entry));
     }
     if (rest.empty()) return;

@@ -84,7 +84,7 @@ public:
     Worker& operator=(const Worker&) = delete;
 
     // The worker's side: one item, in order.
-    void put(Item&& item) {
+    void put(Item item) {
         slice_.push_back(std::move(item));
         if (slice_.size() >= kSliceItems || marked_ - handed_ >= kSliceTime) handOver(false);
     }
