@@ -104,6 +104,16 @@ bool MainWindow::askYesNo(const Text& text, const Text& title) {
 }
 
 bool MainWindow::keepResponsive(qint64 done, qint64 total) {
+    waiting_.clear();
+    return keepAnswering(done, total);
+}
+
+bool MainWindow::keepWaiting(qint64 done, qint64 total, const Text& waitingOn) {
+    waiting_ = waitingOn;
+    return keepAnswering(done, total);
+}
+
+bool MainWindow::keepAnswering(qint64 done, qint64 total) {
     const qint64 now = nowMs();
     if (longCommandStartMs_ < 0) {
         // A command that ends within one event pass interval never lets the
@@ -177,8 +187,6 @@ bool MainWindow::closeOnEscape(QObject* watched, QEvent* event) {
     }
     return false;
 }
-
-void MainWindow::showWaiting(const Text& text) { waiting_ = text; }
 
 void MainWindow::endLongCommand() {
     longCommandStartMs_ = -1;

@@ -44,7 +44,7 @@ public:
     void inform(const Text& text, const Text& title) override;
     bool askYesNo(const Text& text, const Text& title) override;
     bool keepResponsive(qint64 done, qint64 total) override;
-    void showWaiting(const Text& text) override;
+    bool keepWaiting(qint64 done, qint64 total, const Text& waitingOn) override;
     void endLongCommand() override;
 
 Q_SIGNALS:
@@ -70,6 +70,9 @@ private:
     // The command buttons, greyed while a load or batch runs and given back
     // afterwards, with the focus where it was.
     void enableCommands(bool enable);
+    // What keepResponsive and keepWaiting do alike: the window's events
+    // handled now and then, and the progress dialog after a second.
+    bool keepAnswering(qint64 done, qint64 total);
 
     const WindowServices services_;
     FileListModel* list_;
@@ -87,7 +90,7 @@ private:
     QPointer<QWidget> focusBefore_;
     QPointer<QWidget> focusMoved_;
     // What the command waits on, shown in place of its count; empty when
-    // it does not wait.
+    // it does not wait (long).
     Text waiting_;
 };
 

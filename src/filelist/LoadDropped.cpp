@@ -85,19 +85,18 @@ LoadOutcome LoadDropped(FileListModel& list, UiPort& ui, const QList<QByteArray>
         std::optional<QByteArray> lastFolder;
         std::optional<Text> lastFolderText;
         qsizetype next = 0;  // the path whose look comes next
-        const auto turn = [&] {
-            if (!ui.keepResponsive(next, paths.size()) && !out.cancelled) {
-                out.cancelled = true;
-                out.notLoaded = paths.size() - next;
-                worker.stop();
-            }
+        const auto goOnIf = [&](bool goOn) {
+            if (goOn || out.cancelled) return;
+            out.cancelled = true;
+            out.notLoaded = paths.size() - next;
+            worker.stop();
         };
         std::vector<Looked> slice;
-        while (worker.take(slice, ui)) {
+        while (worker.take(slice)) {
             // Nothing came: the worker waits on the file system.
-            if (slice.empty()) turn();
+            if (slice.empty()) goOnIf(ui.keepWaiting(next, paths.size(), worker.waitingOn()));
             for (Looked& looked : slice) {
-                if (!out.cancelled) turn();
+                if (!out.cancelled) goOnIf(ui.keepResponsive(next, paths.size()));
                 if (out.cancelled) break;
                 const QByteArray& path = paths[next++];
                 if (!mayNameFile(path) || looked.folder) continue;

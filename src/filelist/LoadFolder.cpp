@@ -192,19 +192,18 @@ LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folder
         // which the window handles its events and the user may cancel.
         load::RowMaker maker;
         qint64 notReached = 0;  // once cancelled: the files handed over but not taken
-        const auto turn = [&] {
-            if (!ui.keepResponsive(qint64(rows.size()), 0) && !outcome.cancelled) {
-                outcome.cancelled = true;
-                worker.stop();
-            }
+        const auto goOnIf = [&](bool goOn) {
+            if (goOn || outcome.cancelled) return;
+            outcome.cancelled = true;
+            worker.stop();
         };
         std::vector<Entry> slice;
-        while (worker.take(slice, ui)) {
+        while (worker.take(slice)) {
             // Nothing came: the worker waits on the file system (also
             // once cancelled, until the call under way returns).
-            if (slice.empty()) turn();
+            if (slice.empty()) goOnIf(ui.keepWaiting(qint64(rows.size()), 0, worker.waitingOn()));
             for (Entry& entry : slice) {
-                if (!outcome.cancelled) turn();
+                if (!outcome.cancelled) goOnIf(ui.keepResponsive(qint64(rows.size()), 0));
                 if (outcome.cancelled) {
                     notReached += entry.file;
                     continue;

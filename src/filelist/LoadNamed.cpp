@@ -100,8 +100,10 @@ void LoadNamedPaths(FileListModel& list, UiPort& ui, const QList<QByteArray>& pa
         load::Worker<Named> worker([&](load::Worker<Named>& w) { lookAtNamed(w, paths, cwd); });
         std::vector<Named> slice;
         qsizetype next = 0;  // the path whose look comes next
-        while (worker.take(slice, ui)) {
-            if (!ui.keepResponsive(next, paths.size()) && !stopped) {
+        while (worker.take(slice)) {
+            const bool goOn = slice.empty() ? ui.keepWaiting(next, paths.size(), worker.waitingOn())
+                                            : ui.keepResponsive(next, paths.size());
+            if (!goOn && !stopped) {
                 stopped = true;
                 worker.stop();
             }

@@ -19,23 +19,16 @@ void WorkerLink::calling(QByteArrayView folder, QByteArrayView name, Clock::time
     since_ = since;
 }
 
-void WorkerLink::tellWaiting(UiPort& ui) {
+Text WorkerLink::waitingOn() {
     QByteArray path;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!finished_ && Clock::now() - since_ >= kLongWait) path = QByteArray(path_.data(), qsizetype(path_.size()));
+        if (finished_ || path_.empty() || Clock::now() - since_ < kLongWait) return Text();
+        path = QByteArray(path_.data(), qsizetype(path_.size()));
     }
-    if (path.isEmpty()) {
-        if (waiting_) ui.showWaiting(Text());
-        waiting_ = false;
-        return;
-    }
-    if (waiting_ && path == waitedOn_) return;
-    waiting_ = true;
-    waitedOn_ = path;
     Text text = lit("正在等待：");
     AppendShown(text, pathText(path));
-    ui.showWaiting(text);
+    return text;
 }
 
 }  // namespace kelmora::load

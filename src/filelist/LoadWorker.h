@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "filelist/UiPort.h"
+#include "text/Text.h"
 
 namespace kelmora::load {
 
@@ -39,12 +39,11 @@ public:
 
     // The window's side: the worker stops after the call under way.
     void stop() { stop_.store(true, std::memory_order_relaxed); }
+    // What a call under way for a second or more waits on, as the progress
+    // display says it ("正在等待：" and the path); empty when none does.
+    Text waitingOn();
 
 protected:
-    // Tells `ui` what a call has waited on for a second or more, and when
-    // such a wait has ended. Called without the lock held.
-    void tellWaiting(UiPort& ui);
-
     std::mutex mutex_;
     std::condition_variable arrived_;
     bool finished_ = false;     // guarded by mutex_
@@ -55,8 +54,6 @@ private:
     // The call under way, guarded by mutex_.
     std::string path_;
     Clock::time_point since_;
-    bool waiting_ = false;  // the window's own: whether ui was told of a wait
-    QByteArray waitedOn_;
 };
 
 template <class Item>
@@ -90,22 +87,18 @@ public:
     }
 
     // The window's side: waits a little for a slice and gives it (nothing
-    // when the worker waits on the file system); false once the worker has
-    // ended and every slice was taken.
-    bool take(std::vector<Item>& out, UiPort& ui) {
+    // when the worker waits on the file system: the window's thread then
+    // calls keepWaiting); false once the worker has ended and every slice
+    // was taken.
+    bool take(std::vector<Item>& out) {
         out.clear();
-        bool more = true;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            arrived_.wait_for(lock, kPoll, [&] { return !ready_.empty() || finished_; });
-            if (!ready_.empty()) {
-                out = std::move(ready_.front());
-                ready_.pop_front();
-            }
-            more = !finished_ || !out.empty();
+        std::unique_lock<std::mutex> lock(mutex_);
+        arrived_.wait_for(lock, kPoll, [&] { return !ready_.empty() || finished_; });
+        if (!ready_.empty()) {
+            out = std::move(ready_.front());
+            ready_.pop_front();
         }
-        tellWaiting(ui);
-        return more;
+        return !finished_ || !out.empty();
     }
 
 private:
