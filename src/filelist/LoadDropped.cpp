@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QSet>
+#include <atomic>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "filelist/LoadRows.h"
 #include "filelist/LoadWorker.h"
 #include "filelist/LookAhead.h"
+#include "filelist/RunAside.h"
 
 namespace kelmora {
 namespace {
@@ -37,7 +39,8 @@ struct Looked {
 
 // The worker: looks at each path and at the folder of each, handing what it
 // found over in the order given.
-void lookAtPaths(load::Worker<Looked>& worker, const QList<QByteArray>& paths, qint64 now) {
+void lookAtPaths(load::Handoff<Looked>& handoff, const std::atomic<bool>& stop, const QList<QByteArray>& paths,
+                 qint64 now) {
     // On a share each look is a round trip: they then overlap, many paths
     // ahead of the one handed over.
     std::vector<Looked> looked(size_t(paths.size()));
@@ -50,25 +53,25 @@ void lookAtPaths(load::Worker<Looked>& worker, const QList<QByteArray>& paths, q
     // Drops mostly come from one folder: one stat for each.
     QByteArray lastFolder;
     QSet<QByteArray> folders;
-    for (qsizetype i = 0; i < paths.size() && !worker.stopAsked(); ++i) {
+    for (qsizetype i = 0; i < paths.size() && !stop; ++i) {
         const QByteArray& path = paths[i];
         if (!mayNameFile(path)) {
-            worker.put(Looked());
+            handoff.put(Looked());
             continue;
         }
-        worker.calling(path);
+        handoff.calling(path);
         ahead.wait(size_t(i));
         Looked& item = looked[size_t(i)];
         const QByteArray folder = path.left(path.lastIndexOf('/') + 1);
         if (!item.folder && folder != lastFolder && !folders.contains(folder)) {
-            worker.calling(folder);
+            handoff.calling(folder);
             struct stat info;
             if (stat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode))
                 item.newFolder = FolderId{info.st_dev, info.st_ino};
             folders.insert(folder);
         }
         if (!item.folder) lastFolder = folder;
-        worker.put(item);
+        handoff.put(item);
     }
 }
 
@@ -77,47 +80,56 @@ void lookAtPaths(load::Worker<Looked>& worker, const QList<QByteArray>& paths, q
 LoadOutcome LoadDropped(FileListModel& list, UiPort& ui, const QList<QByteArray>& paths) {
     const LoadOutcome outcome = load::run(list, ui, [&](RowStore& rows, LoadOutcome& out) {
         const qint64 now = currentUtcSeconds();
-        load::Worker<Looked> worker([&](load::Worker<Looked>& w) { lookAtPaths(w, paths, now); });
-
-        // The rows are made here, as the paths' looks come: a turn each, in
+        load::Handoff<Looked> handoff;
+        // The rows are made here, as the paths' looks come: a step each, in
         // which the window handles its events and the user may cancel.
         load::RowMaker maker;
         std::optional<QByteArray> lastFolder;
         std::optional<Text> lastFolderText;
         qsizetype next = 0;  // the path whose look comes next
-        const auto goOnIf = [&](bool goOn) {
-            if (goOn || out.cancelled) return;
-            out.cancelled = true;
-            out.notLoaded = paths.size() - next;
-            worker.stop();
-        };
-        std::vector<Looked> slice;
-        while (worker.take(slice)) {
-            // Nothing came: the worker waits on the file system.
-            if (slice.empty()) goOnIf(ui.keepWaiting(next, paths.size(), worker.waitingOn()));
-            for (Looked& looked : slice) {
-                if (!out.cancelled) goOnIf(ui.keepResponsive(next, paths.size()));
-                if (out.cancelled) break;
-                const QByteArray& path = paths[next++];
-                if (!mayNameFile(path) || looked.folder) continue;
-                const qsizetype slash = path.lastIndexOf('/');
-                const QByteArray folder = path.left(slash + 1);
-                const QByteArray name = path.mid(slash + 1);
-                if (folder != lastFolder) {
-                    lastFolder = folder;
-                    lastFolderText = fromFileName(folder);
-                    if (lastFolderText && looked.newFolder)
-                        list.recordFolder(*lastFolderText, LoadedFolder{FileName(folder), *looked.newFolder});
+        const auto makeRows = [&] {
+            for (std::vector<Looked>& slice : handoff.take()) {
+                for (const Looked& looked : slice) {
+                    if (out.cancelled || !ui.keepResponsive(next, paths.size())) {
+                        out.cancelled = true;
+                        break;
+                    }
+                    const QByteArray& path = paths[next++];
+                    if (!mayNameFile(path) || looked.folder) continue;
+                    const qsizetype slash = path.lastIndexOf('/');
+                    const QByteArray folder = path.left(slash + 1);
+                    const QByteArray name = path.mid(slash + 1);
+                    if (folder != lastFolder) {
+                        lastFolder = folder;
+                        lastFolderText = fromFileName(folder);
+                        if (lastFolderText && looked.newFolder)
+                            list.recordFolder(*lastFolderText, LoadedFolder{FileName(folder), *looked.newFolder});
+                    }
+                    const std::optional<Text> nameText = fromFileName(name.constData(), name.size());
+                    if (!nameText || !lastFolderText) {
+                        ++out.leftOut;
+                        out.leftOutByFolder += !lastFolderText;
+                        continue;
+                    }
+                    maker.fill(rows.emplace_back(), *lastFolderText, *nameText, name, looked.age);
                 }
-                const std::optional<Text> nameText = fromFileName(name.constData(), name.size());
-                if (!nameText || !lastFolderText) {
-                    ++out.leftOut;
-                    out.leftOutByFolder += !lastFolderText;
-                    continue;
-                }
-                maker.fill(rows.emplace_back(), *lastFolderText, *nameText, name, looked.age);
             }
-        }
+            return !out.cancelled;
+        };
+        // Between slices, also while a look waits (and once cancelled, until
+        // it returns), the window answers and may say what the look waits on.
+        const auto keepWaiting = [&] {
+            if (!ui.keepWaiting(next, paths.size(), handoff.waitingOn())) out.cancelled = true;
+            return !out.cancelled;
+        };
+        runAside(
+            keepWaiting,
+            [&](const std::atomic<bool>& stop) {
+                lookAtPaths(handoff, stop, paths, now);
+                handoff.finish();
+            },
+            makeRows);
+        if (out.cancelled) out.notLoaded = paths.size() - next;
     });
     load::finish(list, ui, outcome);
     return outcome;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "filelist/LoadRows.h"
 #include "filelist/LoadWorker.h"
 #include "filelist/LookAhead.h"
+#include "filelist/RunAside.h"
 
 namespace kelmora {
 namespace {
@@ -96,9 +98,10 @@ struct Listing {
 };
 
 // The worker: lists the folder and looks at its entries, handing them over
-// in the order listed.
-void listFolder(load::Worker<Entry>& worker, const QByteArray& folder, qint64 now, Listing& listing) {
-    worker.calling(folder);
+// in the order listed; once `stop` is set it only counts the files left.
+void listFolder(load::Handoff<Entry>& handoff, const std::atomic<bool>& stop, const QByteArray& folder, qint64 now,
+                Listing& listing) {
+    handoff.calling(folder);
     std::unique_ptr<DIR, DirCloser> dir(opendir(folder.constData()));
     if (!dir) return;
     const int fd = dirfd(dir.get());
@@ -115,17 +118,18 @@ void listFolder(load::Worker<Entry>& worker, const QByteArray& folder, qint64 no
     auto lastReturned = std::chrono::steady_clock::now();
     std::vector<Entry> rest;
     for (;;) {
-        worker.calling(folder, {}, lastReturned);
+        handoff.calling(folder, {}, lastReturned);
         const dirent* e = readdir(dir.get());
         if (!e) break;
-        if (worker.stopAsked()) {
+        if (stop) {
+            handoff.calling(folder);
             listing.filesLeft = filesAmong(fd, rest, 0) + filesLeft(dir.get(), e);
             return;
         }
         const char* name = e->d_name;
         const QByteArrayView nameBytes(name, qsizetype(std::strlen(name)));
         if (e->d_type == DT_DIR || isDotOrDotDot(name)) {
-            worker.put(Entry());
+            handoff.put(Entry());
             continue;
         }
         Entry entry;
@@ -133,31 +137,32 @@ void listFolder(load::Worker<Entry>& worker, const QByteArray& folder, qint64 no
         entry.type = e->d_type;
         if (slow) {
             rest.push_back(std::move(entry));
-            worker.put(Entry());
+            handoff.put(Entry());
             lastReturned = std::chrono::steady_clock::now();
             continue;
         }
-        worker.calling(folder, nameBytes, lastReturned);
+        handoff.calling(folder, nameBytes, lastReturned);
         look(fd, entry, now);
         // One clock reading per entry: the time since the last one is
         // mostly that of the look.
         const auto looked = std::chrono::steady_clock::now();
         slow = LookAhead::provesSlow(looked - lastReturned, slowLooks);
         lastReturned = looked;
-        worker.put(std::move(entry));
+        handoff.put(std::move(entry));
     }
     if (rest.empty()) return;
 
     LookAhead ahead(
         rest.size(), [&](size_t i) { look(fd, rest[i], now); }, true);
     for (size_t i = 0; i < rest.size(); ++i) {
-        if (worker.stopAsked()) {
+        if (stop) {
+            handoff.calling(folder);
             listing.filesLeft = filesAmong(fd, rest, i);
             return;
         }
-        worker.calling(folder, rest[i].name.bytes());
+        handoff.calling(folder, rest[i].name.bytes());
         ahead.wait(i);
-        worker.put(std::move(rest[i]));
+        handoff.put(std::move(rest[i]));
     }
 }
 
@@ -186,41 +191,47 @@ LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folder
         const std::optional<Text> folderText = fromFileName(folder);
         const qint64 now = currentUtcSeconds();
         Listing listing;
-        load::Worker<Entry> worker([&](load::Worker<Entry>& w) { listFolder(w, folder, now, listing); });
-
-        // The rows are made here, as the entries come: a turn each, in
+        load::Handoff<Entry> handoff;
+        // The rows are made here, as the entries come: a step each, in
         // which the window handles its events and the user may cancel.
         load::RowMaker maker;
         qint64 notReached = 0;  // once cancelled: the files handed over but not taken
-        const auto goOnIf = [&](bool goOn) {
-            if (goOn || outcome.cancelled) return;
-            outcome.cancelled = true;
-            worker.stop();
-        };
-        std::vector<Entry> slice;
-        while (worker.take(slice)) {
-            // Nothing came: the worker waits on the file system (also
-            // once cancelled, until the call under way returns).
-            if (slice.empty()) goOnIf(ui.keepWaiting(qint64(rows.size()), 0, worker.waitingOn()));
-            for (Entry& entry : slice) {
-                if (!outcome.cancelled) goOnIf(ui.keepResponsive(qint64(rows.size()), 0));
-                if (outcome.cancelled) {
-                    notReached += entry.file;
-                    continue;
+        const auto makeRows = [&] {
+            for (std::vector<Entry>& slice : handoff.take()) {
+                for (Entry& entry : slice) {
+                    if (!outcome.cancelled) outcome.cancelled = !ui.keepResponsive(qint64(rows.size()), 0);
+                    if (outcome.cancelled) {
+                        notReached += entry.file;
+                        continue;
+                    }
+                    if (!entry.file) continue;
+                    const std::optional<Text> nameText = fromFileName(entry.name.c_str(), entry.name.bytes().size());
+                    if (!nameText || !folderText) {
+                        ++outcome.leftOut;
+                        outcome.leftOutByFolder += !folderText;
+                        continue;
+                    }
+                    FileRow& row = rows.emplace_back();
+                    maker.fill(row, *folderText, *nameText, std::move(entry.name), entry.age);
+                    row.inode = entry.inode;
+                    row.birthNs = entry.birthNs;
                 }
-                if (!entry.file) continue;
-                const std::optional<Text> nameText = fromFileName(entry.name.c_str(), entry.name.bytes().size());
-                if (!nameText || !folderText) {
-                    ++outcome.leftOut;
-                    outcome.leftOutByFolder += !folderText;
-                    continue;
-                }
-                FileRow& row = rows.emplace_back();
-                maker.fill(row, *folderText, *nameText, std::move(entry.name), entry.age);
-                row.inode = entry.inode;
-                row.birthNs = entry.birthNs;
             }
-        }
+            return !outcome.cancelled;
+        };
+        // Between slices, also while a call waits (and once cancelled, until
+        // it returns), the window answers and may say what the call waits on.
+        const auto keepWaiting = [&] {
+            if (!ui.keepWaiting(qint64(rows.size()), 0, handoff.waitingOn())) outcome.cancelled = true;
+            return !outcome.cancelled;
+        };
+        runAside(
+            keepWaiting,
+            [&](const std::atomic<bool>& stop) {
+                listFolder(handoff, stop, folder, now, listing);
+                handoff.finish();
+            },
+            makeRows);
         if (outcome.cancelled) outcome.notLoaded = notReached + listing.filesLeft;
         if (folderText && listing.id) list.recordFolder(*folderText, LoadedFolder{FileName(folder), *listing.id});
     });

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "filelist/Load.h"
 #include "filelist/LoadWorker.h"
+#include "filelist/RunAside.h"
 #include "text/ControlPictures.h"
 
 namespace kelmora {
@@ -51,11 +53,12 @@ struct Named {
 };
 
 // The worker: looks at each named path, and lists the folders among them.
-void lookAtNamed(load::Worker<Named>& worker, const QList<QByteArray>& paths, const QByteArray& cwd) {
-    for (qsizetype i = 0; i < paths.size() && !worker.stopAsked(); ++i) {
+void lookAtNamed(load::Handoff<Named>& handoff, const std::atomic<bool>& stop, const QList<QByteArray>& paths,
+                 const QByteArray& cwd) {
+    for (qsizetype i = 0; i < paths.size() && !stop; ++i) {
         const QByteArray& named = paths[i];
         const QByteArray path = absolutePath(named, cwd);
-        worker.calling(path);
+        handoff.calling(path);
         Named item;
         struct stat info;
         // A broken link is still a file of the folder: lstat finds it.
@@ -66,7 +69,7 @@ void lookAtNamed(load::Worker<Named>& worker, const QList<QByteArray>& paths, co
         } else if (item.found) {
             item.files << path;
         }
-        worker.put(std::move(item));
+        handoff.put(std::move(item));
     }
 }
 
@@ -87,42 +90,41 @@ QByteArray absolutePath(const QByteArray& path, const QByteArray& workingFolder)
 }
 
 void LoadNamedPaths(FileListModel& list, UiPort& ui, const QList<QByteArray>& paths) {
-    // The paths are looked at on a thread of their own, the list kept busy
-    // meanwhile, as a load keeps it: a share named that does not answer
-    // holds up neither the window nor its closing.
     if (list.isBusy()) return;
-    list.setBusy(true);
     const QByteArray cwd = workingFolder();
     QList<QByteArray> files;
     bool anyFound = false;
     bool stopped = false;
     {
-        load::Worker<Named> worker([&](load::Worker<Named>& w) { lookAtNamed(w, paths, cwd); });
-        std::vector<Named> slice;
+        // The paths are looked at on a thread of their own, the list kept
+        // busy meanwhile as a load keeps it: a share named that does not
+        // answer holds up neither the window nor its closing.
+        BusyList busy(list, ui);
+        load::Handoff<Named> handoff;
         qsizetype next = 0;  // the path whose look comes next
-        while (worker.take(slice)) {
-            const bool goOn = slice.empty() ? ui.keepWaiting(next, paths.size(), worker.waitingOn())
-                                            : ui.keepResponsive(next, paths.size());
-            if (!goOn && !stopped) {
-                stopped = true;
-                worker.stop();
-            }
-            for (Named& item : slice) {
-                const QByteArray& named = paths[next++];
-                if (stopped) continue;
-                if (!item.found) {
-                    Text line = lit("找不到文件或文件夹：");
-                    AppendShown(line, pathText(named));
-                    ui.appendLog(line + "\r\n");
-                    continue;
+        const auto takeFound = [&] {
+            for (std::vector<Named>& slice : handoff.take()) {
+                for (Named& item : slice) {
+                    const QByteArray& named = paths[next++];
+                    if (!item.found) {
+                        Text line = lit("找不到文件或文件夹：");
+                        AppendShown(line, pathText(named));
+                        ui.appendLog(line + "\r\n");
+                        continue;
+                    }
+                    anyFound = true;
+                    files += std::move(item.files);
                 }
-                anyFound = true;
-                files += std::move(item.files);
             }
-        }
+            return true;
+        };
+        stopped = !runAside([&] { return ui.keepWaiting(next, paths.size(), handoff.waitingOn()); },
+                            [&](const std::atomic<bool>& stop) {
+                                lookAtNamed(handoff, stop, paths, cwd);
+                                handoff.finish();
+                            },
+                            takeFound);
     }
-    list.setBusy(false);
-    ui.endLongCommand();
     // Stopped (the window is closing): nothing is loaded.
     if (anyFound && !stopped) LoadDropped(list, ui, files);
 }

@@ -11,7 +11,7 @@ constexpr auto kLongWait = std::chrono::seconds(1);
 
 }  // namespace
 
-void WorkerLink::calling(QByteArrayView folder, QByteArrayView name, Clock::time_point since) {
+void CallWatch::calling(QByteArrayView folder, QByteArrayView name, Clock::time_point since) {
     marked_ = since;
     std::lock_guard<std::mutex> lock(mutex_);
     path_.assign(folder.data(), size_t(folder.size()));
@@ -19,11 +19,16 @@ void WorkerLink::calling(QByteArrayView folder, QByteArrayView name, Clock::time
     since_ = since;
 }
 
-Text WorkerLink::waitingOn() {
+void CallWatch::ended() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    path_.clear();
+}
+
+Text CallWatch::waitingOn() {
     QByteArray path;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (finished_ || path_.empty() || Clock::now() - since_ < kLongWait) return Text();
+        if (path_.empty() || Clock::now() - since_ < kLongWait) return Text();
         path = QByteArray(path_.data(), qsizetype(path_.size()));
     }
     Text text = lit("正在等待：");
