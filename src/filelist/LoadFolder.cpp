@@ -48,13 +48,13 @@ qint64 filesLeft(DIR* dir, const dirent* e) {
     return n;
 }
 
-// An entry of the listing as the worker hands it over: a turn of the load
-// each, and a row for those that are files.
+// An entry of the listing as the worker hands it over: a step of the load
+// each (keepResponsive), and a row for those that are files.
 struct Entry {
     FileName name;
     unsigned char type = DT_UNKNOWN;  // d_type
     // A file or a link to one: a row (or a file left out for its name).
-    // Not for ".", "..", folders and links to folders, nor for the turns a
+    // Not for ".", "..", folders and links to folders, nor for the steps a
     // slow listing takes before its entries are looked at.
     bool file = false;
     qint64 age = 0;
