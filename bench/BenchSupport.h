@@ -23,6 +23,7 @@ public:
     void inform(const Text&, const Text&) override {}
     bool askYesNo(const Text&, const Text&) override { return true; }
     bool keepResponsive(qint64, qint64) override { return true; }
+    bool keepWaiting(qint64, qint64, const Text&) override { return true; }
     void endLongCommand() override {}
 };
 

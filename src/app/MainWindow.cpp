@@ -104,6 +104,16 @@ bool MainWindow::askYesNo(const Text& text, const Text& title) {
 }
 
 bool MainWindow::keepResponsive(qint64 done, qint64 total) {
+    waiting_.clear();
+    return keepAnswering(done, total);
+}
+
+bool MainWindow::keepWaiting(qint64 done, qint64 total, const Text& waitingOn) {
+    waiting_ = waitingOn;
+    return keepAnswering(done, total);
+}
+
+bool MainWindow::keepAnswering(qint64 done, qint64 total) {
     const qint64 now = nowMs();
     if (longCommandStartMs_ < 0) {
         // A command that ends within one event pass interval never lets the
@@ -132,7 +142,11 @@ bool MainWindow::keepResponsive(qint64 done, qint64 total) {
         const bool known = total > 0;
         progress_->setRange(0, known ? int(std::min<qint64>(total, INT_MAX)) : 0);
         if (known) progress_->setValue(int(std::min<qint64>(done, INT_MAX)));
-        progress_->setLabelText(known ? QStringLiteral("%1 / %2").arg(done).arg(total) : QString::number(done));
+        if (!waiting_.isEmpty()) {
+            progress_->setLabelText(toUnicode(waiting_));
+        } else {
+            progress_->setLabelText(known ? QStringLiteral("%1 / %2").arg(done).arg(total) : QString::number(done));
+        }
     }
     // Every event is handled, so that a close request is seen at once.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -177,6 +191,7 @@ bool MainWindow::closeOnEscape(QObject* watched, QEvent* event) {
 void MainWindow::endLongCommand() {
     longCommandStartMs_ = -1;
     cancelled_ = false;
+    waiting_.clear();
     if (progress_) {
         progress_->deleteLater();
         progress_ = nullptr;

@@ -44,6 +44,7 @@ public:
     void inform(const Text& text, const Text& title) override;
     bool askYesNo(const Text& text, const Text& title) override;
     bool keepResponsive(qint64 done, qint64 total) override;
+    bool keepWaiting(qint64 done, qint64 total, const Text& waitingOn) override;
     void endLongCommand() override;
 
 Q_SIGNALS:
@@ -69,6 +70,9 @@ private:
     // The command buttons, greyed while a load or batch runs and given back
     // afterwards, with the focus where it was.
     void enableCommands(bool enable);
+    // What keepResponsive and keepWaiting do alike: the window's events
+    // handled now and then, and the progress dialog after a second.
+    bool keepAnswering(qint64 done, qint64 total);
 
     const WindowServices services_;
     FileListModel* list_;
@@ -85,6 +89,9 @@ private:
     // them moved it.
     QPointer<QWidget> focusBefore_;
     QPointer<QWidget> focusMoved_;
+    // What the command waits on, shown in place of its count; empty when
+    // it does not wait (long).
+    Text waiting_;
 };
 
 }  // namespace kelmora

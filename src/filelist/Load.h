@@ -1,7 +1,9 @@
 #pragma once
 // Filling the file list: every file of one folder, or the files of a drop.
 // Both replace the rows the list held. Names and paths come in the file
-// system's bytes (UTF-8); the rows hold program texts.
+// system's bytes (UTF-8); the rows hold program texts. The calls to the file
+// system run on a thread of their own (LoadWorker.h), the rows are made on
+// the calling thread, so a share that stops answering never holds it up.
 #include <QByteArray>
 #include <QList>
 
@@ -20,6 +22,10 @@ struct LoadOutcome {
 
 // The folder text of the rows: the path with one '/' at its end ("/" stays "/").
 QByteArray folderWithSlash(const QByteArray& path);
+
+// A path of the file system as a program text; one that is not valid UTF-8
+// as the system's locale reads it (it cannot be loaded, only named).
+Text pathText(const QByteArray& path);
 
 // Records under a folder text of the rows which folder its path (the file
 // system's bytes, ending in '/') leads to now: renames are later made only

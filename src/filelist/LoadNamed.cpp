@@ -5,10 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "filelist/Load.h"
+#include "filelist/LoadWorker.h"
+#include "filelist/RunAside.h"
 #include "text/ControlPictures.h"
 
 namespace kelmora {
@@ -41,6 +46,33 @@ QByteArray workingFolder() {
     return QByteArray(buffer.constData());
 }
 
+// What the worker found for a named path.
+struct Named {
+    bool found = false;
+    QList<QByteArray> files;  // the path itself, or the entries of the folder it names
+};
+
+// The worker: looks at each named path, and lists the folders among them.
+void lookAtNamed(load::Handoff<Named>& handoff, const std::atomic<bool>& stop, const QList<QByteArray>& paths,
+                 const QByteArray& cwd) {
+    for (qsizetype i = 0; i < paths.size() && !stop; ++i) {
+        const QByteArray& named = paths[i];
+        const QByteArray path = absolutePath(named, cwd);
+        handoff.calling(path);
+        Named item;
+        struct stat info;
+        // A broken link is still a file of the folder: lstat finds it.
+        item.found = !named.isEmpty() && !named.contains('\0') && lstat(path.constData(), &info) == 0;
+        struct stat target;
+        if (item.found && stat(path.constData(), &target) == 0 && S_ISDIR(target.st_mode)) {
+            appendEntries(path, item.files);
+        } else if (item.found) {
+            item.files << path;
+        }
+        handoff.put(std::move(item));
+    }
+}
+
 }  // namespace
 
 QByteArray absolutePath(const QByteArray& path, const QByteArray& workingFolder) {
@@ -58,29 +90,43 @@ QByteArray absolutePath(const QByteArray& path, const QByteArray& workingFolder)
 }
 
 void LoadNamedPaths(FileListModel& list, UiPort& ui, const QList<QByteArray>& paths) {
+    if (list.isBusy()) return;
     const QByteArray cwd = workingFolder();
     QList<QByteArray> files;
     bool anyFound = false;
-    for (const QByteArray& named : paths) {
-        const QByteArray path = absolutePath(named, cwd);
-        struct stat info;
-        // A broken link is still a file of the folder: lstat finds it.
-        if (named.isEmpty() || named.contains('\0') || lstat(path.constData(), &info) != 0) {
-            Text line = lit("找不到文件或文件夹：");
-            const std::optional<Text> shown = fromFileName(named);
-            AppendShown(line, shown ? *shown : fromUnicode(QString::fromLocal8Bit(named)));
-            ui.appendLog(line + "\r\n");
-            continue;
-        }
-        anyFound = true;
-        struct stat target;
-        if (stat(path.constData(), &target) == 0 && S_ISDIR(target.st_mode)) {
-            appendEntries(path, files);
-        } else {
-            files << path;
-        }
+    bool stopped = false;
+    {
+        // The paths are looked at on a thread of their own, the list kept
+        // busy meanwhile as a load keeps it: a share named that does not
+        // answer holds up neither the window nor its closing.
+        BusyList busy(list, ui);
+        load::Handoff<Named> handoff;
+        qsizetype next = 0;  // the path whose look comes next
+        const auto takeFound = [&] {
+            for (std::vector<Named>& slice : handoff.take()) {
+                for (Named& item : slice) {
+                    const QByteArray& named = paths[next++];
+                    if (!item.found) {
+                        Text line = lit("找不到文件或文件夹：");
+                        AppendShown(line, pathText(named));
+                        ui.appendLog(line + "\r\n");
+                        continue;
+                    }
+                    anyFound = true;
+                    files += std::move(item.files);
+                }
+            }
+            return true;
+        };
+        stopped = !runAside([&] { return ui.keepWaiting(next, paths.size(), handoff.waitingOn()); },
+                            [&](const std::atomic<bool>& stop) {
+                                lookAtNamed(handoff, stop, paths, cwd);
+                                handoff.finish();
+                            },
+                            takeFound);
     }
-    if (anyFound) LoadDropped(list, ui, files);
+    // Stopped (the window is closing): nothing is loaded.
+    if (anyFound && !stopped) LoadDropped(list, ui, files);
 }
 
 }  // namespace kelmora

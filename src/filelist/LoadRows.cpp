@@ -1,6 +1,7 @@
 #include "filelist/LoadRows.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "filelist/AutoSize.h"
 #include "filelist/NameSplit.h"
@@ -9,7 +10,7 @@
 
 namespace kelmora::load {
 
-void RowMaker::fill(FileRow& row, const Text& folder, const Text& name, QByteArrayView diskName, qint64 age) {
+void RowMaker::fill(FileRow& row, const Text& folder, const Text& name, FileName diskName, qint64 age) {
     // Split as splitName splits, with the extension taken from the ones met
     // last before it is copied.
     const qsizetype dot = extensionStart(name);
@@ -21,7 +22,7 @@ void RowMaker::fill(FileRow& row, const Text& folder, const Text& name, QByteArr
         row.setCell(ColExtension, extensions_.shared(QByteArrayView(name).sliced(dot)));
     }
     row.setCell(ColLoadedName, name);
-    row.diskName = FileName(diskName);
+    row.diskName = std::move(diskName);
     if (folder_.text().isNull() || (folder.constData() != folder_.text().constData() && folder != folder_.text()))
         folder_ = SharedText(folder);
     row.setCell(ColFolder, folder_);

@@ -20,7 +20,10 @@ namespace kelmora::load {
 // text is its bytes (ASCII) is held once.
 class RowMaker {
 public:
-    void fill(FileRow& row, const Text& folder, const Text& name, QByteArrayView diskName, qint64 age);
+    void fill(FileRow& row, const Text& folder, const Text& name, QByteArrayView diskName, qint64 age) {
+        fill(row, folder, name, FileName(diskName), age);
+    }
+    void fill(FileRow& row, const Text& folder, const Text& name, FileName diskName, qint64 age);
 
 private:
     RecentTexts extensions_;

@@ -25,6 +25,13 @@ public:
     // run for about a second, shows its progress with a way to cancel.
     // Returns false once the user has cancelled. Cheap to call per file.
     virtual bool keepResponsive(qint64 done, qint64 total) = 0;
+    // Called by long commands while they wait for work done elsewhere (calls
+    // to the file system on a thread of their own), about every 20 ms. Keeps
+    // the window answering as keepResponsive does, but is no step of the
+    // command. `waitingOn`, when not empty, says what a call has waited on
+    // for a while (a share that does not answer) and is shown in place of
+    // the count until the next step. False once the user has cancelled.
+    virtual bool keepWaiting(qint64 done, qint64 total, const Text& waitingOn) = 0;
     // Called once when a long command ends, to take its progress display down.
     virtual void endLongCommand() = 0;
 };

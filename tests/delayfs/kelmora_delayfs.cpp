@@ -18,9 +18,11 @@
 // The root of the mount holds a control file, ".delayfs", that no listing
 // shows. Reading it gives the requests answered so far, by type, one
 // "type count" per line, "in_flight_most N", the most requests that were
-// waiting at once, and "held N", the renames waiting now. Writing
-// "reset" sets the counts to 0, "hold" makes renames wait, "release" lets
-// them go (and those to come).
+// waiting at once, and "held N", the renames and lookups waiting now.
+// Writing "reset" sets the counts to 0, "hold" makes renames wait,
+// "hold-lookup NAME" makes lookups of the name NAME (in any folder) wait, as
+// a server that stops answering; "release" lets them all go (and those to
+// come).
 #define FUSE_USE_VERSION 312
 #include <dirent.h>
 #include <fcntl.h>
@@ -110,6 +112,7 @@ struct Fs {
     std::mutex holdMutex;
     std::condition_variable holdChanged;
     bool holding = false;
+    std::string heldLookup;  // the name whose lookups wait; empty for none
     int held = 0;
 };
 
@@ -209,10 +212,24 @@ void controlCommand(const std::string& command) {
         fs.mostInFlight.store(0);
         return;
     }
+    static const std::string kHoldLookup = "hold-lookup ";
     std::lock_guard<std::mutex> lock(fs.holdMutex);
     if (command == "hold") fs.holding = true;
-    if (command == "release") fs.holding = false;
+    if (command.compare(0, kHoldLookup.size(), kHoldLookup) == 0) fs.heldLookup = command.substr(kHoldLookup.size());
+    if (command == "release") {
+        fs.holding = false;
+        fs.heldLookup.clear();
+    }
     fs.holdChanged.notify_all();
+}
+
+// Waits while lookups of `name` are held.
+void waitIfHeld(const char* name) {
+    std::unique_lock<std::mutex> lock(fs.holdMutex);
+    if (fs.heldLookup.empty() || fs.heldLookup != name) return;
+    ++fs.held;
+    fs.holdChanged.wait(lock, [&] { return fs.heldLookup != name; });
+    --fs.held;
 }
 
 // --- requests ---------------------------------------------------------------
@@ -232,6 +249,7 @@ void opLookup(fuse_req_t req, fuse_ino_t parent, const char* name) {
         fuse_reply_entry(req, &e);
         return;
     }
+    waitIfHeld(name);
     roundTrip(OpLookup);
     fuse_entry_param e;
     const int error = lookupEntry(inodeOf(parent), name, e);

@@ -248,6 +248,34 @@ private Q_SLOTS:
         QVERIFY2(counts.at("in_flight_most") >= 16, std::to_string(counts.at("in_flight_most")).c_str());
     }
 
+    // A lookup that does not return for a while (a share that stopped
+    // answering): after a second the load says which file it waits on, and
+    // once the lookup returns it ends as it would have.
+    void loadSaysWhatItWaitsOn() {
+        FileListModel local;
+        test::RecordingUi localUi;
+        LoadFolder(local, localUi, source_->path());
+        remount(1000);
+        mount_->command("hold-lookup file 151.txt");
+        std::thread releaser([&] {
+            for (int i = 0; i < 1000 && mount_->counts()["held"] == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            mount_->command("release");
+        });
+        FileListModel shared;
+        test::RecordingUi ui;
+        LoadFolder(shared, ui, mountPoint_);
+        releaser.join();
+        // Nothing else named, nothing named before the wait took a second.
+        const Text named = lit("正在等待：") + mountPoint_ + "/file 151.txt";
+        QCOMPARE(ui.waits.value(0), Text());
+        QCOMPARE(ui.waits.value(1), named);
+        QCOMPARE(ui.waits.count(named), 1);
+        QVERIFY(ui.waits.size() <= 3);
+        QCOMPARE(namesOf(shared), namesOf(local));
+    }
+
     // Cancelled while the rest of the folder is listed, or while the looks
     // overlap: the rows so far stay, in order, and the count of files not
     // loaded adds up.

@@ -1,15 +1,20 @@
-// The window while 开 始 renames on a share stand-in whose renames wait until
-// released (kelmora_delayfs): its event loop keeps running (a timer keeps
-// ticking) while a rename waits, and the batch ends as it would have. Needs
-// /dev/fuse (exits 77 without).
+// The window while 开 始 renames, or a load lists, on a share stand-in whose
+// renames or lookups wait until released (kelmora_delayfs): its event loop
+// keeps running (a timer keeps ticking) while a call waits, and the command
+// ends as it would have. Needs /dev/fuse (exits 77 without).
 #include <fcntl.h>
 #include <unistd.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -18,6 +23,7 @@
 #include "DelayMount.h"
 #include "LoadedRows.h"
 #include "app/MainWindow.h"
+#include "filelist/Load.h"
 #include "text/TextScript.h"
 
 using namespace kelmora;
@@ -81,6 +87,144 @@ private Q_SLOTS:
         for (int r = 0; r < w.list().count(); ++r) {
             QCOMPARE(w.list().text(r, ColStatus), lit("成功"));
             QCOMPARE(::access((source + "/n" + QByteArray::number(r) + ".txt").constData(), F_OK), 0);
+        }
+    }
+
+    // A load from the mount whose lookup of one file does not return until
+    // released, as on a share that stopped answering: the window keeps
+    // answering, its progress dialog names the file waited on, and once the
+    // lookup returns the load ends as an unheld one ends. A cancel or a
+    // close request made during the wait takes effect then. The loads of a
+    // folder, of a drop and of the paths named on the command line.
+    void loadWaitsOnALookup_data() {
+        QTest::addColumn<QString>("load");
+        QTest::addColumn<QString>("request");  // made once the wait is named
+        QTest::newRow("folder") << "folder"
+                                << "";
+        QTest::newRow("folder, cancel") << "folder"
+                                        << "cancel";
+        QTest::newRow("folder, close box") << "folder"
+                                           << "close";
+        QTest::newRow("drop, cancel") << "drop"
+                                      << "cancel";
+        QTest::newRow("command line, close box") << "command line"
+                                                 << "close";
+    }
+    void loadWaitsOnALookup() {
+        QFETCH(QString, load);
+        QFETCH(QString, request);
+        constexpr int kFiles = 40;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray source = QFile::encodeName(dir.path()) + "/source";
+        const QByteArray mountPoint = QFile::encodeName(dir.path()) + "/mount";
+        QVERIFY(QDir().mkpath(QString::fromUtf8(source)) && QDir().mkpath(QString::fromUtf8(mountPoint)));
+        for (int i = 0; i < kFiles; ++i) {
+            const int fd =
+                ::open((source + "/f" + QByteArray::number(i) + ".txt").constData(), O_CREAT | O_WRONLY, 0644);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        DelayMount::Options options;
+        options.delayUs = 1000;
+        options.cacheSeconds = 0;  // every look at a file is a lookup
+        DelayMount mount(KELMORA_DELAYFS, source.toStdString(), mountPoint.toStdString(), options);
+        QVERIFY(mount.mounted());
+        MainWindow unheld;
+        LoadFolderCommand(unheld.list(), unheld, mountPoint);
+        QCOMPARE(unheld.list().count(), kFiles);
+
+        MainWindow w;
+        QSignalSpy closed(&w, &MainWindow::closed);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        mount.command("hold-lookup f20.txt");
+        const QString named = QString::fromUtf8("正在等待：") + QString::fromUtf8(mountPoint) + "/f20.txt";
+
+        // A 10 ms timer (it ticks when the window handles its events): its
+        // ticks, the longest gap between two; once the progress dialog
+        // names the file it makes the request, and 300 ms later lets the
+        // lookup go.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0, longest = 0, namedAt = -1;
+        int ticks = 0;
+        bool busyAtRelease = false;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            if (ticks++ > 0) longest = std::max(longest, now - last);
+            last = now;
+            auto* dialog = w.findChild<QProgressDialog*>();
+            if (namedAt < 0 && dialog && dialog->isVisible() && dialog->labelText() == named) {
+                namedAt = now;
+                if (request == "cancel") dialog->findChild<QAbstractButton*>()->click();
+                if (request == "close") QVERIFY(!w.close());
+            } else if (namedAt >= 0 && now - namedAt >= 300) {
+                busyAtRelease = w.list().isBusy();
+                timer.stop();
+                mount.command("release");
+            }
+        });
+        timer.start();
+        // Should the window stand still, the lookup goes after 10 s all the same.
+        std::atomic<bool> ended{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 1000 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            mount.command("release");
+        });
+        LoadOutcome outcome;
+        if (load == "folder") {
+            outcome = LoadFolderCommand(w.list(), w, mountPoint);
+        } else if (load == "drop") {
+            QList<QByteArray> paths;  // in the order listed
+            for (int r = 0; r < kFiles; ++r) paths << mountPoint + '/' + unheld.list().row(r).diskName.c_str();
+            outcome = LoadDropped(w.list(), w, paths);
+        } else {
+            LoadNamedPaths(w.list(), w, {mountPoint});
+            // Its outcome shows only in the log.
+            const QRegularExpressionMatch stopped =
+                QRegularExpression(QString::fromUtf8("载入中途停止：.*未载入 (\\d+) 个"))
+                    .match(w.logPanel()->toPlainText());
+            outcome.cancelled = stopped.hasMatch();
+            outcome.notLoaded = stopped.captured(1).toLongLong();
+        }
+        timer.stop();
+        ended = true;
+        watchdog.join();
+
+        QVERIFY2(namedAt >= 0, "the file waited on was not named");
+        QVERIFY(busyAtRelease);
+        QVERIFY2(ticks >= 10, QByteArray::number(ticks));
+        QVERIFY2(longest < 400, QByteArray::number(longest));
+        const auto cellsOf = [](const FileListModel& list) {
+            QList<Text> rows;
+            for (int r = 0; r < list.count(); ++r) {
+                const FileRow& row = list.row(r);
+                rows << row.cell(ColCurrentName).toByteArray() + '|' + row.cell(ColExtension).toByteArray() + '|' +
+                            row.cell(ColLoadedName).toByteArray() + '|' + row.cell(ColFolder).toByteArray() + '|' +
+                            (list.isChecked(r) ? "checked" : "");
+            }
+            return rows;
+        };
+        if (request.isEmpty()) {
+            QVERIFY(!outcome.cancelled);
+            QCOMPARE(cellsOf(w.list()), cellsOf(unheld.list()));
+            QCOMPARE(w.logPanel()->toPlainText(), unheld.logPanel()->toPlainText());
+        } else {
+            // Stopped at the file waited on: the rows before it stay.
+            QVERIFY(outcome.cancelled);
+            QVERIFY2(w.list().count() < kFiles, QByteArray::number(w.list().count()));
+            QCOMPARE(w.list().count() + outcome.notLoaded, qint64(kFiles));
+            QCOMPARE(cellsOf(w.list()), cellsOf(unheld.list()).mid(0, w.list().count()));
+            QVERIFY(!cellsOf(w.list()).join().contains("f20.txt"));
+        }
+        if (request == "close") {
+            QTRY_COMPARE(closed.count(), 1);
+            QVERIFY(!w.isVisible());
+        } else {
+            QCOMPARE(closed.count(), 0);
         }
     }
 };

@@ -124,7 +124,7 @@ public:
             if (name != "in_flight_most" && name != "held") sum += value;
         return sum;
     }
-    // "reset", "hold" or "release".
+    // "reset", "hold", "hold-lookup NAME" or "release".
     void command(const std::string& what) const {
         const std::string line = what + '\n';
         if (control_ >= 0 && pwrite(control_, line.data(), line.size(), 0) != ssize_t(line.size()))

@@ -19,6 +19,8 @@ public:
     qint64 cancelAfter = -1;  // keepResponsive answers false from this many calls on
     qint64 responsiveCalls = 0;
     int endCalls = 0;
+    qint64 waitingCalls = 0;
+    QList<Text> waits;  // the texts keepWaiting was given, each where it changed
 
     Text logText() const {
         Text all;
@@ -38,6 +40,11 @@ public:
     }
     bool keepResponsive(qint64, qint64) override {
         ++responsiveCalls;
+        return cancelAfter < 0 || responsiveCalls < cancelAfter;
+    }
+    bool keepWaiting(qint64, qint64, const Text& waitingOn) override {
+        ++waitingCalls;
+        if (waits.isEmpty() || waits.back() != waitingOn) waits.append(waitingOn);
         return cancelAfter < 0 || responsiveCalls < cancelAfter;
     }
     void endLongCommand() override { ++endCalls; }
