@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 #include "LoadedRows.h"
@@ -64,8 +65,12 @@ public:
     std::function<void(const QByteArray& to)> beforeRename;
     // The caller's effective user; the real one when unset.
     std::optional<uid_t> euid;
+    // A batch renames in several folders at once: the fake takes one call
+    // at a time, so that its counts and its failures by number stay exact.
+    std::recursive_mutex oneAtATime;
 
     int renameat2(int a, const char* b, int c, const char* d, unsigned int f) override {
+        const std::lock_guard<std::recursive_mutex> lock(oneAtATime);
         const int call = ++renameat2Calls;
         if (const int error = renameat2ErrorAt.value(call, renameat2Error)) return errno = error, -1;
         const QByteArray to = pathAt(c, d);
@@ -73,6 +78,7 @@ public:
         return ::renameat2(AT_FDCWD, resolve(pathAt(a, b)).constData(), AT_FDCWD, to.constData(), f);
     }
     int linkat(int a, const char* b, int c, const char* d, int f) override {
+        const std::lock_guard<std::recursive_mutex> lock(oneAtATime);
         ++linkCalls;
         if (linkError) return errno = linkError, -1;
         const QByteArray to = pathAt(c, d);
@@ -80,12 +86,14 @@ public:
         return ::linkat(AT_FDCWD, resolve(pathAt(a, b)).constData(), AT_FDCWD, to.constData(), f);
     }
     int unlinkat(int a, const char* b, int f) override {
+        const std::lock_guard<std::recursive_mutex> lock(oneAtATime);
         // Only the first unlink fails: the one that drops the old name.
         ++unlinkCalls;
         if (unlinkError && unlinkCalls == 1) return errno = unlinkError, -1;
         return ::unlinkat(AT_FDCWD, resolve(pathAt(a, b)).constData(), f);
     }
     int fstatat(int a, const char* b, struct stat* s, int f) override {
+        const std::lock_guard<std::recursive_mutex> lock(oneAtATime);
         ++statCalls;
         if (statError) return errno = statError, -1;
         const QByteArray path = pathAt(a, b);
@@ -94,6 +102,7 @@ public:
         return result;
     }
     int renameat(int a, const char* b, int c, const char* d) override {
+        const std::lock_guard<std::recursive_mutex> lock(oneAtATime);
         ++renameCalls;
         const QByteArray to = pathAt(c, d);
         if (beforeRename) beforeRename(to);
@@ -101,6 +110,7 @@ public:
         return ::renameat(AT_FDCWD, resolve(pathAt(a, b)).constData(), AT_FDCWD, resolve(to).constData());
     }
     int openat(int a, const char* b, int f, mode_t m) override {
+        const std::lock_guard<std::recursive_mutex> lock(oneAtATime);
         ++openCalls;
         if (openError) return errno = openError, -1;
         const QByteArray path = pathAt(a, b);

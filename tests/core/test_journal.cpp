@@ -106,6 +106,7 @@ class KillBeforeRename : public FakeSystem {
 public:
     explicit KillBeforeRename(int rename) : rename_(rename) {}
     int renameat2(int a, const char* b, int c, const char* d, unsigned int f) override {
+        const std::lock_guard<std::recursive_mutex> lock(oneAtATime);
         if (renameat2Calls + 1 == rename_) raise(SIGKILL);
         return FakeSystem::renameat2(a, b, c, d, f);
     }
