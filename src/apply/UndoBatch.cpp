@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <QHash>
 #include <QSet>
+#include <atomic>
 #include <mutex>
 
 #include "apply/Batch.h"
@@ -242,9 +243,11 @@ void UndoBatch(Journal& journal, qint64 batch, FileListModel& list, UiPort& ui, 
     std::vector<int> errors(plan->items.size());
     size_t reached = 0;
     std::mutex mutex;
+    // Set by the window's thread the moment the batch says stop.
+    std::atomic<bool> halted{false};
     const auto renameBack = [&](const std::atomic<bool>& stop) {
         const std::vector<int> fds = openRecordedFolders(plan->folders);
-        for (size_t i = 0; i < plan->items.size() && !stop; ++i) {
+        for (size_t i = 0; i < plan->items.size() && !stop && !halted; ++i) {
             const UndoItem& item = plan->items[i];
             const int error = item.skip ? 0 : undoOne(*plan, i, fds[size_t(item.folder)], record.get(), sys);
             std::lock_guard<std::mutex> lock(mutex);
@@ -281,7 +284,10 @@ void UndoBatch(Journal& journal, qint64 batch, FileListModel& list, UiPort& ui, 
             }
             run.log({line, "\r\n"});
             ++done;
-            if (!run.rowDone()) goOn = false;
+            if (!run.rowDone()) {
+                goOn = false;
+                halted = true;
+            }
         }
         return goOn;
     };
