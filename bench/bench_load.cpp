@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     std::printf("files: %d in %s (checksum %ld), %zu rounds each\n", count, base.c_str(), checksum, bare.size());
     std::printf("readdir + statx (baseline): %8.1f ms (fastest %.1f)\n", b, bMin);
     std::printf("LoadFolder into the list:   %8.1f ms (fastest %.1f)\n", l, lMin);
-    std::printf("ratio: %.2f (fastest rounds %.2f; goal: at most 1.5)\n", l / b, lMin / bMin);
+    std::printf("ratio: %.2f (fastest rounds %.2f; goal: at most 1.3)\n", l / b, lMin / bMin);
     // Rows written to memory the process has not used before cost a page
     // fault per page; rounds that reuse freed memory take none, and are the
     // fastest.

@@ -232,17 +232,23 @@ BatchCount Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const 
             outcome(batch, row, plan.to(step), renamed);
         },
         record.get());
-    batch.finish();
     count.done = batch.done();
     count.stopped = cancelled || batch.stopped_;
     // A plan cut short holds only the rows planned so far.
     if (count.stopped) count.notDone = cancelled ? meant : batch.total_ - count.done;
+    // The record is closed, and synced, with the window answering; a cancel
+    // then comes too late to change anything.
     if (record) {
-        record->close(moved, count.stopped);
-        // The journal failed during the batch: what it holds of it is not
-        // enough to undo it.
-        if (!record->ok()) ui.appendLog(fromUnicode(journalNotRecordedLine(journal.problem())));
+        const auto answer = [&] {
+            ui.keepResponsive(count.done, batch.total_);
+            return true;
+        };
+        runAside(answer, [&](const std::atomic<bool>&) { record->close(moved, count.stopped); });
     }
+    batch.finish();
+    // The journal failed during the batch: what it holds of it is not enough
+    // to undo it.
+    if (record && !record->ok()) ui.appendLog(fromUnicode(journalNotRecordedLine(journal.problem())));
     return count;
 }
 
