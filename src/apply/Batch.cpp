@@ -13,6 +13,7 @@
 #include "apply/JournalPlan.h"
 #include "apply/JournalText.h"
 #include "apply/NameWarmer.h"
+#include "filelist/LoadWorker.h"
 #include "filelist/RunAside.h"
 #include "text/ByteOps.h"
 #include "text/SharedText.h"
@@ -80,6 +81,7 @@ public:
         // another name than its row.
         if (plan_.from(step) != plan_.to(step))
             if (const std::optional<ApplyProblem> refused = refusedName(rules_[folder], plan_.to(step))) return refused;
+        calls_.calling(plan_.folders[folder].path->bytes(), plan_.from(step));
         const qint64 seq = &step - plan_.steps.data();
         const bool warmed = warmed_ == kEveryFolder || identityOf_[folder] == warmed_;
         if (warmed) warmer_.reached(size_t(seq));
@@ -109,6 +111,9 @@ public:
 
     // The window handles its events meanwhile, and may cancel.
     bool pause() override { return batch_.keepResponsive(); }
+    // What a rename has waited on for a second or more, as the progress
+    // display says it; empty when none has.
+    Text waitingOn() { return calls_.waitingOn(); }
 
     // The lookups ahead follow the renames of one thread: where several
     // folders are renamed in at once, those of the folder with the most
@@ -136,6 +141,7 @@ private:
     std::vector<RenameAbilities> abilities_;  // per plan folder: learned during the batch
     QHash<FolderId, int> identities_;
     std::vector<int> identityOf_;  // per plan folder, once opened; -1: not renamed in
+    load::CallWatch calls_;        // the rename begun last, by any lane
     NameWarmer warmer_;            // where renames are slow, looks up the names to come
     static constexpr int kEveryFolder = -1;
     int warmed_ = kEveryFolder;  // the folder identity whose renames the warmer follows
@@ -188,7 +194,7 @@ void Batch::carryOut(const RenamePlan& plan, RenameSystem& sys,
     // The renames go to threads of their own, in several folders at once:
     // the window answers while they wait on a slow disk or share, and takes
     // the outcomes meanwhile.
-    runPlanInBackground(plan, renames, [this] { return keepResponsive(); });
+    runPlanInBackground(plan, renames, [&] { return keepWaiting(renames.waitingOn()); });
 }
 
 BatchCount Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const PlanMaker& makePlan, qint64 meant,
@@ -259,6 +265,11 @@ void Batch::logFailures(UiPort& ui, const BatchCount& count) {
 
 bool Batch::keepResponsive() {
     if (!ui_.keepResponsive(done_, total_)) stopped_ = true;
+    return !stopped_;
+}
+
+bool Batch::keepWaiting(const Text& waitingOn) {
+    if (!ui_.keepWaiting(done_, total_, waitingOn)) stopped_ = true;
     return !stopped_;
 }
 

@@ -46,6 +46,9 @@ public:
     // Lets the window handle its events between two rows; false when the
     // user cancelled.
     bool keepResponsive();
+    // The same while the batch waits on renames made elsewhere; says what a
+    // rename has waited on for a while (see load::CallWatch::waitingOn).
+    bool keepWaiting(const Text& waitingOn);
     qint64 done() const { return done_; }
 
     // Carries out a plan (see runPlan): opens each of its folders once, goes

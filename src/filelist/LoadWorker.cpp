@@ -12,8 +12,8 @@ constexpr auto kLongWait = std::chrono::seconds(1);
 }  // namespace
 
 void CallWatch::calling(QByteArrayView folder, QByteArrayView name, Clock::time_point since) {
-    marked_ = since;
     std::lock_guard<std::mutex> lock(mutex_);
+    marked_ = since;
     path_.assign(folder.data(), size_t(folder.size()));
     path_.append(name.data(), size_t(name.size()));
     since_ = since;

@@ -63,27 +63,32 @@ private Q_SLOTS:
         clock.start();
         qint64 last = 0, longest = 0;
         int ticks = 0;
+        QString waitingLabel;
         QTimer timer;
         timer.setInterval(10);
         QObject::connect(&timer, &QTimer::timeout, [&] {
             const qint64 now = clock.elapsed();
             if (ticks++ > 0) longest = std::max(longest, now - last);
             last = now;
+            if (auto* dialog = w.findChild<QProgressDialog*>())
+                if (dialog->labelText().contains(QString::fromUtf8("正在等待："))) waitingLabel = dialog->labelText();
         });
         timer.start();
         std::thread releaser([&] {
             for (int i = 0; i < 1000 && mount.counts()["held"] == 0; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1800));
             mount.command("release");
         });
         test::click(w, "超级按钮15");
         timer.stop();
         releaser.join();
 
-        // Ticking all along the 800 ms the first rename waited.
+        // Ticking all along the 1.8 s the first rename waited, the progress
+        // dialog naming the file waited on.
         QVERIFY2(ticks >= 5, QByteArray::number(ticks));
         QVERIFY2(longest < 400, QByteArray::number(longest));
+        QVERIFY2(waitingLabel.endsWith(QFile::decodeName(mountPoint + "/f0.txt")), qPrintable(waitingLabel));
         for (int r = 0; r < w.list().count(); ++r) {
             QCOMPARE(w.list().text(r, ColStatus), lit("成功"));
             QCOMPARE(::access((source + "/n" + QByteArray::number(r) + ".txt").constData(), F_OK), 0);
