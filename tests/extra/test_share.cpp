@@ -516,12 +516,19 @@ private Q_SLOTS:
             QElapsedTimer clock;
             std::vector<qint64> times;
             int whileHeld = 0;
-            bool keepResponsive(qint64 done, qint64 total) override {
+            void letIn() {
                 times.push_back(clock.elapsed());
                 const bool held = mount->counts()["held"] > 0;
                 whileHeld += held;
                 if (cancel && held) cancelAfter = 0;
+            }
+            bool keepResponsive(qint64 done, qint64 total) override {
+                letIn();
                 return RecordingUi::keepResponsive(done, total);
+            }
+            bool keepWaiting(qint64 done, qint64 total, const Text& waitingOn) override {
+                letIn();
+                return RecordingUi::keepWaiting(done, total, waitingOn);
             }
         } ui;
         ui.mount = mount_.get();

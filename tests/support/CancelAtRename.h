@@ -57,6 +57,10 @@ public:
         RecordingUi::keepResponsive(done, total);
         return cancel->answer();
     }
+    bool keepWaiting(qint64 done, qint64 total, const Text& waitingOn) override {
+        RecordingUi::keepWaiting(done, total, waitingOn);
+        return cancel->answer();
+    }
 };
 
 }  // namespace kelmora::test
