@@ -102,6 +102,7 @@ QGroupBox QPushButton {
 QGroupBox QPushButton:focus { background-color: rgb(205, 175, 205); }
 QGroupBox QPushButton:hover { background-color: rgb(64, 128, 128); }
 QGroupBox QPushButton:pressed { border-color: black; }
+QGroupBox QPushButton:disabled { color: rgb(128, 128, 128); border-color: rgb(170, 170, 170); }
 
 QGroupBox QCheckBox, QGroupBox QRadioButton { spacing: 3px; }
 QGroupBox QCheckBox:focus, QGroupBox QRadioButton:focus { background-color: rgb(205, 175, 205); }

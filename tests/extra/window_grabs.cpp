@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -195,10 +196,14 @@ int main(int argc, char** argv) {
             w.keepResponsive(done, 1000);
             if (done < 420) ++done;
         }
-        if (auto* progress = QApplication::activeModalWidget())
+        // The dialog is not modal (the close box must reach the window); the
+        // window behind it shows its command buttons greyed.
+        if (auto* progress = w.findChild<QProgressDialog*>()) {
             save(progress, "progress");
-        else
+            save(&w, "window-busy");
+        } else {
             std::fprintf(stderr, "no progress dialog\n");
+        }
         w.endLongCommand();
         settle();
     }
