@@ -433,11 +433,16 @@ int runCount(const Options& o, int count, const std::string& parent) {
             typeInto(w, "编辑框7", "p_");
             record("preview 添加", runCommand(w, [&] { clickButton(w, "超级按钮14"); }), listing, "readdir+statx");
 
+            // The program's journal is swapped as the variable changes, and
+            // closing one folds its write-ahead log into its file: that is
+            // done here, outside the commands timed, as a user never has it.
             qputenv("KELMORA_NO_JOURNAL", "1");
+            Journal::program();
             record("开 始, no journal", runCommand(w, [&] { clickButton(w, "超级按钮15"); }), forward,
                    "renameat2 one way");
             record("restore, no journal", runCommand(w, [&] { clickButton(w, "超级按钮1"); }), back, "renameat2 back");
             qunsetenv("KELMORA_NO_JOURNAL");
+            Journal::program();
             runCommand(w, [&] { clickButton(w, "超级按钮14"); });
             record("开 始", runCommand(w, [&] { clickButton(w, "超级按钮15"); }), forward, "renameat2 one way");
             record("restore", runCommand(w, [&] { clickButton(w, "超级按钮1"); }), back, "renameat2 back");

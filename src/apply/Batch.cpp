@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <deque>
 
 #include "apply/BackgroundRenames.h"
 #include "apply/FileSystemRules.h"
@@ -38,6 +39,7 @@ public:
           rules_(plan.folders.size()),
           abilities_(plan.folders.size()),
           identityOf_(plan.folders.size(), -1),
+          calls_(plan.folders.size()),
           warmer_(plan) {}
     ~FolderRenames() override {
         warmer_.stop();
@@ -81,7 +83,8 @@ public:
         // another name than its row.
         if (plan_.from(step) != plan_.to(step))
             if (const std::optional<ApplyProblem> refused = refusedName(rules_[folder], plan_.to(step))) return refused;
-        calls_.calling(plan_.folders[folder].path->bytes(), plan_.from(step));
+        load::CallWatch& call = calls_[size_t(identityOf_[folder])];
+        call.calling(plan_.folders[folder].path->bytes(), plan_.from(step));
         const qint64 seq = &step - plan_.steps.data();
         const bool warmed = warmed_ == kEveryFolder || identityOf_[folder] == warmed_;
         if (warmed) warmer_.reached(size_t(seq));
@@ -95,6 +98,7 @@ public:
         const int error = renameNoReplace(fds_[folder], borrowedName(plan_.from(step)), borrowedName(plan_.to(step)),
                                           *sys, abilities_[folder]);
         if (warmed) warmer_.renameTook(std::chrono::steady_clock::now() - begin);
+        call.ended();
         switch (error) {
         case 0: return std::nullopt;
         case EEXIST: return ApplyProblem::TargetExists;
@@ -113,7 +117,11 @@ public:
     bool pause() override { return batch_.keepResponsive(); }
     // What a rename has waited on for a second or more, as the progress
     // display says it; empty when none has.
-    Text waitingOn() { return calls_.waitingOn(); }
+    Text waitingOn() {
+        for (load::CallWatch& call : calls_)
+            if (Text text = call.waitingOn(); !text.isEmpty()) return text;
+        return Text();
+    }
 
     // The lookups ahead follow the renames of one thread: where several
     // folders are renamed in at once, those of the folder with the most
@@ -140,9 +148,9 @@ private:
     std::vector<FileSystemRules> rules_;      // per plan folder
     std::vector<RenameAbilities> abilities_;  // per plan folder: learned during the batch
     QHash<FolderId, int> identities_;
-    std::vector<int> identityOf_;  // per plan folder, once opened; -1: not renamed in
-    load::CallWatch calls_;        // the rename begun last, by any lane
-    NameWarmer warmer_;            // where renames are slow, looks up the names to come
+    std::vector<int> identityOf_;        // per plan folder, once opened; -1: not renamed in
+    std::deque<load::CallWatch> calls_;  // per folder identity: the rename under way in it
+    NameWarmer warmer_;                  // where renames are slow, looks up the names to come
     static constexpr int kEveryFolder = -1;
     int warmed_ = kEveryFolder;  // the folder identity whose renames the warmer follows
 };

@@ -21,8 +21,8 @@
 // waiting at once, and "held N", the renames and lookups waiting now.
 // Writing "reset" sets the counts to 0, "hold" makes renames wait,
 // "hold-lookup NAME" makes lookups of the name NAME (in any folder) wait, as
-// a server that stops answering; "release" lets them all go (and those to
-// come).
+// a server that stops answering, "hold-rename NAME" the renames of a file of
+// that name; "release" lets them all go (and those to come).
 #define FUSE_USE_VERSION 312
 #include <dirent.h>
 #include <fcntl.h>
@@ -113,6 +113,7 @@ struct Fs {
     std::condition_variable holdChanged;
     bool holding = false;
     std::string heldLookup;  // the name whose lookups wait; empty for none
+    std::string heldRename;  // the name whose renames wait; empty for none
     int held = 0;
 };
 
@@ -212,13 +213,15 @@ void controlCommand(const std::string& command) {
         fs.mostInFlight.store(0);
         return;
     }
-    static const std::string kHoldLookup = "hold-lookup ";
+    static const std::string kHoldLookup = "hold-lookup ", kHoldRename = "hold-rename ";
     std::lock_guard<std::mutex> lock(fs.holdMutex);
     if (command == "hold") fs.holding = true;
     if (command.compare(0, kHoldLookup.size(), kHoldLookup) == 0) fs.heldLookup = command.substr(kHoldLookup.size());
+    if (command.compare(0, kHoldRename.size(), kHoldRename) == 0) fs.heldRename = command.substr(kHoldRename.size());
     if (command == "release") {
         fs.holding = false;
         fs.heldLookup.clear();
+        fs.heldRename.clear();
     }
     fs.holdChanged.notify_all();
 }
@@ -381,7 +384,7 @@ void opRename(fuse_req_t req, fuse_ino_t parent, const char* name, fuse_ino_t ne
     {
         std::unique_lock<std::mutex> lock(fs.holdMutex);
         ++fs.held;
-        fs.holdChanged.wait(lock, [] { return !fs.holding; });
+        fs.holdChanged.wait(lock, [&] { return !fs.holding && fs.heldRename != name; });
         --fs.held;
     }
     roundTrip(OpRename);

@@ -35,28 +35,46 @@ private Q_SLOTS:
     void initTestCase() { CreateTextScript(); }
     void cleanupTestCase() { ReleaseTextScript(); }
 
+    // 开 始 while a rename does not return until released: every rename of
+    // one folder held, or the rename of one file of two folders while the
+    // other folder's renames go on and end.
+    void timerTicksWhileARenameWaits_data() {
+        QTest::addColumn<QList<QByteArray>>("folders");  // a folder's name, "" for the mount's root
+        QTest::addColumn<QByteArray>("hold");            // the mount's command holding renames
+        QTest::addColumn<QByteArray>("named");           // the file the dialog names, below the mount
+        QTest::newRow("every rename") << QList<QByteArray>{""} << QByteArray("hold") << QByteArray("f0.txt");
+        QTest::newRow("one of two folders")
+            << QList<QByteArray>{"a", "b"} << QByteArray("hold-rename f0.txt") << QByteArray("a/f0.txt");
+    }
     void timerTicksWhileARenameWaits() {
+        QFETCH(QList<QByteArray>, folders);
+        QFETCH(QByteArray, hold);
+        QFETCH(QByteArray, named);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QByteArray source = QFile::encodeName(dir.path()) + "/source";
         const QByteArray mountPoint = QFile::encodeName(dir.path()) + "/mount";
-        QVERIFY(QDir().mkpath(QString::fromUtf8(source)) && QDir().mkpath(QString::fromUtf8(mountPoint)));
+        QVERIFY(QDir().mkpath(QString::fromUtf8(mountPoint)));
         QList<QByteArray> names;
-        for (int i = 0; i < 10; ++i) {
-            names << "f" + QByteArray::number(i) + ".txt";
-            const int fd = ::open((source + '/' + names.back()).constData(), O_CREAT | O_WRONLY, 0644);
-            QVERIFY(fd >= 0);
-            ::close(fd);
+        for (int i = 0; i < 10; ++i) names << "f" + QByteArray::number(i) + ".txt";
+        const auto below = [](const QByteArray& folder) { return folder.isEmpty() ? folder : folder + '/'; };
+        for (const QByteArray& folder : folders) {
+            QVERIFY(QDir().mkpath(QString::fromUtf8(source + '/' + folder)));
+            for (const QByteArray& name : names) {
+                const int fd = ::open((source + '/' + below(folder) + name).constData(), O_CREAT | O_WRONLY, 0644);
+                QVERIFY(fd >= 0);
+                ::close(fd);
+            }
         }
         DelayMount::Options options;
         options.delayUs = 1000;
-        options.holdRenames = true;
         DelayMount mount(KELMORA_DELAYFS, source.toStdString(), mountPoint.toStdString(), options);
         QVERIFY(mount.mounted());
 
         MainWindow w;
-        test::loadRows(w.list(), mountPoint + '/', names);
-        for (int r = 0; r < w.list().count(); ++r) w.list().setText(r, ColNewName, "n" + QByteArray::number(r));
+        for (const QByteArray& folder : folders) test::loadRows(w.list(), mountPoint + '/' + below(folder), names);
+        for (int r = 0; r < w.list().count(); ++r) w.list().setText(r, ColNewName, "n" + QByteArray::number(r % 10));
+        mount.command(hold.toStdString());
 
         // The ticks of a 10 ms timer and the longest gap between two.
         QElapsedTimer clock;
@@ -84,14 +102,17 @@ private Q_SLOTS:
         timer.stop();
         releaser.join();
 
-        // Ticking all along the 1.8 s the first rename waited, the progress
+        // Ticking all along the 1.8 s the rename waited, the progress
         // dialog naming the file waited on.
         QVERIFY2(ticks >= 5, QByteArray::number(ticks));
         QVERIFY2(longest < 400, QByteArray::number(longest));
-        QVERIFY2(waitingLabel.endsWith(QFile::decodeName(mountPoint + "/f0.txt")), qPrintable(waitingLabel));
+        QVERIFY2(waitingLabel == QString::fromUtf8("正在等待：") + QFile::decodeName(mountPoint + '/' + named),
+                 qPrintable(waitingLabel));
         for (int r = 0; r < w.list().count(); ++r) {
             QCOMPARE(w.list().text(r, ColStatus), lit("成功"));
-            QCOMPARE(::access((source + "/n" + QByteArray::number(r) + ".txt").constData(), F_OK), 0);
+            const QByteArray renamed =
+                source + '/' + below(folders[r / 10]) + "n" + QByteArray::number(r % 10) + ".txt";
+            QVERIFY2(::access(renamed.constData(), F_OK) == 0, renamed.constData());
         }
     }
 
