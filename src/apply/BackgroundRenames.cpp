@@ -2,21 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "apply/PlanWalk.h"
+#include "filelist/RunAside.h"
 
 namespace kelmora {
 namespace {
-
-// How often the calling thread comes for the outcomes and lets the window
-// handle its events: the renames go on meanwhile, with no wake-up each.
-constexpr auto kPoll = std::chrono::milliseconds(20);
 
 // Folders renamed in at once, at most: each rename waits on the server, not
 // on the processor.
@@ -36,7 +31,8 @@ public:
         : plan_(plan), runner_(runner), walk_(plan, *this), outcomes_(plan.steps.size()) {}
 
     // The whole walk, on a thread of its own; no step begins once stopped.
-    void walk() {
+    void walk(const std::atomic<bool>& stop) {
+        stop_ = &stop;
         std::vector<std::vector<size_t>> lanes;
         if (walk_.sift()) lanes = makeLanes();
         std::atomic<size_t> next{0};
@@ -47,34 +43,24 @@ public:
         for (size_t t = 1; t < std::min(kLanes, lanes.size()); ++t) threads.emplace_back(work);
         work();
         for (std::thread& t : threads) t.join();
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            ended_ = true;
-        }
-        walkEnded_.notify_one();
     }
-    void stop() { stop_ = true; }
 
-    // Waits kPoll, or less when the walk ends: gives how many steps from
-    // `next` on have their outcome, one after the other, and sets `ended`
-    // once the walk is over.
-    size_t take(size_t next, bool& ended) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        walkEnded_.wait_for(lock, kPoll, [&] { return ended_; });
-        ended = ended_;
+    // How many steps from `next` on have their outcome, one after the other.
+    size_t ready(size_t next) {
+        const std::lock_guard<std::mutex> lock(mutex_);
         size_t n = 0;
         while (next + n < outcomes_.size() && outcomes_[next + n].made) ++n;
         return n;
     }
-    // A step's outcome, once take() counted it or the walk is over.
+    // A step's outcome, once ready() counted it or the walk is over.
     const Outcome& outcome(size_t step) const { return outcomes_[step]; }
 
 private:
     // The walk's side of the batch's runner: its folders and renames.
     PlanFolderState folder(int index) override { return runner_.folder(index); }
     std::optional<ApplyProblem> rename(const PlanStep& step) override { return runner_.rename(step); }
-    bool done(const PlanStep&, std::optional<ApplyProblem>) override { return true; }  // outcomes go by take()
-    bool pause() override { return !stop_; }
+    bool done(const PlanStep&, std::optional<ApplyProblem>) override { return true; }  // outcomes go by ready()
+    bool pause() override { return !*stop_; }
 
     // The steps in lanes, in the order of their first steps: one for each
     // folder identity, and one for each folder of the plan whose steps
@@ -84,7 +70,7 @@ private:
     // when renames will overlap.
     std::vector<std::vector<size_t>> makeLanes() {
         for (const PlanStep& step : plan_.steps) {
-            if (stop_) return {};
+            if (*stop_) return {};
             if (!step.problem) walk_.folder(step.folder);
         }
         std::vector<std::vector<size_t>> lanes;
@@ -110,7 +96,7 @@ private:
     void walkLane(const std::vector<size_t>& steps) {
         PlanWalk::Placed placed(walk_);
         for (size_t s : steps) {
-            if (stop_) return;
+            if (*stop_) return;
             const std::optional<ApplyProblem> problem = walk_.step(s, placed);
             const std::lock_guard<std::mutex> lock(mutex_);
             outcomes_[s] = {true, problem};
@@ -120,27 +106,24 @@ private:
     const RenamePlan& plan_;
     PlanRunner& runner_;
     PlanWalk walk_;
-    std::atomic<bool> stop_{false};
+    const std::atomic<bool>* stop_ = nullptr;  // the walk's, once begun
     std::mutex mutex_;
-    std::condition_variable walkEnded_;
-    std::vector<Outcome> outcomes_;  // by step
-    bool ended_ = false;
+    std::vector<Outcome> outcomes_;  // by step, guarded by mutex_
 };
 
 }  // namespace
 
 void runPlanInBackground(const RenamePlan& plan, PlanRunner& renames, const std::function<bool()>& keepResponsive) {
     Lanes lanes(plan, renames);
-    std::thread walker([&] { lanes.walk(); });
     size_t next = 0;  // the first step not handed on
-    bool ended = false;
-    while (!ended) {
-        for (size_t n = lanes.take(next, ended); n > 0; --n, ++next)
-            if (!renames.done(plan.steps[next], lanes.outcome(next).problem)) lanes.stop();
-        // Also once stopped: a rename under way may still wait long.
-        if (!ended && !keepResponsive()) lanes.stop();
-    }
-    walker.join();
+    bool handedAll = true;
+    runAside(
+        keepResponsive, [&](const std::atomic<bool>& stop) { lanes.walk(stop); },
+        [&] {
+            for (size_t n = lanes.ready(next); n > 0; --n, ++next)
+                if (!renames.done(plan.steps[next], lanes.outcome(next).problem)) handedAll = false;
+            return handedAll;
+        });
     // Stopped, a lane may have renamed beyond a step that another never
     // began: those outcomes are handed on too, in plan order, and the steps
     // between told as not begun.

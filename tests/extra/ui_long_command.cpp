@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QThread>
 #include <QtTest>
+#include <atomic>
 #include <cstdio>
 
 #include "ControlByName.h"
@@ -56,8 +57,10 @@ class SlowRenames : public RenameSystem {
 public:
     int renameat2(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath, unsigned int flags) override {
         QThread::msleep(1);
+        ++begun;
         return RenameSystem::renameat2(oldDirFd, oldPath, newDirFd, newPath, flags);
     }
+    std::atomic<int> begun{0};  // renames under way or made
 };
 
 // A shown window with the files of a folder of `files` files loaded, each
@@ -74,13 +77,16 @@ void loadPreviewed(MainWindow& w, const test::Folder& dir, int files) {
     }
 }
 
-// Runs a batch with slow renames while `poll` is called every 10 ms.
+// Runs a batch with slow renames while `poll` is called every 10 ms, once
+// the batch's first rename is under way.
 void runSlowly(MainWindow& w, const std::function<void()>& poll, const std::function<void(RenameSystem& sys)>& batch) {
+    SlowRenames slow;
     QTimer timer;
     timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, &w, poll);
+    QObject::connect(&timer, &QTimer::timeout, &w, [&] {
+        if (slow.begun > 0) poll();
+    });
     timer.start();
-    SlowRenames slow;
     batch(slow);
     timer.stop();
 }
@@ -217,8 +223,8 @@ private Q_SLOTS:
         QSignalSpy closed(&w, &MainWindow::closed);
         loadPreviewed(w, dir, kFiles);
 
-        // The request comes from the window system while the batch runs: at
-        // its first pass of events, or once the progress dialog is up.
+        // The request comes from the window system while the batch renames:
+        // at once, or once the progress dialog is up.
         bool sent = false;
         const auto poll = [&] {
             QProgressDialog* dialog = shownProgress(w);
