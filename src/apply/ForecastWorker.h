@@ -1,22 +1,21 @@
 #pragma once
-// The apply forecast away from the window's thread. Plans go to a worker
-// thread that reads their folders (kept between forecasts and read again
-// only when their stat shows a change, see ForecastCache) and walks them;
-// each outcome comes back through the event loop of the thread that made
-// this object. Only the newest plan counts: a plan handed in while another
-// waits replaces it, and an outcome is delivered only when no plan has been
-// handed in (or dropped) since its own.
+// The apply forecast away from the window's thread. A plan is forecast as
+// work aside (see WorkAside): its folders are read (kept between forecasts
+// and read again only when their stat shows a change, see ForecastCache)
+// and it is walked; the outcome comes back through the event loop of the
+// thread that made this object. Only the newest plan counts: a plan handed
+// in while another is forecast stops that one, whose outcome is then not
+// delivered, and is forecast once it has ended.
 #include <QObject>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "apply/ApplyForecast.h"
 #include "apply/ForecastCache.h"
 #include "apply/RenamePlan.h"
+#include "filelist/RunAside.h"
 
 namespace kelmora {
 
@@ -27,7 +26,7 @@ public:
     using Receiver = std::function<void(const std::vector<RowProblem>& problems)>;
 
     explicit ForecastWorker(Receiver receiver, QObject* parent = nullptr);
-    // Waits for the plan under way, if any; its outcome is not delivered.
+    // Waits for the forecast under way, if any; its outcome is not delivered.
     ~ForecastWorker() override;
     ForecastWorker(const ForecastWorker&) = delete;
     ForecastWorker& operator=(const ForecastWorker&) = delete;
@@ -37,21 +36,16 @@ public:
     // Forgets every plan handed in so far: none of their outcomes comes.
     void drop();
     // A plan has been handed in whose outcome has not been delivered yet.
-    bool busy() const;
+    bool busy() const { return next_ || (running_ && !running_->stopped()); }
 
 private:
-    void run();
-    void deliver(quint64 ticket, const std::vector<RowProblem>& problems);
+    void startNext();
+    void ended(const std::vector<RowProblem>& problems);
 
     Receiver receiver_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::optional<RenamePlan> next_;  // the plan waiting for the worker
-    quint64 ticket_ = 0;              // of the newest plan handed in (or drop)
-    quint64 delivered_ = 0;           // of the last outcome delivered
-    bool stopping_ = false;
-    ForecastCache cache_;  // the worker thread's alone
-    std::thread thread_;   // last: started once the rest is ready
+    std::optional<RenamePlan> next_;      // waits for the forecast under way to end
+    ForecastCache cache_;                 // read by one forecast at a time
+    std::unique_ptr<WorkAside> running_;  // the forecast under way; last, as it uses the rest
 };
 
 }  // namespace kelmora

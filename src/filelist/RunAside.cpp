@@ -1,40 +1,39 @@
 #include "filelist/RunAside.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
 namespace kelmora {
 
-bool runAside(const std::function<bool()>& keepResponsive,
-              const std::function<void(const std::atomic<bool>& stop)>& work, const std::function<bool()>& drain) {
-    std::atomic<bool> stop{false};
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool done = false;
-    std::thread worker([&] {
-        work(stop);
-        std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-        ended.notify_one();
-    });
+WorkAside::WorkAside(Work work)
+    : thread_([this, work = std::move(work)] {
+          work(stop_);
+          const std::lock_guard<std::mutex> lock(mutex_);
+          done_ = true;
+          ended_.notify_all();
+      }) {}
+
+WorkAside::~WorkAside() {
+    stop_ = true;
+    thread_.join();
+}
+
+bool WorkAside::waitEnded(std::chrono::milliseconds time) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return ended_.wait_for(lock, time, [this] { return done_; });
+}
+
+bool runAside(const std::function<bool()>& keepResponsive, const WorkAside::Work& work,
+              const std::function<bool()>& drain) {
+    WorkAside aside(work);
     bool cancelled = false;
     for (bool last = false; !last;) {
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            last = done;
-        }
-        if (drain && !drain()) stop = true;
+        last = aside.waitEnded(std::chrono::milliseconds(0));
+        if (drain && !drain()) aside.stop();
         if (last) break;
         if (!keepResponsive()) {
             cancelled = true;
-            stop = true;
+            aside.stop();
         }
-        std::unique_lock<std::mutex> lock(mutex);
-        ended.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; });
+        aside.waitEnded(std::chrono::milliseconds(20));
     }
-    worker.join();
     return !cancelled;
 }
 

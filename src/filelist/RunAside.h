@@ -1,9 +1,13 @@
 #pragma once
 // Work that may wait on the disk or a share run on a thread of its own
-// while the window keeps answering: making a plan and writing it to the
-// journal, the renames of an undo.
+// while the window keeps answering: loads, making a plan and writing it to
+// the journal, a batch's renames, the forecast of the list's marks.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "filelist/FileListModel.h"
 #include "filelist/UiPort.h"
@@ -29,6 +33,31 @@ private:
     bool wasBusy_;
 };
 
+// Work running on a thread of its own from construction on. The thread that
+// made it may ask it to stop (it then begins nothing new) and wait for its
+// end; destroyed, it stops the work and waits for it.
+class WorkAside {
+public:
+    using Work = std::function<void(const std::atomic<bool>& stop)>;
+
+    explicit WorkAside(Work work);
+    ~WorkAside();
+    WorkAside(const WorkAside&) = delete;
+    WorkAside& operator=(const WorkAside&) = delete;
+
+    void stop() { stop_ = true; }
+    bool stopped() const { return stop_; }
+    // Waits at most `time` for the work's end: true once it has ended.
+    bool waitEnded(std::chrono::milliseconds time);
+
+private:
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;  // guarded by mutex_
+    std::thread thread_;
+};
+
 // Runs `work` on a thread of its own and returns when it has ended. The
 // calling thread meanwhile calls `drain` (to take what the work has done so
 // far) and `keepResponsive`, at once and then about every 20 ms, and
@@ -36,7 +65,7 @@ private:
 // the work, which then begins nothing new. False when keepResponsive gave
 // false (the user cancelled). The work must not touch the window; it may
 // read the list while the list is busy, since nothing changes it then.
-bool runAside(const std::function<bool()>& keepResponsive,
-              const std::function<void(const std::atomic<bool>& stop)>& work, const std::function<bool()>& drain = {});
+bool runAside(const std::function<bool()>& keepResponsive, const WorkAside::Work& work,
+              const std::function<bool()>& drain = {});
 
 }  // namespace kelmora
