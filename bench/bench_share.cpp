@@ -4,7 +4,8 @@
 // same run: readdir + statx one entry at a time and with 64 in flight for
 // the load, a renameat2 loop one file at a time for the renames (a plain,
 // replacing rename loop where the mount refuses the no-replace flag; the
-// same loop over files spread over 8 folders for renames in lanes). Every
+// same loop over files spread over 8 folders, and over folders of 10 files,
+// for renames in lanes). Every
 // measurement starts with the kernel knowing nothing of the files (a fresh
 // mount, or its names and attributes let expire). A drop of every file of
 // the folder stands beside the same listing floor. The mount's counters
@@ -264,6 +265,9 @@ bool runSize(int n) {
     std::printf("  the files in 8 folders:\n");
     Share folders(KELMORA_DELAYFS, n, 8);
     if (!renames(folders, false, "bare renameat2 loop, one at a time", "0.25")) return false;
+    std::printf("  the files in %d folders of 10 (the bare loop opens them before it is timed):\n", n / 10);
+    Share tens(KELMORA_DELAYFS, n, n / 10);
+    if (!renames(tens, false, "bare renameat2 loop, one at a time", nullptr)) return false;
     if (!ok) std::printf("  WARNING: some loads or renames went wrong; the figures are not comparable\n");
     return true;
 }

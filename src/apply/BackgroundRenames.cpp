@@ -65,14 +65,27 @@ private:
     // The steps in lanes, in the order of their first steps: one for each
     // folder identity, and one for each folder of the plan whose steps
     // rename nothing (not reached, no longer the one loaded, or asked for by
-    // no step). The folders are asked for first, in the order steps first
-    // need them, as runPlan asks; no lane once stopped. Tells the runner
-    // when renames will overlap.
+    // no step). The folders are asked for first, up to kLanes at once (on a
+    // share each costs round trips), taken in the order steps first need
+    // them; no lane once stopped. Tells the runner when renames will
+    // overlap.
     std::vector<std::vector<size_t>> makeLanes() {
+        std::vector<int> needed;
+        std::vector<bool> seen(plan_.folders.size());
         for (const PlanStep& step : plan_.steps) {
-            if (*stop_) return {};
-            if (!step.problem) walk_.folder(step.folder);
+            if (step.problem || seen[size_t(step.folder)]) continue;
+            seen[size_t(step.folder)] = true;
+            needed.push_back(step.folder);
         }
+        std::atomic<size_t> next{0};
+        const auto open = [&] {
+            for (size_t i = next++; i < needed.size() && !*stop_; i = next++) walk_.folder(needed[i]);
+        };
+        std::vector<std::thread> threads;
+        for (size_t t = 1; t < std::min(kLanes, needed.size()); ++t) threads.emplace_back(open);
+        open();
+        for (std::thread& t : threads) t.join();
+        if (*stop_) return {};
         std::vector<std::vector<size_t>> lanes;
         std::vector<int> laneOfFolder(plan_.folders.size(), -1);
         std::map<int, int> laneOfIdentity;

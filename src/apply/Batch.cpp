@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <deque>
+#include <mutex>
 
 #include "apply/BackgroundRenames.h"
 #include "apply/FileSystemRules.h"
@@ -70,6 +71,7 @@ public:
         // The file system's rules, and the calls its type is known to refuse.
         rules_[size_t(index)] = rulesOfFolder(fd);
         abilities_[size_t(index)] = {rules_[size_t(index)].noReplaceFlag, rules_[size_t(index)].hardLinks};
+        const std::lock_guard<std::mutex> lock(identitiesMutex_);
         auto identity = identities_.constFind(id);
         if (identity == identities_.cend()) identity = identities_.insert(id, int(identities_.size()));
         identityOf_[size_t(index)] = *identity;
@@ -147,6 +149,7 @@ private:
     std::vector<int> fds_;
     std::vector<FileSystemRules> rules_;      // per plan folder
     std::vector<RenameAbilities> abilities_;  // per plan folder: learned during the batch
+    std::mutex identitiesMutex_;              // folders may be opened several at once
     QHash<FolderId, int> identities_;
     std::vector<int> identityOf_;        // per plan folder, once opened; -1: not renamed in
     std::deque<load::CallWatch> calls_;  // per folder identity: the rename under way in it

@@ -109,7 +109,8 @@ struct PlanFolderState {
 class PlanRunner {
 public:
     virtual ~PlanRunner() = default;
-    // Asked once for each folder of the plan, when a step first needs it.
+    // Asked once for each folder of the plan, when a step first needs it;
+    // by a batch in lanes, for several folders at once on threads of its own.
     virtual PlanFolderState folder(int index) = 0;
     // Renames (or would rename) one step's file: nothing on success.
     virtual std::optional<ApplyProblem> rename(const PlanStep& step) = 0;
