@@ -14,6 +14,7 @@
 
 namespace kelmora {
 
+// bench_window, 300,000 files: without these settings the peak of a command is 638-686 bytes a file, not 578-589.
 void SetUpMemory() {
     // With 100,000 files every command builds and drops arrays of tens of
     // megabytes (a plan's steps, a forecast's outcome). By default the C

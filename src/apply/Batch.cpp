@@ -158,25 +158,6 @@ private:
     int warmed_ = kEveryFolder;  // the folder identity whose renames the warmer follows
 };
 
-// Between two renames the kernel's work leaves the rows and names of the
-// steps to come out of the caches, and a row is reached by a step, not in a
-// stream the processor would foresee. So the rows a few steps ahead are
-// asked for early, and their names once the rows are at hand.
-void prefetchAhead(const FileListModel& list, const RenamePlan& plan, size_t step) {
-    constexpr size_t kRowsAhead = 8, kNamesAhead = 4;
-    if (step + kRowsAhead < plan.steps.size()) {
-        const auto* row = reinterpret_cast<const char*>(&list.row(plan.steps[step + kRowsAhead].row));
-        for (size_t offset = 0; offset < sizeof(FileRow); offset += 64) __builtin_prefetch(row + offset);
-    }
-    if (step + kNamesAhead < plan.steps.size()) {
-        const PlanStep& next = plan.steps[step + kNamesAhead];
-        const FileRow& row = list.row(next.row);
-        __builtin_prefetch(plan.names.at(next.names));
-        for (int c : {ColCurrentName, ColNewName, ColLoadedName}) __builtin_prefetch(row.cell(c).data());
-        __builtin_prefetch(row.diskName.c_str());
-    }
-}
-
 }  // namespace
 
 Batch::Batch(FileListModel& list, UiPort& ui, qint64 total)
@@ -241,7 +222,6 @@ BatchCount Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const 
     batch.carryOut(
         plan, sys,
         [&](const PlanStep& step, bool renamed) {
-            prefetchAhead(list, plan, size_t(&step - plan.steps.data()));
             FileRow& row = list.row(step.row);
             row.setCell(ColStatus, renamed ? doneText : failedText);
             count.failed += renamed ? 0 : 1;

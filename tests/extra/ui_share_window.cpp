@@ -44,7 +44,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("named");           // the file the dialog names, below the mount
         QTest::newRow("every rename") << QList<QByteArray>{""} << QByteArray("hold") << QByteArray("f0.txt");
         QTest::newRow("one of two folders")
-            << QList<QByteArray>{"a", "b"} << QByteArray("hold-rename f0.txt") << QByteArray("a/f0.txt");
+            << QList<QByteArray>{"a", "b"} << QByteArray("hold-rename a0.txt") << QByteArray("a/a0.txt");
     }
     void timerTicksWhileARenameWaits() {
         QFETCH(QList<QByteArray>, folders);
@@ -55,10 +55,16 @@ private Q_SLOTS:
         const QByteArray source = QFile::encodeName(dir.path()) + "/source";
         const QByteArray mountPoint = QFile::encodeName(dir.path()) + "/mount";
         QVERIFY(QDir().mkpath(QString::fromUtf8(mountPoint)));
-        QList<QByteArray> names;
-        for (int i = 0; i < 10; ++i) names << "f" + QByteArray::number(i) + ".txt";
+        // Ten files a folder, named after it: f0.txt... in the root, a0.txt... in a.
+        const auto namesIn = [](const QByteArray& folder) {
+            QList<QByteArray> names;
+            for (int i = 0; i < 10; ++i)
+                names << (folder.isEmpty() ? QByteArray("f") : folder) + QByteArray::number(i) + ".txt";
+            return names;
+        };
         const auto below = [](const QByteArray& folder) { return folder.isEmpty() ? folder : folder + '/'; };
         for (const QByteArray& folder : folders) {
+            const QList<QByteArray> names = namesIn(folder);
             QVERIFY(QDir().mkpath(QString::fromUtf8(source + '/' + folder)));
             for (const QByteArray& name : names) {
                 const int fd = ::open((source + '/' + below(folder) + name).constData(), O_CREAT | O_WRONLY, 0644);
@@ -72,7 +78,8 @@ private Q_SLOTS:
         QVERIFY(mount.mounted());
 
         MainWindow w;
-        for (const QByteArray& folder : folders) test::loadRows(w.list(), mountPoint + '/' + below(folder), names);
+        for (const QByteArray& folder : folders)
+            test::loadRows(w.list(), mountPoint + '/' + below(folder), namesIn(folder));
         for (int r = 0; r < w.list().count(); ++r) w.list().setText(r, ColNewName, "n" + QByteArray::number(r % 10));
         mount.command(hold.toStdString());
 
