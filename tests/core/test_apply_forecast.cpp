@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <thread>
 
+#include "ListCells.h"
 #include "RecordingUi.h"
 #include "apply/ApplyForecast.h"
 #include "apply/ApplyNewNames.h"
@@ -78,7 +79,7 @@ QByteArray applied(FileListModel& list) {
     RecordingUi ui;
     ApplyNewNames(list, ui);
     QByteArray out;
-    for (int r : rows) out += list.text(r, ColStatus) == lit("失败") ? 'x' : '-';
+    for (int r : rows) out += test::cell(list, r, ColStatus) == lit("失败") ? 'x' : '-';
     return out;
 }
 
@@ -615,7 +616,7 @@ private Q_SLOTS:
             QCOMPARE(symlink(f.path().constData(), link.constData()), 0);
             const bool linked = rng.bounded(3) == 0;
             for (int r = 0; r < list.count(); ++r) {
-                list.setText(r, ColNewName, fromUnicode(pool[int(rng.bounded(pool.size()))]));
+                test::setCell(list, r, ColNewName, fromUnicode(pool[int(rng.bounded(pool.size()))]));
                 list.setChecked(r, rng.bounded(5) != 0);
                 if (linked && rng.bounded(2) == 0) list.row(r).setCell(ColFolder, *fromFileName(link + '/'));
             }
@@ -641,7 +642,7 @@ private Q_SLOTS:
             ApplyNewNames(list, ui);
             for (int r = 0; r < list.count(); ++r) {
                 if (!applied[r]) continue;
-                const bool failed = list.text(r, ColStatus) == lit("失败");
+                const bool failed = test::cell(list, r, ColStatus) == lit("失败");
                 if (failed != marked[r])
                     QFAIL(qPrintable(QStringLiteral("seed %1 round %2 row %3: marked %4, failed %5")
                                          .arg(seed)
