@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "CancelAtRename.h"
+#include "Forecasts.h"
 #include "ListCells.h"
 #include "ListColumns.h"
 #include "RecordingUi.h"
@@ -62,7 +63,7 @@ Text extensionStopped(int done, int notDone) {
 
 // Which rows the forecast marks as failing.
 QList<bool> forecastOf(FileListModel& list) {
-    markApplyProblems(list);
+    test::markApplyProblems(list);
     QList<bool> marked;
     for (int r = 0; r < list.count(); ++r) marked << list.row(r).applyProblem.has_value();
     return marked;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "Forecasts.h"
 #include "ListCells.h"
 #include "ListColumns.h"
 #include "RecordingUi.h"
@@ -55,7 +56,7 @@ void previewPrefix(FileListModel& list) {
 }
 
 QStringList problems(FileListModel& list) {
-    markApplyProblems(list);
+    test::markApplyProblems(list);
     QStringList out;
     for (int r = 0; r < list.count(); ++r)
         out << (list.row(r).applyProblem ? toUnicode(applyProblemText(*list.row(r).applyProblem)) : QString());

@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include "Forecasts.h"
 #include "ListCells.h"
 #include "RecordingUi.h"
 #include "TempFolder.h"
@@ -307,7 +308,7 @@ private:
     // Applying: first the forecast, which must agree with what happens.
     void apply() {
         lastCommand_ = "apply";
-        markApplyProblems(list_);
+        test::markApplyProblems(list_);
         QList<int> applied;
         QList<bool> marked;
         clearStatuses();
@@ -396,7 +397,7 @@ private:
         clearStatuses();
         const int which = int(rng_.bounded(3));
         if (which == 0) {
-            markApplyProblems(list_);
+            test::markApplyProblems(list_);
             QList<int> marked;
             for (int r = 0; r < list_.count(); ++r)
                 if (list_.row(r).applyProblem.has_value()) marked << r;

@@ -25,6 +25,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "Forecasts.h"
 #include "ListCells.h"
 #include "MixedNames.h"
 #include "RecordingUi.h"
@@ -209,7 +210,7 @@ public:
         makeFiles(c(Case::Long) ? 40 : 100);
         LoadFolderCommand(list_, ui_, folder_);
         preview();
-        markApplyProblems(list_);
+        test::markApplyProblems(list_);
         std::vector<bool> marked;
         for (int r = 0; r < list_.count(); ++r)
             marked.push_back(list_.row(r).applyProblem && *list_.row(r).applyProblem != ApplyProblem::NoNewName);
