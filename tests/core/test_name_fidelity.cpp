@@ -75,7 +75,7 @@ private Q_SLOTS:
         FileListModel dropped;
         QCOMPARE(LoadDropped(dropped, dropUi, {dir.pathOf(name)}).leftOut, 0);
         QCOMPARE(dropped.count(), 1);
-        QCOMPARE(dropped.row(0).cells(), list.row(r).cells());
+        QCOMPARE(test::cells(dropped.row(0)), test::cells(list.row(r)));
 
         // Preview a prefix, apply, restore.
         AddPage add;

@@ -2,6 +2,7 @@
 // Single cells and rows of the file list, by row and column number, for
 // tests: built on what the commands use (row(), FileRow::setCell, the change
 // announcements), so a test reaches the rows as the program does.
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,13 @@ inline void setCell(FileListModel& list, int row, int column, const Text& text) 
         r.diskName = whole.problem ? FileName() : FileName(whole.fileName);
     }
     list.cellsChanged(column, column);
+}
+
+// A row's cells as texts, for comparing two rows.
+inline std::array<Text, ColumnCount> cells(const FileRow& row) {
+    std::array<Text, ColumnCount> out;
+    for (int c = 0; c < ColumnCount; ++c) out[size_t(c)] = row.cell(c).toByteArray();
+    return out;
 }
 
 // Whether a row is checked; false for a row that does not exist.
