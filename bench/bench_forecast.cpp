@@ -73,7 +73,13 @@ int main(int argc, char** argv) {
     // A folder is kept only once its last change has settled.
     std::this_thread::sleep_for(std::chrono::milliseconds(3100));
     ForecastCache cache;
-    cache.read(list, false);
+    cache.read(planApply(list), false);
+    // A forecast as the window makes one: the apply's plan, its folders read
+    // (afresh, or kept when unchanged), the walk, and the marks stored.
+    const auto forecast = [&list](ForecastCache& folders, bool reuse) {
+        const RenamePlan plan = planApply(list);
+        return storeApplyProblems(list, rowProblems(plan, forecastPlan(plan, folders.read(plan, reuse))));
+    };
 
     std::vector<double> bare, fresh, warm;
     int failing = -1, failingWarm = -1;
@@ -84,12 +90,12 @@ int main(int argc, char** argv) {
         bare.push_back(double(t.nsecsElapsed()) / 1e6);
         if (n == 0) return 1;
         t.restart();
-        failing = markApplyProblems(list);
+        ForecastCache afresh;
+        failing = forecast(afresh, false);
         fresh.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();
-        // As the window does after a change of check marks: one plan.
-        const RenamePlan plan = planApply(list);
-        failingWarm = markApplyProblems(list, plan, cache.read(plan, true));
+        // As the window does after a change of check marks.
+        failingWarm = forecast(cache, true);
         warm.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     const double b = median(bare), f = median(fresh), w = median(warm);

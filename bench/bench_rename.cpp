@@ -58,7 +58,7 @@ void fillList(FileListModel& list, const QByteArray& folder, int n) {
 bool allStatus(const FileListModel& list, const char* status) {
     const Text s = lit(status);
     for (int r = 0; r < list.count(); ++r)
-        if (list.text(r, ColStatus) != s) return false;
+        if (list.row(r).cell(ColStatus) != s) return false;
     return true;
 }
 

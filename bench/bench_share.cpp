@@ -89,7 +89,7 @@ long bareRenames(const std::vector<int>& fds, const std::vector<int>& folderOf, 
 long countStatus(const FileListModel& list, const char* status) {
     const Text s = lit(status);
     long n = 0;
-    for (int r = 0; r < list.count(); ++r) n += list.text(r, ColStatus) == s;
+    for (int r = 0; r < list.count(); ++r) n += list.row(r).cell(ColStatus) == s;
     return n;
 }
 
@@ -167,7 +167,11 @@ public:
         for (size_t i = 0; i < names_.size(); ++i)
             paths << QByteArray::fromStdString(mountPoint_ + subfolders_[size_t(folderOf_[i])] + '/' + names_[i]);
         LoadDropped(list, ui, paths);
-        for (int r = 0; r < list.count(); ++r) list.setText(r, ColNewName, "p_" + list.text(r, ColCurrentName));
+        for (int r = 0; r < list.count(); ++r) {
+            FileRow& row = list.row(r);
+            row.setCell(ColNewName, "p_" + row.cell(ColCurrentName).toByteArray());
+        }
+        list.cellsChanged(ColNewName, ColNewName);
         letExpire();
         return list.count() == files_;
     }

@@ -55,8 +55,8 @@ void fill(kelmora::FileListModel& list, const std::vector<Text>& ages) {
 
 bool inOrder(const kelmora::FileListModel& list, AgeOrder order) {
     for (int r = 1; r < list.count(); ++r) {
-        const qint64 a = kelmora::ToInteger64(list.text(r - 1, kelmora::ColAge));
-        const qint64 b = kelmora::ToInteger64(list.text(r, kelmora::ColAge));
+        const qint64 a = kelmora::ToInteger64(list.row(r - 1).sharedCell(kelmora::ColAge));
+        const qint64 b = kelmora::ToInteger64(list.row(r).sharedCell(kelmora::ColAge));
         if (order == AgeOrder::Ascending ? b < a : b > a) return false;
     }
     return true;

@@ -118,14 +118,6 @@ std::vector<std::optional<ApplyProblem>> forecastPlan(const RenamePlan& plan, Fo
     return dryRun.take();
 }
 
-std::vector<std::optional<ApplyProblem>> forecastApply(const FileListModel& list, FolderStates folders) {
-    const RenamePlan plan = planApply(list);
-    const auto forecast = forecastPlan(plan, std::move(folders));
-    std::vector<std::optional<ApplyProblem>> out(size_t(list.count()));
-    for (size_t s = 0; s < plan.steps.size(); ++s) out[size_t(plan.steps[s].row)] = forecast[s];
-    return out;
-}
-
 std::vector<RowProblem> rowProblems(const RenamePlan& plan, const std::vector<std::optional<ApplyProblem>>& forecast) {
     std::vector<RowProblem> out;
     for (size_t s = 0; s < plan.steps.size(); ++s)
@@ -146,20 +138,6 @@ int storeApplyProblems(FileListModel& list, const std::vector<RowProblem>& probl
     }
     list.problemsChanged();
     return failing;
-}
-
-int markApplyProblems(FileListModel& list, const RenamePlan& plan, FolderStates folders) {
-    return storeApplyProblems(list, rowProblems(plan, forecastPlan(plan, std::move(folders))));
-}
-
-int markApplyProblems(FileListModel& list, FolderStates folders) {
-    return markApplyProblems(list, planApply(list), std::move(folders));
-}
-
-int markApplyProblems(FileListModel& list) {
-    const RenamePlan plan = planApply(list);
-    ForecastCache fresh;
-    return markApplyProblems(list, plan, fresh.read(plan, false));
 }
 
 }  // namespace kelmora

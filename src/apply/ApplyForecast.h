@@ -20,10 +20,6 @@ namespace kelmora {
 // given are not changed (nor copied) for that.
 std::vector<std::optional<ApplyProblem>> forecastPlan(const RenamePlan& plan, FolderStates folders);
 
-// The forecast of the apply for every row (nothing for rows that would
-// succeed or take no part).
-std::vector<std::optional<ApplyProblem>> forecastApply(const FileListModel& list, FolderStates folders);
-
 // A row that would fail, and why.
 struct RowProblem {
     int row;
@@ -40,13 +36,5 @@ std::vector<RowProblem> rowProblems(const RenamePlan& plan, const std::vector<st
 // checked row without a new name is marked too, as it fails, but has no name
 // to draw in red and is not counted here.)
 int storeApplyProblems(FileListModel& list, const std::vector<RowProblem>& problems);
-
-// Forecasts a plan of the list from the folder states and stores the
-// outcome (storeApplyProblems); the second forms the apply's plan itself.
-int markApplyProblems(FileListModel& list, const RenamePlan& plan, FolderStates folders);
-int markApplyProblems(FileListModel& list, FolderStates folders);
-
-// The same after reading each folder of the rows to apply afresh.
-int markApplyProblems(FileListModel& list);
 
 }  // namespace kelmora

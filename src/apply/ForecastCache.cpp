@@ -43,8 +43,6 @@ bool ForecastCache::settled(const FolderScan& scan) const {
     return nanoseconds(scan.stamp.modified) < before && nanoseconds(scan.stamp.changed) < before;
 }
 
-FolderStates ForecastCache::read(const FileListModel& list, bool reuse) { return read(planApply(list), reuse); }
-
 FolderStates ForecastCache::read(const RenamePlan& plan, bool reuse) {
     FolderStates out;
     std::vector<Reached> reached;

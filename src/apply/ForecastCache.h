@@ -29,8 +29,6 @@ public:
     // met there is listed as changed and not read. Only the folders of this
     // forecast are kept for the next.
     FolderStates read(const RenamePlan& plan, bool reuse);
-    // The same for the apply's plan of the list.
-    FolderStates read(const FileListModel& list, bool reuse);
 
     // Folders read from disk so far (listed, or opened to look names up
     // because they cannot be listed).

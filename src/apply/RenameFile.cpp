@@ -220,8 +220,4 @@ int renameNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newN
     return error;
 }
 
-int renameNoReplace(const QByteArray& oldPath, const QByteArray& newPath, RenameSystem& sys) {
-    return renameNoReplace(AT_FDCWD, oldPath, newPath, sys);
-}
-
 }  // namespace kelmora

@@ -88,7 +88,4 @@ int renameNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newN
 int renameNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newName, RenameSystem& sys,
                     RenameAbilities& folder);
 
-// The same for two paths.
-int renameNoReplace(const QByteArray& oldPath, const QByteArray& newPath, RenameSystem& sys = realRenameSystem());
-
 }  // namespace kelmora

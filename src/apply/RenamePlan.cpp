@@ -60,12 +60,10 @@ public:
     }
 
     // Completes a step whose file is to take the name `to`: nothing there
-    // (no file system form) fails it, and so does a present name without
-    // one. The present name is the one the file system gave, when known.
+    // (no file system form) fails it, and so does a row without the name
+    // the file system gave its file.
     void aim(const FileRow& row, PlanStep& step, const std::optional<QByteArray>& to) {
-        std::optional<QByteArray> joined;
-        QByteArrayView from = row.diskName.bytes();
-        if (from.isEmpty() && (joined = joinedName(row.cell(ColCurrentName), row.cell(ColExtension)))) from = *joined;
+        const QByteArrayView from = row.diskName.bytes();
         if (!to) {
             step.problem = ApplyProblem::InvalidName;
             name(step, from, {});

@@ -25,36 +25,11 @@ const char* const kColumnTitles[ColumnCount] = {"现使用文件名",   "预览�
 
 FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-Text FileListModel::text(int row, int column) const {
-    if (row < 0 || row >= count() || column < 0 || column >= ColumnCount) return Text();
-    return rows_[size_t(row)].cell(column).toByteArray();
-}
-
-void FileListModel::setText(int row, int column, const Text& text) {
-    if (row < 0 || row >= count() || column < 0 || column >= ColumnCount) return;
-    FileRow& r = rows_[size_t(row)];
-    r.setCell(column, text);
-    // A name set by hand is no longer the one the file system gave.
-    if (column == ColCurrentName || column == ColExtension) r.diskName = FileName();
-    const QModelIndex i = index(row, column);
-    Q_EMIT dataChanged(i, i, {Qt::DisplayRole});
-}
-
-bool FileListModel::isChecked(int row) const { return row >= 0 && row < count() && rows_[size_t(row)].checked; }
-
 void FileListModel::setChecked(int row, bool checked) {
     if (row < 0 || row >= count() || rows_[size_t(row)].checked == checked) return;
     rows_[size_t(row)].checked = checked;
     const QModelIndex i = index(row, 0);
     Q_EMIT dataChanged(i, i, {Qt::CheckStateRole});
-}
-
-int FileListModel::appendRow() {
-    const int r = count();
-    beginInsertRows(QModelIndex(), r, r);
-    rows_.emplace_back();
-    endInsertRows();
-    return r;
 }
 
 void FileListModel::appendRows(RowStore&& rows) {
@@ -71,13 +46,6 @@ void FileListModel::appendRows(std::vector<FileRow>&& rows) {
     beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
     rows_.append(std::move(rows));
     endInsertRows();
-}
-
-void FileListModel::deleteRow(int row) {
-    if (row < 0 || row >= count()) return;
-    beginRemoveRows(QModelIndex(), row, row);
-    rows_.erase(size_t(row));
-    endRemoveRows();
 }
 
 void FileListModel::deleteAllRows() {

@@ -1,7 +1,7 @@
 #pragma once
 // The file list: the program's one store of loaded files. Each row holds
-// seven text cells and a check mark (see FileRow). Commands address cells
-// by row and column number; the model is also the Qt model the list view
+// seven text cells and a check mark (see FileRow). Commands reach a row's
+// cells through row() by row and column number; the model is also the Qt model the list view
 // shows.
 //
 // Built for 100,000 rows: commands that touch many rows change them through
@@ -31,19 +31,12 @@ public:
 
     // ---- list operations, by row and column number ----
     int count() const { return int(rows_.size()); }
-    // "" for a row or column that does not exist.
-    Text text(int row, int column) const;
-    void setText(int row, int column, const Text& text);
-    bool isChecked(int row) const;
+    // A row that does not exist changes nothing.
     void setChecked(int row, bool checked);
-    // Appends a row (seven empty cells, unchecked); gives its number.
-    int appendRow();
     // Appends many rows with one signal. Rows built in a RowStore are taken
     // over without being copied when the list is empty.
     void appendRows(RowStore&& rows);
     void appendRows(std::vector<FileRow>&& rows);
-    // Removes a row; the rows below move up. A row that does not exist changes nothing.
-    void deleteRow(int row);
     void deleteAllRows();
 
     // ---- bulk access for commands ----

@@ -40,12 +40,6 @@ struct FileRow {
         Q_ASSERT(kSlots[column].shared);
         shared_[kSlots[column].index] = text;
     }
-    // The cells as texts, for comparing two rows.
-    std::array<Text, ColumnCount> cells() const {
-        std::array<Text, ColumnCount> out;
-        for (int c = 0; c < ColumnCount; ++c) out[size_t(c)] = cell(c).toByteArray();
-        return out;
-    }
 
     bool checked = false;
     // Why applying the previewed name would fail, shown on the new name;
@@ -53,8 +47,9 @@ struct FileRow {
     // and check mark changes; not one of the seven cells.
     std::optional<ApplyProblem> applyProblem;
     // The file's present whole name (columns 0 and 2) as the file system
-    // holds it. Empty when not known (a row filled cell by cell): the name is
-    // then converted from the cells. The name as loaded (column 4) is
+    // holds it: a load sets it, and every rename of the row's file. Empty
+    // only in a row no load made (filled cell by cell), whose apply fails
+    // as its file is not known. The name as loaded (column 4) is
     // converted when a restore needs it: it round-trips exactly, and a
     // second copy would cost every row its room for one command.
     FileName diskName;

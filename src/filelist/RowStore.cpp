@@ -67,12 +67,6 @@ void RowStore::append(std::vector<FileRow>&& rows) {
     rows.clear();
 }
 
-void RowStore::erase(size_t i) {
-    if (i >= size_) return;
-    for (size_t j = i; j + 1 < size_; ++j) (*this)[j] = std::move((*this)[j + 1]);
-    truncate(size_ - 1);
-}
-
 void RowStore::truncate(size_t n) {
     if (n >= size_) return;
     const size_t keptBlocks = (n + kBlockRows - 1) / kBlockRows;

@@ -25,8 +25,6 @@ public:
     // as it always is when the store is empty.
     void append(RowStore&& other);
     void append(std::vector<FileRow>&& rows);
-    // Removes row i; the rows after it move up one.
-    void erase(size_t i);
     // Keeps the first n rows.
     void truncate(size_t n);
     // Removes every row and gives the memory back.

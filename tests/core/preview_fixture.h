@@ -3,6 +3,7 @@
 // their check marks and what their new-name column held before.
 #include <QStringList>
 
+#include "ListCells.h"
 #include "ListColumns.h"
 #include "filelist/FileListModel.h"
 #include "text/ByteOps.h"
@@ -18,9 +19,9 @@ struct Row {
 
 inline void fillList(FileListModel& list, const QList<Row>& rows) {
     for (const Row& r : rows) {
-        const int i = list.appendRow();
-        list.setText(i, ColCurrentName, lit(r.name));
-        list.setText(i, ColNewName, lit(r.before));
+        const int i = test::appendRow(list);
+        test::setCell(list, i, ColCurrentName, lit(r.name));
+        test::setCell(list, i, ColNewName, lit(r.before));
         list.setChecked(i, r.checked);
     }
 }

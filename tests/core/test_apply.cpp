@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "CancelAtRename.h"
+#include "Forecasts.h"
+#include "ListCells.h"
 #include "ListColumns.h"
 #include "RecordingUi.h"
 #include "apply/ApplyForecast.h"
@@ -61,7 +63,7 @@ Text extensionStopped(int done, int notDone) {
 
 // Which rows the forecast marks as failing.
 QList<bool> forecastOf(FileListModel& list) {
-    markApplyProblems(list);
+    test::markApplyProblems(list);
     QList<bool> marked;
     for (int r = 0; r < list.count(); ++r) marked << list.row(r).applyProblem.has_value();
     return marked;
@@ -128,13 +130,13 @@ private Q_SLOTS:
 
         ui.log.clear();
         ui.widthCalls.clear();
-        list.setText(1, ColNewName, "kept");
+        test::setCell(list, 1, ColNewName, "kept");
         list.setChecked(2, false);  // the restore ignores check marks
         RestoreLoadedNames(list, ui);
         QCOMPARE(column(list, ColStatus), QStringList(5, "还原成功"));
         QCOMPARE(column(list, ColCurrentName), (QStringList{"a", "中文", "noext", "two.dots", ""}));
         QCOMPARE(column(list, ColExtension), (QStringList{".txt", ".doc", "", ".txt", ".hidden"}));
-        QCOMPARE(list.text(1, ColNewName), Text("kept"));
+        QCOMPARE(test::cell(list, 1, ColNewName), Text("kept"));
         QCOMPARE(f.snapshot(), before);
         QCOMPARE(ui.logText(), restoreLine(true, f.pathOf("p_a.txt")) + restoreLine(true, f.pathOf("p_中文.doc")) +
                                    restoreLine(true, f.pathOf("p_noext")) +
@@ -232,7 +234,7 @@ private Q_SLOTS:
         loadRows(list, one, {"a.txt"});
         loadRows(list, two, {"a.txt", "b.txt"});
         loadRows(list, one, {"a.txt"});
-        list.setText(3, ColFolder, *fromFileName(one.pathOf("sub")));
+        test::setCell(list, 3, ColFolder, *fromFileName(one.pathOf("sub")));
         preview(list, {"x", "y", "z", "w"});
         const RenamePlan plan = planApply(list);
         QCOMPARE(int(plan.steps.size()), 4);
@@ -255,12 +257,12 @@ private Q_SLOTS:
         FileListModel list;
         const int rows = 6000;  // about 3 MB of names
         for (int r = 0; r < rows; ++r) {
-            const int row = list.appendRow();
+            const int row = test::appendRow(list);
             const QString base = QString(80, QChar(0x4E2D)) + '_' + QString::number(r);  // 中…_r: 240+ bytes in UTF-8
-            list.setText(row, ColCurrentName, fromUnicode(base));
-            list.setText(row, ColExtension, ".txt");
-            list.setText(row, ColFolder, "/nowhere/");
-            if (r % 7 != 0) list.setText(row, ColNewName, fromUnicode(QChar(0x65B0) + base));  // 新…
+            test::setCell(list, row, ColCurrentName, fromUnicode(base));
+            test::setCell(list, row, ColExtension, ".txt");
+            test::setCell(list, row, ColFolder, "/nowhere/");
+            if (r % 7 != 0) test::setCell(list, row, ColNewName, fromUnicode(QChar(0x65B0) + base));  // 新…
             if (r % 2 == 0) list.row(row).diskName = FileName((base + ".txt").toUtf8());
             list.setChecked(row, true);
         }
@@ -317,13 +319,13 @@ private Q_SLOTS:
 
         // The extension change moves a.txt's file on to b.doc, the restore
         // back to a.txt; each time the stale row names that path then.
-        list.setText(1, ColCurrentName, "b.doc");
-        list.setText(1, ColExtension, "");
+        test::setCell(list, 1, ColCurrentName, "b.doc");
+        test::setCell(list, 1, ColExtension, "");
         ChangeExtension(list, ui, ".doc");
         QCOMPARE(column(list, ColStatus), (QStringList{"成功", "失败"}));
         QCOMPARE(f.snapshot(), expectedFolder({"b.doc=a.txt", "moved=b.txt"}));
-        list.setText(1, ColCurrentName, "a");
-        list.setText(1, ColExtension, ".txt");
+        test::setCell(list, 1, ColCurrentName, "a");
+        test::setCell(list, 1, ColExtension, ".txt");
         RestoreLoadedNames(list, ui);
         QCOMPARE(column(list, ColStatus), (QStringList{"还原成功", "还原失败"}));
         QCOMPARE(f.snapshot(), expectedFolder({"a.txt", "moved=b.txt"}));
@@ -342,7 +344,7 @@ private Q_SLOTS:
         mv("a.txt", "t.txt"), mv("b.txt", "a.txt"), mv("t.txt", "b.txt");
         mv("c.txt", "e.txt"), mv("d.txt", "c.txt");
         for (const auto& [r, name] : {std::pair{0, "b"}, {1, "a"}, {2, "e"}, {3, "c"}})
-            list.setText(r, ColCurrentName, name);
+            test::setCell(list, r, ColCurrentName, name);
         const Snapshot before = f.snapshot();
         RecordingUi ui;
 
@@ -361,9 +363,9 @@ private Q_SLOTS:
         for (const char* n : {"a.txt", "b.txt", "c.txt"}) f.add(n);
         FileListModel list;
         loadRows(list, f, {"a.txt", "b.txt", "c.txt"});
-        list.setText(0, ColNewName, "x");
-        list.setText(1, ColStatus, lit("成功"));  // checked, no preview: not renamed, yet counted
-        list.setText(2, ColNewName, "z");
+        test::setCell(list, 0, ColNewName, "x");
+        test::setCell(list, 1, ColStatus, lit("成功"));  // checked, no preview: not renamed, yet counted
+        test::setCell(list, 2, ColNewName, "z");
         list.setChecked(2, false);  // a preview, but unchecked
         RecordingUi ui;
 
@@ -393,7 +395,7 @@ private Q_SLOTS:
         FileListModel list;
         loadRows(list, f, {"a.txt", "b.txt"});
         QCOMPARE(::rename(f.pathOf("b.txt").constData(), f.pathOf("c.txt").constData()), 0);
-        list.setText(1, ColCurrentName, "c");
+        test::setCell(list, 1, ColCurrentName, "c");
         list.setChecked(1, false);
         preview(list, {"x", "y"});
         const Snapshot before = f.snapshot();
@@ -460,7 +462,7 @@ private Q_SLOTS:
         if (!ok) return;
 
         // A later apply keeps the new extension; a restore brings the old one back.
-        list.setText(0, ColNewName, "n");
+        test::setCell(list, 0, ColNewName, "n");
         ApplyNewNames(list, ui);
         QCOMPARE(f.snapshot(), expectedFolder({"n" + extension + "=a.doc", "a.bak", "b.doc"}));
         RestoreLoadedNames(list, ui);
@@ -521,8 +523,8 @@ private Q_SLOTS:
 
         ApplyNewNames(list, ui);
         QVERIFY(ui.responsiveCalls >= 1);
-        QCOMPARE(list.text(0, ColStatus), Text());
-        QCOMPARE(list.text(0, ColNewName), lit("g0"));
+        QCOMPARE(test::cell(list, 0, ColStatus), Text());
+        QCOMPARE(test::cell(list, 0, ColNewName), lit("g0"));
         // Stopped before its first rename: every checked row is left.
         QCOMPARE(ui.logText(), applyStopped(0, 5000));
         QCOMPARE(ui.endCalls, 1);
@@ -591,8 +593,8 @@ private Q_SLOTS:
         const Snapshot before = f.snapshot();
         FileListModel list;
         loadRows(list, f, {"a.doc"});
-        list.setText(0, ColNewName, "x");
-        list.setText(0, ColCurrentName, "gone");
+        test::setCell(list, 0, ColNewName, "x");
+        test::setCell(list, 0, ColCurrentName, "gone");
         list.setBusy(true);
         RecordingUi ui;
         ApplyNewNames(list, ui);
@@ -613,7 +615,7 @@ private Q_SLOTS:
         for (int i = 0; i < 300; ++i) names << "f" + QByteArray::number(i);
         for (const auto& n : names) f.add(n);
         loadRows(list, f, names);
-        for (int r = 0; r < list.count(); ++r) list.setText(r, ColNewName, "g" + QByteArray::number(r));
+        for (int r = 0; r < list.count(); ++r) test::setCell(list, r, ColNewName, "g" + QByteArray::number(r));
         const Snapshot before = f.snapshot();
         QSignalSpy spy(&list, &QAbstractItemModel::dataChanged);
         RecordingUi ui;
@@ -636,9 +638,9 @@ private Q_SLOTS:
         const Snapshot before = f.snapshot();
         FileListModel list;
         loadRows(list, f, {"a", "b.txt", "c.txt"});
-        list.setText(0, ColNewName, Text("x\x81"));    // ends in a lead byte without its trail
-        list.setText(1, ColNewName, Text("y\0z", 3));  // a NUL would cut the name short
-        list.setText(2, ColNewName, lit("中"));
+        test::setCell(list, 0, ColNewName, Text("x\x81"));    // ends in a lead byte without its trail
+        test::setCell(list, 1, ColNewName, Text("y\0z", 3));  // a NUL would cut the name short
+        test::setCell(list, 2, ColNewName, lit("中"));
         RecordingUi ui;
         ApplyNewNames(list, ui);
         QCOMPARE(column(list, ColStatus), (QStringList{"失败", "失败", "成功"}));

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 
+#include "ListCells.h"
 #include "LoadedRows.h"
 #include "TempFolder.h"
 #include "apply/RenameFile.h"
@@ -31,7 +32,7 @@ inline bool sameContents(const Snapshot& before, const Snapshot& after) {
 
 // Writes previewed names into column 1, from the first row on.
 inline void preview(FileListModel& list, const QStringList& names) {
-    for (int r = 0; r < names.size(); ++r) list.setText(r, ColNewName, fromUnicode(names[r]));
+    for (int r = 0; r < names.size(); ++r) test::setCell(list, r, ColNewName, fromUnicode(names[r]));
 }
 
 // Writes a file for each name, loads them as checked rows and previews the

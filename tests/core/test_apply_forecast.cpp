@@ -5,6 +5,8 @@
 #include <QtTest>
 #include <thread>
 
+#include "Forecasts.h"
+#include "ListCells.h"
 #include "RecordingUi.h"
 #include "apply/ApplyForecast.h"
 #include "apply/ApplyNewNames.h"
@@ -36,13 +38,13 @@ namespace {
 using Problems = QList<std::optional<ApplyProblem>>;
 
 Problems forecast(const FileListModel& list, FolderStates folders) {
-    const auto out = forecastApply(list, std::move(folders));
+    const auto out = test::forecastApply(list, std::move(folders));
     return Problems(out.begin(), out.end());
 }
 
 Problems forecast(const FileListModel& list) {
     ForecastCache fresh;
-    return forecast(list, fresh.read(list, false));
+    return forecast(list, test::readFolders(fresh, list, false));
 }
 
 // Appends a checked row for a file of a folder, with its new base name.
@@ -78,7 +80,7 @@ QByteArray applied(FileListModel& list) {
     RecordingUi ui;
     ApplyNewNames(list, ui);
     QByteArray out;
-    for (int r : rows) out += list.text(r, ColStatus) == lit("失败") ? 'x' : '-';
+    for (int r : rows) out += test::cell(list, r, ColStatus) == lit("失败") ? 'x' : '-';
     return out;
 }
 
@@ -173,7 +175,7 @@ private Q_SLOTS:
         Folder f;
         FileListModel list;
         loadPreviewed(f, list, {"a.txt", "b.txt"}, {"same", "same"});
-        QCOMPARE(markApplyProblems(list), 1);
+        QCOMPARE(test::markApplyProblems(list), 1);
         QVERIFY(!list.row(0).applyProblem);
         QCOMPARE(list.row(1).applyProblem, std::optional(ApplyProblem::DuplicateTarget));
         QVERIFY(list.data(list.index(1, ColNewName), FileListModel::ApplyProblemRole).toBool());
@@ -181,7 +183,7 @@ private Q_SLOTS:
                  toUnicode(applyProblemText(ApplyProblem::DuplicateTarget)));
 
         list.setChecked(0, false);
-        QCOMPARE(markApplyProblems(list), 0);
+        QCOMPARE(test::markApplyProblems(list), 0);
         QVERIFY(!list.row(1).applyProblem);
         QVERIFY(!list.data(list.index(1, ColNewName), FileListModel::ApplyProblemRole).toBool());
     }
@@ -223,9 +225,9 @@ private Q_SLOTS:
         for (int i = 0; i < folders.size(); ++i) addRow(list, f.pathOf(folders[i]), names[i], newNames[i]);
 
         ForecastCache cache;
-        QCOMPARE(forecast(list, cache.read(list, false)), expected);
+        QCOMPARE(forecast(list, test::readFolders(cache, list, false)), expected);
         QCOMPARE(cache.reads(), foldersRead);
-        markApplyProblems(list);
+        test::markApplyProblems(list);
         const QByteArray marked = marks(list);
         QCOMPARE(applied(list), marked);
     }
@@ -480,10 +482,10 @@ private Q_SLOTS:
             addRow(list, locked, "d.txt", "e");     // checked later
             list.setChecked(4, false);
             ForecastCache cache(0);
-            markApplyProblems(list, cache.read(list, false));
+            test::markApplyProblems(list, test::readFolders(cache, list, false));
             QByteArray out = marks(list);
             list.setChecked(4, true);
-            markApplyProblems(list, cache.read(list, true));
+            test::markApplyProblems(list, test::readFolders(cache, list, true));
             out += ' ' + marks(list) + ' ' + QByteArray::number(cache.reads());
             return out + ' ' + applied(list);
         };
@@ -511,7 +513,7 @@ private Q_SLOTS:
             addRow(list, shared, "theirs.txt", "x");
             addRow(list, shared, "mine.txt", "y");
             addRow(list, shared, "theirs.txt", "theirs");  // its own name: nothing to do
-            markApplyProblems(list);
+            test::markApplyProblems(list);
             const QByteArray marked = marks(list);
             return marked + ' ' + applied(list);
         };
@@ -528,20 +530,20 @@ private Q_SLOTS:
         loadPreviewed(f, list, {"a.txt", "b.txt"}, {"x", "c"});
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ForecastCache cache(0);
-        QCOMPARE(forecast(list, cache.read(list, false)), (Problems{ok, ok}));
+        QCOMPARE(forecast(list, test::readFolders(cache, list, false)), (Problems{ok, ok}));
         QCOMPARE(cache.reads(), 1);
 
         list.setChecked(0, false);
-        QCOMPARE(forecast(list, cache.read(list, true)), (Problems{ok, ok}));
+        QCOMPARE(forecast(list, test::readFolders(cache, list, true)), (Problems{ok, ok}));
         QCOMPARE(cache.reads(), 1);
 
         // A file made behind our back changes the folder's modification time.
         f.add("c.txt");
-        QCOMPARE(forecast(list, cache.read(list, true)), (Problems{ok, ApplyProblem::TargetExists}));
+        QCOMPARE(forecast(list, test::readFolders(cache, list, true)), (Problems{ok, ApplyProblem::TargetExists}));
         QCOMPARE(cache.reads(), 2);
 
         // Without reuse (after previews, batches, loads) every folder is read.
-        cache.read(list, false);
+        test::readFolders(cache, list, false);
         QCOMPARE(cache.reads(), 3);
     }
 
@@ -553,8 +555,8 @@ private Q_SLOTS:
         FileListModel list;
         loadPreviewed(f, list, {"a.txt"}, {"x"});
         ForecastCache cache;
-        cache.read(list, false);
-        cache.read(list, true);
+        test::readFolders(cache, list, false);
+        test::readFolders(cache, list, true);
         QCOMPARE(cache.reads(), 2);
     }
 
@@ -615,7 +617,7 @@ private Q_SLOTS:
             QCOMPARE(symlink(f.path().constData(), link.constData()), 0);
             const bool linked = rng.bounded(3) == 0;
             for (int r = 0; r < list.count(); ++r) {
-                list.setText(r, ColNewName, fromUnicode(pool[int(rng.bounded(pool.size()))]));
+                test::setCell(list, r, ColNewName, fromUnicode(pool[int(rng.bounded(pool.size()))]));
                 list.setChecked(r, rng.bounded(5) != 0);
                 if (linked && rng.bounded(2) == 0) list.row(r).setCell(ColFolder, *fromFileName(link + '/'));
             }
@@ -631,7 +633,7 @@ private Q_SLOTS:
                 QCOMPARE(symlink(impostor.path().constData(), loaded.constData()), 0);
             }
 
-            markApplyProblems(list);
+            test::markApplyProblems(list);
             QList<bool> marked, applied;
             for (int r = 0; r < list.count(); ++r) {
                 marked << list.row(r).applyProblem.has_value();
@@ -641,7 +643,7 @@ private Q_SLOTS:
             ApplyNewNames(list, ui);
             for (int r = 0; r < list.count(); ++r) {
                 if (!applied[r]) continue;
-                const bool failed = list.text(r, ColStatus) == lit("失败");
+                const bool failed = test::cell(list, r, ColStatus) == lit("失败");
                 if (failed != marked[r])
                     QFAIL(qPrintable(QStringLiteral("seed %1 round %2 row %3: marked %4, failed %5")
                                          .arg(seed)

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "Forecasts.h"
+#include "ListCells.h"
 #include "ListColumns.h"
 #include "RecordingUi.h"
 #include "apply/ApplyForecast.h"
@@ -49,11 +51,12 @@ public:
 
 // Previews "p_" + the present base name in every row.
 void previewPrefix(FileListModel& list) {
-    for (int r = 0; r < list.count(); ++r) list.setText(r, ColNewName, "p_" + list.text(r, ColCurrentName));
+    for (int r = 0; r < list.count(); ++r)
+        test::setCell(list, r, ColNewName, "p_" + test::cell(list, r, ColCurrentName));
 }
 
 QStringList problems(FileListModel& list) {
-    markApplyProblems(list);
+    test::markApplyProblems(list);
     QStringList out;
     for (int r = 0; r < list.count(); ++r)
         out << (list.row(r).applyProblem ? toUnicode(applyProblemText(*list.row(r).applyProblem)) : QString());
@@ -192,7 +195,7 @@ private Q_SLOTS:
                     {t.pathOf("one/a.txt"), t.pathOf("two/a.txt"), t.pathOf("one/b.txt"), t.pathOf("two/c.txt")});
         QCOMPARE(list.count(), 4);
         const QList<QByteArray> newNames{"x", "x", "x", "y"};
-        for (int r = 0; r < 4; ++r) list.setText(r, ColNewName, newNames[r]);
+        for (int r = 0; r < 4; ++r) test::setCell(list, r, ColNewName, newNames[r]);
         const QString duplicate = toUnicode(applyProblemText(ApplyProblem::DuplicateTarget));
         QCOMPARE(problems(list), (QStringList{"", "", duplicate, ""}));
         ApplyNewNames(list, ui);
@@ -202,7 +205,7 @@ private Q_SLOTS:
 
         swapInLink(t.pathOf("two"), t.pathOf("two-moved"), "elsewhere");
         const QStringList swapped = t.files();
-        for (int r = 0; r < 4; ++r) list.setText(r, ColNewName, newNames[r]);
+        for (int r = 0; r < 4; ++r) test::setCell(list, r, ColNewName, newNames[r]);
         const QString changed = toUnicode(applyProblemText(ApplyProblem::FolderChanged));
         QCOMPARE(problems(list), (QStringList{"", changed, duplicate, changed}));
         ApplyNewNames(list, ui);

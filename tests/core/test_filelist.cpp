@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "ListCells.h"
 #include "RecordingUi.h"
 #include "filelist/AutoSize.h"
 #include "filelist/FileListModel.h"
@@ -12,13 +13,13 @@ using namespace kelmora;
 namespace {
 
 void fill(FileListModel& list, const QList<const char*>& names, int column = 0) {
-    for (const char* n : names) list.setText(list.appendRow(), column, lit(n));
+    for (const char* n : names) test::setCell(list, test::appendRow(list), column, lit(n));
 }
 
 // Column 0 of every row, in order.
 QList<Text> column0(const FileListModel& list) {
     QList<Text> out;
-    for (int r = 0; r < list.count(); ++r) out << list.text(r, 0);
+    for (int r = 0; r < list.count(); ++r) out << test::cell(list, r, 0);
     return out;
 }
 
@@ -46,10 +47,10 @@ class TestFileList : public QObject {
 private Q_SLOTS:
     void newRowIsEmptyAndUnchecked() {
         FileListModel list;
-        const int r = list.appendRow();
+        const int r = test::appendRow(list);
         QCOMPARE(r, 0);
-        for (int c = 0; c < ColumnCount; ++c) QCOMPARE(list.text(r, c), Text());
-        QVERIFY(!list.isChecked(r));
+        for (int c = 0; c < ColumnCount; ++c) QCOMPARE(test::cell(list, r, c), Text());
+        QVERIFY(!test::checked(list, r));
         QVERIFY(list.row(r).diskName.isEmpty());
     }
 
@@ -95,32 +96,32 @@ private Q_SLOTS:
     void missingCellsReadAsEmpty() {
         FileListModel list;
         fill(list, {"a"});
-        QCOMPARE(list.text(5, 0), Text());
-        QCOMPARE(list.text(-1, 0), Text());
-        QCOMPARE(list.text(0, 7), Text());
-        list.setText(3, 0, "x");  // changes nothing
+        QCOMPARE(test::cell(list, 5, 0), Text());
+        QCOMPARE(test::cell(list, -1, 0), Text());
+        QCOMPARE(test::cell(list, 0, 7), Text());
+        test::setCell(list, 3, 0, "x");  // changes nothing
         QCOMPARE(list.count(), 1);
     }
 
     void deletingARowMovesTheRestUp() {
         FileListModel list;
         fill(list, {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"});
-        list.deleteRow(3);
+        test::deleteRow(list, 3);
         QCOMPARE(list.count(), 9);
-        QCOMPARE(list.text(3, 0), Text("r4"));
-        QCOMPARE(list.text(9, 0), Text());
-        list.deleteRow(42);
+        QCOMPARE(test::cell(list, 3, 0), Text("r4"));
+        QCOMPARE(test::cell(list, 9, 0), Text());
+        test::deleteRow(list, 42);
         QCOMPARE(list.count(), 9);
     }
 
     void modelShowsCellsChecksAndAlignment() {
         FileListModel list;
         fill(list, {"中文名"});
-        list.setText(0, ColNewName, lit("新"));
+        test::setCell(list, 0, ColNewName, lit("新"));
         QCOMPARE(list.data(list.index(0, 0)).toString(), QString::fromUtf8("中文名"));
         QCOMPARE(list.data(list.index(0, 0), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
         QVERIFY(list.setData(list.index(0, 0), Qt::Checked, Qt::CheckStateRole));
-        QVERIFY(list.isChecked(0));
+        QVERIFY(test::checked(list, 0));
         QCOMPARE(list.data(list.index(0, 1), Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
         QVERIFY(!(list.data(list.index(0, 2), Qt::TextAlignmentRole).toInt() & Qt::AlignHCenter));
         QCOMPARE(list.headerData(6, Qt::Horizontal).toString(), QString::fromUtf8("自动备份序号"));
@@ -128,7 +129,7 @@ private Q_SLOTS:
 
     void bulkCommandsSignalOnce() {
         FileListModel list;
-        for (int i = 0; i < 1000; ++i) list.appendRow();
+        for (int i = 0; i < 1000; ++i) test::appendRow(list);
         QSignalSpy spy(&list, &QAbstractItemModel::dataChanged);
         SelectAll(list);
         InvertChecks(list);
@@ -146,7 +147,7 @@ private Q_SLOTS:
         QFETCH(QStringList, texts);
         QFETCH(int, width);
         FileListModel list;
-        for (const QString& t : texts) list.setText(list.appendRow(), 1, fromUnicode(t));
+        for (const QString& t : texts) test::setCell(list, test::appendRow(list), 1, fromUnicode(t));
         test::RecordingUi ui;
         AutoSizeColumn(list, ui, 1);
         QCOMPARE(ui.widths[1], width);
@@ -160,7 +161,7 @@ private Q_SLOTS:
         fill(list, {"abcdefghij"});
         AutoSizeColumn(list, ui, 0);
         QCOMPARE(ui.widths[0], 90);
-        list.setText(0, 0, "ab");
+        test::setCell(list, 0, 0, "ab");
         AutoSizeColumn(list, ui, 0);
         QCOMPARE(ui.widths[0], 42);
     }
@@ -173,13 +174,15 @@ private Q_SLOTS:
         fill(list, {"a", "b", "c", "d"});
         list.setChecked(1, true);
         InvertChecks(list);
-        QCOMPARE(QList<bool>({list.isChecked(0), list.isChecked(1), list.isChecked(2), list.isChecked(3)}),
+        QCOMPARE(QList<bool>(
+                     {test::checked(list, 0), test::checked(list, 1), test::checked(list, 2), test::checked(list, 3)}),
                  QList<bool>({true, false, true, true}));
         InvertChecks(list);
-        QCOMPARE(QList<bool>({list.isChecked(0), list.isChecked(1), list.isChecked(2), list.isChecked(3)}),
+        QCOMPARE(QList<bool>(
+                     {test::checked(list, 0), test::checked(list, 1), test::checked(list, 2), test::checked(list, 3)}),
                  QList<bool>({false, true, false, false}));
         SelectAll(list);
-        for (int r = 0; r < 4; ++r) QVERIFY(list.isChecked(r));
+        for (int r = 0; r < 4; ++r) QVERIFY(test::checked(list, r));
         list.setBusy(true);
         QVERIFY(!ClearList(list));
         QCOMPARE(list.count(), 4);
@@ -195,8 +198,8 @@ private Q_SLOTS:
         const int gone = list.deleteRowsIf([](const FileRow& r) { return r.cell(0) == "b" || r.cell(0) == "c"; });
         QCOMPARE(gone, 2);
         QCOMPARE(list.count(), 3);
-        QCOMPARE(list.text(1, 0), Text("d"));
-        QVERIFY(list.isChecked(1));
+        QCOMPARE(test::cell(list, 1, 0), Text("d"));
+        QVERIFY(test::checked(list, 1));
     }
 
     void reorder_data() {
@@ -218,9 +221,9 @@ private Q_SLOTS:
         FileListModel list;
         fill(list, {"a", "b", "c", "d", "e"});
         for (int r = 0; r < list.count(); ++r) {
-            list.setText(r, ColNewName, list.text(r, 0) + "-new");
+            test::setCell(list, r, ColNewName, test::cell(list, r, 0) + "-new");
             list.setChecked(r, r % 2 == 1);
-            list.row(r).diskName = FileName(list.text(r, 0) + "-disk");
+            list.row(r).diskName = FileName(test::cell(list, r, 0) + "-disk");
             list.row(r).applyProblem = ApplyProblem(r);
         }
         QList<QPersistentModelIndex> kept;
@@ -234,9 +237,9 @@ private Q_SLOTS:
             // Where the row now at r was before.
             const int was = accepted ? order[size_t(r)] : r;
             const Text name(1, char('a' + was));
-            QCOMPARE(list.text(r, 0), name);
-            QCOMPARE(list.text(r, ColNewName), name + "-new");
-            QCOMPARE(list.isChecked(r), was % 2 == 1);
+            QCOMPARE(test::cell(list, r, 0), name);
+            QCOMPARE(test::cell(list, r, ColNewName), name + "-new");
+            QCOMPARE(test::checked(list, r), was % 2 == 1);
             QCOMPARE(list.row(r).diskName.bytes(), name + "-disk");
             QCOMPARE(list.row(r).applyProblem, std::optional(ApplyProblem(was)));
             QCOMPARE(kept[was].row(), r);
@@ -262,7 +265,7 @@ private Q_SLOTS:
         expected << names(3 * block + 7, block + 3);
         list.appendRows(namedVector(4 * block + 10, 5));
         expected << names(4 * block + 10, 5);
-        list.setText(list.appendRow(), 0, "last");
+        test::setCell(list, test::appendRow(list), 0, "last");
         expected << "last";
         QCOMPARE(inserted.count(), 5);
         QCOMPARE(inserted[1].value(1).toInt(), 2 * block);
@@ -272,7 +275,7 @@ private Q_SLOTS:
         // Deleting at the first row, at both sides of a block's end and at the last row.
         for (const int at : {0, block - 1, block - 1, 2 * block, -1}) {
             const int r = at < 0 ? list.count() - 1 : at;
-            list.deleteRow(r);
+            test::deleteRow(list, r);
             expected.removeAt(r);
         }
         QCOMPARE(column0(list), expected);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "ListCells.h"
 #include "ListColumns.h"
 #include "RecordingUi.h"
 #include "TempFolder.h"
@@ -32,17 +33,17 @@ QStringList loadedNames(const FileListModel& list) {
 
 bool allChecked(const FileListModel& list) {
     for (int r = 0; r < list.count(); ++r)
-        if (!list.isChecked(r)) return false;
+        if (!test::checked(list, r)) return false;
     return true;
 }
 
 // Rows of an earlier load, with a preview and a status, that a new load must replace.
 void fillEarlierLoad(FileListModel& list) {
     for (int i = 0; i < 3; ++i) {
-        const int r = list.appendRow();
-        list.setText(r, ColCurrentName, "old");
-        list.setText(r, ColNewName, "preview");
-        list.setText(r, ColStatus, lit("成功"));
+        const int r = test::appendRow(list);
+        test::setCell(list, r, ColCurrentName, "old");
+        test::setCell(list, r, ColNewName, "preview");
+        test::setCell(list, r, ColStatus, lit("成功"));
     }
 }
 
@@ -117,16 +118,18 @@ private Q_SLOTS:
         LoadFolderCommand(list, ui, dir.path());
 
         QCOMPARE(list.count(), 1);
-        QCOMPARE(toUnicode(list.text(0, ColCurrentName)), base);
-        QCOMPARE(toUnicode(list.text(0, ColExtension)), extension);
-        QCOMPARE(list.text(0, ColLoadedName), fromFileName(name).value());
-        QCOMPARE(list.text(0, ColFolder), fromFileName(dir.pathOf("")).value());
+        QCOMPARE(toUnicode(test::cell(list, 0, ColCurrentName)), base);
+        QCOMPARE(toUnicode(test::cell(list, 0, ColExtension)), extension);
+        QCOMPARE(test::cell(list, 0, ColLoadedName), fromFileName(name).value());
+        QCOMPARE(test::cell(list, 0, ColFolder), fromFileName(dir.pathOf("")).value());
         // Folder + base + extension, and folder + loaded name, are the file's path again.
-        const Text rowPath = list.text(0, ColFolder) + list.text(0, ColCurrentName) + list.text(0, ColExtension);
+        const Text rowPath =
+            test::cell(list, 0, ColFolder) + test::cell(list, 0, ColCurrentName) + test::cell(list, 0, ColExtension);
         QCOMPARE(toFileName(rowPath).value(), dir.pathOf(name));
-        QCOMPARE(toFileName(list.text(0, ColFolder) + list.text(0, ColLoadedName)).value(), dir.pathOf(name));
-        const qint64 age = ToInteger64(list.text(0, ColAge));
-        QVERIFY2(age >= 0 && age <= 5, list.text(0, ColAge).constData());
+        QCOMPARE(toFileName(test::cell(list, 0, ColFolder) + test::cell(list, 0, ColLoadedName)).value(),
+                 dir.pathOf(name));
+        const qint64 age = ToInteger64(test::cell(list, 0, ColAge));
+        QVERIFY2(age >= 0 && age <= 5, test::cell(list, 0, ColAge).constData());
     }
 
     void folderLoadTakesFilesAndPassesOverFolders() {
@@ -155,10 +158,10 @@ private Q_SLOTS:
         QCOMPARE(ui.log, (QList<Text>{lit("载入文件  5条\r\n"), kLeftOutLine}));
         QVERIFY(allChecked(list));
         for (int r = 0; r < list.count(); ++r) {
-            QCOMPARE(list.text(r, ColNewName), Text());
-            QCOMPARE(list.text(r, ColStatus), Text());
+            QCOMPARE(test::cell(list, r, ColNewName), Text());
+            QCOMPARE(test::cell(list, r, ColStatus), Text());
             // Links are aged by the link itself; none is unreadable here.
-            QVERIFY(ToInteger64(list.text(r, ColAge)) < 10);
+            QVERIFY(ToInteger64(test::cell(list, r, ColAge)) < 10);
         }
         // Column 0 fitted to its longest base name ("broken", "toFile": 6 bytes).
         QCOMPARE(ui.widthCalls, (QList<QPair<int, int>>{{0, 6 * 6 + 30}}));
@@ -203,7 +206,7 @@ private Q_SLOTS:
         FileListModel list;
         test::RecordingUi ui;
         LoadFolder(list, ui, "/");
-        for (int r = 0; r < list.count(); ++r) QCOMPARE(list.text(r, ColFolder), Text("/"));
+        for (int r = 0; r < list.count(); ++r) QCOMPARE(test::cell(list, r, ColFolder), Text("/"));
         // An empty path lists nothing (it must not fall back to the root).
         LoadFolder(list, ui, QByteArray());
         QCOMPARE(list.count(), 0);
@@ -275,10 +278,11 @@ private Q_SLOTS:
         const Text folder = fromFileName(many_->pathOf("")).value();
         QSet<QByteArray> unseen(manyNames_.begin(), manyNames_.end());
         for (int r = 0; r < n; ++r) {
-            const Text name = list.text(r, ColLoadedName);
-            const bool whole = list.text(r, ColCurrentName) + list.text(r, ColExtension) == name &&
-                               list.text(r, ColExtension) == name.right(4) && list.text(r, ColFolder) == folder &&
-                               list.isChecked(r) && ToInteger64(list.text(r, ColAge)) < 60;
+            const Text name = test::cell(list, r, ColLoadedName);
+            const bool whole = test::cell(list, r, ColCurrentName) + test::cell(list, r, ColExtension) == name &&
+                               test::cell(list, r, ColExtension) == name.right(4) &&
+                               test::cell(list, r, ColFolder) == folder && test::checked(list, r) &&
+                               ToInteger64(test::cell(list, r, ColAge)) < 60;
             // Each file once; a drop in the order of its paths.
             const bool inPlace = unseen.remove(name) && (!drop || name == manyNames_[r]);
             if (!whole || !inPlace) QFAIL(qPrintable("row " + QString::number(r) + ": " + name));
@@ -334,14 +338,14 @@ private Q_SLOTS:
                                              {"x", ".txt", "x.txt", f1},
                                              {"gone", ".txt", "gone.txt", f1}};
         for (int r = 0; r < list.count(); ++r) {
-            const QList<Text> row = {list.text(r, ColCurrentName), list.text(r, ColExtension),
-                                     list.text(r, ColLoadedName), list.text(r, ColFolder)};
+            const QList<Text> row = {test::cell(list, r, ColCurrentName), test::cell(list, r, ColExtension),
+                                     test::cell(list, r, ColLoadedName), test::cell(list, r, ColFolder)};
             QCOMPARE(row, expected[r]);
-            QCOMPARE(list.text(r, ColNewName), Text());
+            QCOMPARE(test::cell(list, r, ColNewName), Text());
         }
         // Times that cannot be read sort as the oldest.
-        QCOMPARE(ToInteger64(list.text(4, ColAge)), kUnreadableAge);
-        QVERIFY(ToInteger64(list.text(0, ColAge)) < 10);
+        QCOMPARE(ToInteger64(test::cell(list, 4, ColAge)), kUnreadableAge);
+        QVERIFY(ToInteger64(test::cell(list, 0, ColAge)) < 10);
         QVERIFY(allChecked(list));
         QCOMPARE(out.leftOut, 1);
         QCOMPARE(ui.log, (QList<Text>{lit("载入文件  5条\r\n"), kLeftOutLine}));
@@ -364,12 +368,12 @@ private Q_SLOTS:
         LoadDropped(list, ui, paths);
         QCOMPARE(list.count(), 62);
         for (int r = 0; r < 60; ++r) {
-            QCOMPARE(list.text(r, ColExtension), r % 13 ? ".e" + QByteArray::number(r % 13) : Text());
-            QCOMPARE(list.text(r, ColCurrentName), "f" + QByteArray::number(r));
-            QVERIFY(ToInteger64(list.text(r, ColAge)) < 10);
+            QCOMPARE(test::cell(list, r, ColExtension), r % 13 ? ".e" + QByteArray::number(r % 13) : Text());
+            QCOMPARE(test::cell(list, r, ColCurrentName), "f" + QByteArray::number(r));
+            QVERIFY(ToInteger64(test::cell(list, r, ColAge)) < 10);
         }
-        QCOMPARE(ToInteger64(list.text(60, ColAge)), kUnreadableAge);
-        QVERIFY(ToInteger64(list.text(61, ColAge)) < 10);
+        QCOMPARE(ToInteger64(test::cell(list, 60, ColAge)), kUnreadableAge);
+        QVERIFY(ToInteger64(test::cell(list, 61, ColAge)) < 10);
     }
 
     void dropOfOnlyFoldersEmptiesTheList() {
@@ -397,7 +401,7 @@ private Q_SLOTS:
         ui.cancelAfter = 4;
         QVERIFY(LoadDropped(list, ui, paths).cancelled);
         QCOMPARE(list.count(), 3);
-        QCOMPARE(list.text(2, ColLoadedName), Text("f2"));
+        QCOMPARE(test::cell(list, 2, ColLoadedName), Text("f2"));
         QVERIFY(allChecked(list));
         QCOMPARE(ui.log.value(0), lit("载入文件  3条\r\n"));
         QCOMPARE(ui.log.value(1), lit("载入中途停止：列表中是停止前载入的 3 个文件，未载入 7 个\r\n"));

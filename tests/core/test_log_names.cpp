@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "ListCells.h"
 #include "RecordingUi.h"
 #include "TempFolder.h"
 #include "apply/ApplyNewNames.h"
@@ -62,15 +63,16 @@ private Q_SLOTS:
         const Text f = *fromFileName(folder);
         Text expected;
         for (int r = 0; r < 2; ++r) {
-            expected += list.text(r, ColLoadedName) == "a\nb.txt" ? lit("还原  还原成功 ") + f + lit("a␊b.txt\r\n")
-                                                                  : lit("还原  还原成失败 ") + f + lit("gone␍.txt\r\n");
+            expected += test::cell(list, r, ColLoadedName) == "a\nb.txt"
+                            ? lit("还原  还原成功 ") + f + lit("a␊b.txt\r\n")
+                            : lit("还原  还原成失败 ") + f + lit("gone␍.txt\r\n");
         }
         expected += lit("还原结束： 2已经还原成初载入时状态！ \r\n其中 1 条失败：见列表第 3 列“状态”\r\n");
         QCOMPARE(toUnicode(ui.logText()), toUnicode(expected));
         QCOMPARE(ui.logText().count('\n'), 4);
         // The list keeps the names' bytes.
         QStringList current;
-        for (int r = 0; r < 2; ++r) current << toUnicode(list.text(r, ColCurrentName));
+        for (int r = 0; r < 2; ++r) current << toUnicode(test::cell(list, r, ColCurrentName));
         current.sort();
         QCOMPARE(current, (QStringList{"a\nb", "gone\r"}));
         QVERIFY(dir.holds("a\nb.txt"));

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ListCells.h"
 #include "RecordingUi.h"
 #include "TempFolder.h"
 #include "apply/ApplyNewNames.h"
@@ -62,10 +63,11 @@ private Q_SLOTS:
         QCOMPARE(out.leftOut, 0);
         QCOMPARE(ui.log, (QList<Text>{lit("载入文件  2条\r\n")}));
         QCOMPARE(list.count(), 2);
-        const int r = list.text(0, ColLoadedName) == "plain.txt" ? 1 : 0;
-        QCOMPARE(toFileName(list.text(r, ColLoadedName)), std::optional<QByteArray>(name));
-        QCOMPARE(toFileName(list.text(r, ColCurrentName)), std::optional<QByteArray>(base));
-        QCOMPARE(toFileName(list.text(r, ColFolder) + list.text(r, ColCurrentName) + list.text(r, ColExtension)),
+        const int r = test::cell(list, 0, ColLoadedName) == "plain.txt" ? 1 : 0;
+        QCOMPARE(toFileName(test::cell(list, r, ColLoadedName)), std::optional<QByteArray>(name));
+        QCOMPARE(toFileName(test::cell(list, r, ColCurrentName)), std::optional<QByteArray>(base));
+        QCOMPARE(toFileName(test::cell(list, r, ColFolder) + test::cell(list, r, ColCurrentName) +
+                            test::cell(list, r, ColExtension)),
                  std::optional<QByteArray>(dir.pathOf(name)));
 
         // A drop of the same file gives the same row.
@@ -73,22 +75,22 @@ private Q_SLOTS:
         FileListModel dropped;
         QCOMPARE(LoadDropped(dropped, dropUi, {dir.pathOf(name)}).leftOut, 0);
         QCOMPARE(dropped.count(), 1);
-        QCOMPARE(dropped.row(0).cells(), list.row(r).cells());
+        QCOMPARE(test::cells(dropped.row(0)), test::cells(list.row(r)));
 
         // Preview a prefix, apply, restore.
         AddPage add;
         add.prefixText = lit("新_");
         AddPreview(list, ui, add);
-        QCOMPARE(toFileName(list.text(r, ColNewName)), std::optional<QByteArray>("新_" + base));
+        QCOMPARE(toFileName(test::cell(list, r, ColNewName)), std::optional<QByteArray>("新_" + base));
         ApplyNewNames(list, ui);
-        QCOMPARE(list.text(r, ColStatus), lit("成功"));
+        QCOMPARE(test::cell(list, r, ColStatus), lit("成功"));
         Snapshot renamed;
         for (auto i = before.begin(); i != before.end(); ++i) renamed["新_" + i.key()] = i.value();
         QCOMPARE(dir.snapshot(), renamed);
 
         RestoreLoadedNames(list, ui);
-        QCOMPARE(list.text(r, ColStatus), lit("还原成功"));
-        QCOMPARE(toFileName(list.text(r, ColCurrentName)), std::optional<QByteArray>(base));
+        QCOMPARE(test::cell(list, r, ColStatus), lit("还原成功"));
+        QCOMPARE(toFileName(test::cell(list, r, ColCurrentName)), std::optional<QByteArray>(base));
         QCOMPARE(dir.snapshot(), before);
     }
 

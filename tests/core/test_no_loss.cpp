@@ -14,6 +14,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include "Forecasts.h"
+#include "ListCells.h"
 #include "RecordingUi.h"
 #include "TempFolder.h"
 #include "apply/ApplyForecast.h"
@@ -119,8 +121,8 @@ public:
     void dump() const {
         for (int r = 0; r < list_.count(); ++r) {
             QStringList cells;
-            for (int c = 0; c < ColumnCount; ++c) cells << toUnicode(list_.text(r, c));
-            qWarning("row %d %s [%s] holds \"%s\"", r, list_.isChecked(r) ? "x" : " ",
+            for (int c = 0; c < ColumnCount; ++c) cells << toUnicode(test::cell(list_, r, c));
+            qWarning("row %d %s [%s] holds \"%s\"", r, test::checked(list_, r) ? "x" : " ",
                      qPrintable(cells.join(QStringLiteral(" | "))), loadedContent(r).constData());
         }
         for (const QByteArray& path : allFiles())
@@ -189,7 +191,7 @@ private:
         contentOf_.clear();
         sharedAtLoad_.clear();
         for (int r = 0; r < list_.count(); ++r) {
-            const QByteArray path = *toFileName(list_.text(r, ColFolder) + list_.text(r, ColLoadedName));
+            const QByteArray path = *toFileName(test::cell(list_, r, ColFolder) + test::cell(list_, r, ColLoadedName));
             if (contentOf_.contains(path))
                 sharedAtLoad_.insert(path);
             else
@@ -198,7 +200,7 @@ private:
     }
 
     QByteArray loadedContent(int r) const {
-        return contentOf_.value(*toFileName(list_.text(r, ColFolder) + list_.text(r, ColLoadedName)));
+        return contentOf_.value(*toFileName(test::cell(list_, r, ColFolder) + test::cell(list_, r, ColLoadedName)));
     }
 
     void filter() {
@@ -223,7 +225,7 @@ private:
         default:
             if (list_.count() > 0) {
                 const int r = int(rng_.bounded(list_.count()));
-                list_.setChecked(r, !list_.isChecked(r));
+                list_.setChecked(r, !test::checked(list_, r));
             }
         }
     }
@@ -306,7 +308,7 @@ private:
     // Applying: first the forecast, which must agree with what happens.
     void apply() {
         lastCommand_ = "apply";
-        markApplyProblems(list_);
+        test::markApplyProblems(list_);
         QList<int> applied;
         QList<bool> marked;
         clearStatuses();
@@ -318,9 +320,9 @@ private:
         ApplyNewNames(list_, ui_);
         followStaleRows();
         static const Text failed = lit("失败");
-        for (int r : applied) ++statuses[list_.text(r, ColStatus)];
+        for (int r : applied) ++statuses[test::cell(list_, r, ColStatus)];
         for (int i = 0; i < applied.size(); ++i) {
-            const bool didFail = list_.text(applied[i], ColStatus) == failed;
+            const bool didFail = test::cell(list_, applied[i], ColStatus) == failed;
             if (didFail != marked[i])
                 QFAIL(qPrintable(where() + QStringLiteral(": row %1 forecast %2 but %3")
                                                .arg(applied[i])
@@ -335,11 +337,12 @@ private:
         RestoreLoadedNames(list_, ui_);
         followStaleRows();
         static const Text restored = lit("还原成功");
-        for (int r = 0; r < list_.count(); ++r) ++statuses[list_.text(r, ColStatus)];
+        for (int r = 0; r < list_.count(); ++r) ++statuses[test::cell(list_, r, ColStatus)];
         for (int r = 0; r < list_.count(); ++r) {
             if (!ownsItsFile(r)) continue;
-            const QByteArray loaded = *toFileName(list_.text(r, ColFolder) + list_.text(r, ColLoadedName));
-            if (list_.text(r, ColStatus) == restored) {
+            const QByteArray loaded =
+                *toFileName(test::cell(list_, r, ColFolder) + test::cell(list_, r, ColLoadedName));
+            if (test::cell(list_, r, ColStatus) == restored) {
                 QVERIFY2(read(loaded) == loadedContent(r),
                          qPrintable(where() + ": a restored row's loaded name does not hold its file"));
             } else {
@@ -394,14 +397,14 @@ private:
         clearStatuses();
         const int which = int(rng_.bounded(3));
         if (which == 0) {
-            markApplyProblems(list_);
+            test::markApplyProblems(list_);
             QList<int> marked;
             for (int r = 0; r < list_.count(); ++r)
                 if (list_.row(r).applyProblem.has_value()) marked << r;
             ApplyNewNames(list_, ui_);
             QList<int> failed;
             for (int r = 0; r < list_.count(); ++r)
-                if (list_.text(r, ColStatus) == lit("失败")) failed << r;
+                if (test::cell(list_, r, ColStatus) == lit("失败")) failed << r;
             if (failed != marked) QFAIL(qPrintable(where() + ": the forecast does not agree with the apply"));
         } else if (which == 1) {
             RestoreLoadedNames(list_, ui_);
@@ -414,8 +417,8 @@ private:
         static const Text done = lit("成功"), restored = lit("还原成功");
         bool renamedThere = false;
         for (int r = 0; r < list_.count(); ++r) {
-            const Text& status = list_.text(r, ColStatus);
-            renamedThere |= list_.text(r, ColFolder) == twoText && (status == done || status == restored);
+            const Text& status = test::cell(list_, r, ColStatus);
+            renamedThere |= test::cell(list_, r, ColFolder) == twoText && (status == done || status == restored);
         }
         QCOMPARE(unlink(two.constData()), 0);
         QCOMPARE(::rename(moved.constData(), two.constData()), 0);
@@ -436,7 +439,7 @@ private:
     void followStaleRows() {
         static const Text done = lit("成功"), restored = lit("还原成功");
         for (int r = 0; r < list_.count(); ++r) {
-            const Text& status = list_.text(r, ColStatus);
+            const Text& status = test::cell(list_, r, ColStatus);
             if ((status == done || status == restored) && tampered_.contains(loadedContent(r))) {
                 const QByteArray taken = read(currentPath(r));
                 if (!taken.isEmpty()) tampered_.insert(taken);
@@ -464,7 +467,8 @@ private:
     }
 
     QByteArray currentPath(int r) const {
-        return toFileName(list_.text(r, ColFolder) + list_.text(r, ColCurrentName) + list_.text(r, ColExtension))
+        return toFileName(test::cell(list_, r, ColFolder) + test::cell(list_, r, ColCurrentName) +
+                          test::cell(list_, r, ColExtension))
             .value_or(QByteArray());
     }
 
@@ -475,7 +479,8 @@ private:
     bool ownsItsFile(int r) const {
         const QByteArray content = loadedContent(r);
         if (content.isEmpty() || tampered_.contains(content)) return false;
-        if (sharedAtLoad_.contains(*toFileName(list_.text(r, ColFolder) + list_.text(r, ColLoadedName)))) return false;
+        if (sharedAtLoad_.contains(*toFileName(test::cell(list_, r, ColFolder) + test::cell(list_, r, ColLoadedName))))
+            return false;
         int rows = 0;
         for (int i = 0; i < list_.count(); ++i) rows += loadedContent(i) == content ? 1 : 0;
         return rows == 1;
@@ -484,7 +489,7 @@ private:
     void checkSuccessfulRowsNameTheirFiles() {
         static const Text done = lit("成功"), restored = lit("还原成功");
         for (int r = 0; r < list_.count(); ++r) {
-            const Text& status = list_.text(r, ColStatus);
+            const Text& status = test::cell(list_, r, ColStatus);
             if ((status != done && status != restored) || !ownsItsFile(r)) continue;
             if (read(currentPath(r)) != loadedContent(r))
                 QFAIL(qPrintable(where() + QStringLiteral(": row %1 reports success but its path %2 "

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <vector>
 
+#include "ListCells.h"
 #include "RecordingUi.h"
 #include "filelist/FileAge.h"
 #include "filelist/FileListModel.h"
@@ -25,12 +26,12 @@ namespace {
 void fill(FileListModel& list, const QStringList& rows) {
     for (const QString& spec : rows) {
         const QStringList p = spec.split(u'|');
-        const int r = list.appendRow();
-        list.setText(r, ColCurrentName, fromUnicode(p[0]));
-        list.setText(r, ColExtension, fromUnicode(p.value(1)));
-        list.setText(r, ColLoadedName, fromUnicode(p[0] + p.value(1)));
-        list.setText(r, ColAge, fromUnicode(p.value(2)));
-        list.setText(r, ColNewName, fromUnicode(QString::fromUtf8("新") + p[0]));
+        const int r = test::appendRow(list);
+        test::setCell(list, r, ColCurrentName, fromUnicode(p[0]));
+        test::setCell(list, r, ColExtension, fromUnicode(p.value(1)));
+        test::setCell(list, r, ColLoadedName, fromUnicode(p[0] + p.value(1)));
+        test::setCell(list, r, ColAge, fromUnicode(p.value(2)));
+        test::setCell(list, r, ColNewName, fromUnicode(QString::fromUtf8("新") + p[0]));
         list.setChecked(r, r % 2 == 0);
     }
 }
@@ -39,11 +40,12 @@ void fill(FileListModel& list, const QStringList& rows) {
 QStringList rows(const FileListModel& list) {
     QStringList out;
     for (int r = 0; r < list.count(); ++r) {
-        QString name = toUnicode(list.text(r, ColLoadedName));
+        QString name = toUnicode(test::cell(list, r, ColLoadedName));
         // A preview that stayed behind when its row moved shows up in the name.
-        if (toUnicode(list.text(r, ColNewName)) != QString::fromUtf8("新") + toUnicode(list.text(r, ColCurrentName)))
+        if (toUnicode(test::cell(list, r, ColNewName)) !=
+            QString::fromUtf8("新") + toUnicode(test::cell(list, r, ColCurrentName)))
             name += " (preview of another row)";
-        out << (list.isChecked(r) ? "+" : "") + name;
+        out << (test::checked(list, r) ? "+" : "") + name;
     }
     return out;
 }
@@ -198,18 +200,19 @@ private Q_SLOTS:
 
         for (int r = 0; r < n; ++r) {
             const int was = expected[size_t(r)];
-            const bool same = list.text(r, ColLoadedName) == "r" + ToText(was) &&
-                              list.text(r, ColNewName) == "new r" + ToText(was) && list.isChecked(r) == (was % 3 == 0);
+            const bool same = test::cell(list, r, ColLoadedName) == "r" + ToText(was) &&
+                              test::cell(list, r, ColNewName) == "new r" + ToText(was) &&
+                              test::checked(list, r) == (was % 3 == 0);
             if (!same) {
                 QFAIL(qPrintable(QString("row %1 holds %2, expected r%3")
                                      .arg(r)
-                                     .arg(toUnicode(list.text(r, ColLoadedName)))
+                                     .arg(toUnicode(test::cell(list, r, ColLoadedName)))
                                      .arg(was)));
             }
         }
         for (int k = 0; k < watched.size(); ++k) {
             const int r = kept[k].row();
-            QCOMPARE(list.text(r, ColLoadedName), "r" + ToText(watched[k]));
+            QCOMPARE(test::cell(list, r, ColLoadedName), "r" + ToText(watched[k]));
         }
     }
 

@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "ListCells.h"
 #include "RecordingUi.h"
 #include "preview_fixture.h"
 #include "rules/AddPreview.h"
@@ -83,14 +84,14 @@ private Q_SLOTS:
         QFETCH(QByteArray, addition);
         QFETCH(QByteArray, expected);
         FileListModel list;
-        const int r = list.appendRow();
-        list.setText(r, ColCurrentName, name);
-        list.setText(r, ColNewName, "old");
+        const int r = test::appendRow(list);
+        test::setCell(list, r, ColCurrentName, name);
+        test::setCell(list, r, ColNewName, "old");
         list.setChecked(r, true);
         RecordingUi ui;
         AddPreview(list, ui, page(Mode(mode), marker, addition));
-        QCOMPARE(list.text(r, ColNewName), expected);
-        QCOMPARE(list.text(r, ColCurrentName), name);
+        QCOMPARE(test::cell(list, r, ColNewName), expected);
+        QCOMPARE(test::cell(list, r, ColCurrentName), name);
     }
 
     void writesCheckedRowsOnlyAndLogsNothing_data() {

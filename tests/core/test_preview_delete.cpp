@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "ListCells.h"
 #include "RecordingUi.h"
 #include "preview_fixture.h"
 #include "rules/DeletePreview.h"
@@ -149,16 +150,16 @@ private Q_SLOTS:
         QFETCH(QByteArray, expected);
         QFETCH(bool, counted);
         FileListModel list;
-        const int r = list.appendRow();
-        list.setText(r, ColCurrentName, name);
-        list.setText(r, ColNewName, "old");
+        const int r = test::appendRow(list);
+        test::setCell(list, r, ColCurrentName, name);
+        test::setCell(list, r, ColNewName, "old");
         list.setChecked(r, true);
         RecordingUi ui;
         DeletePreview(list, ui, page(Mode(mode), a, b));
-        QCOMPARE(list.text(r, ColNewName), expected);
+        QCOMPARE(test::cell(list, r, ColNewName), expected);
         QCOMPARE(ui.log, QList<Text>{logLine(Mode(mode), counted ? 1 : 0)});
         QVERIFY(ui.messages.isEmpty());
-        QCOMPARE(list.text(r, ColCurrentName), name);
+        QCOMPARE(test::cell(list, r, ColCurrentName), name);
     }
 
     // Which rows are written and counted, the log line, the widths and the

@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "ListCells.h"
 #include "RecordingUi.h"
 #include "preview_fixture.h"
 #include "rules/NumberingPreview.h"
@@ -68,7 +69,7 @@ private Q_SLOTS:
         p.separator = separator;
         RecordingUi ui;
         NumberingPreview(list, ui, p);
-        QCOMPARE(toUnicode(list.text(position - 1, ColNewName)), expected);
+        QCOMPARE(toUnicode(test::cell(list, position - 1, ColNewName)), expected);
         QCOMPARE(ui.log, QList<Text>{logLine(checked)});
     }
 

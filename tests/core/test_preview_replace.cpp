@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <vector>
 
+#include "ListCells.h"
 #include "RecordingUi.h"
 #include "preview_fixture.h"
 #include "rules/ReplacePreview.h"
@@ -104,8 +105,8 @@ private Q_SLOTS:
         QCOMPARE(ui.widthCalls, (QList<QPair<int, int>>{{1, 6 * 2 + 30}}));
         QVERIFY(ui.messages.isEmpty());
         // Column 0 and the check marks are not touched.
-        QCOMPARE(list.text(0, ColCurrentName), Text("a-1"));
-        QVERIFY(!list.isChecked(1));
+        QCOMPARE(test::cell(list, 0, ColCurrentName), Text("a-1"));
+        QVERIFY(!test::checked(list, 1));
     }
 
     void repeatsItsResultInsteadOfBuildingOnIt() {

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <QtTest>
 
+#include "RenamePath.h"
 #include "apply/NameCheck.h"
 #include "apply/RenameFile.h"
 #include "test_apply_folder.h"
@@ -30,16 +31,16 @@ private Q_SLOTS:
         f.add("b.txt");
         const Snapshot before = f.snapshot();
 
-        QCOMPARE(renameNoReplace(f.pathOf("a.txt"), f.pathOf("b.txt")), EEXIST);
+        QCOMPARE(test::renameNoReplace(f.pathOf("a.txt"), f.pathOf("b.txt")), EEXIST);
         QCOMPARE(f.snapshot(), before);
 
-        QCOMPARE(renameNoReplace(f.pathOf("a.txt"), f.pathOf("中文 c.txt")), 0);
+        QCOMPARE(test::renameNoReplace(f.pathOf("a.txt"), f.pathOf("中文 c.txt")), 0);
         const Snapshot after = f.snapshot();
         QVERIFY(sameContents(before, after));
         QCOMPARE(after.value("中文 c.txt"), QByteArray("content of a.txt"));
         QVERIFY(!after.contains("a.txt"));
 
-        QCOMPARE(renameNoReplace(f.pathOf("gone.txt"), f.pathOf("x.txt")), ENOENT);
+        QCOMPARE(test::renameNoReplace(f.pathOf("gone.txt"), f.pathOf("x.txt")), ENOENT);
         QCOMPARE(f.snapshot(), after);
     }
 
@@ -48,11 +49,11 @@ private Q_SLOTS:
         FakeSystem fake;
         f.add("a.txt");
         const Snapshot before = f.snapshot();
-        QCOMPARE(renameNoReplace(f.pathOf("a.txt"), f.pathOf("a.txt"), fake), 0);
+        QCOMPARE(test::renameNoReplace(f.pathOf("a.txt"), f.pathOf("a.txt"), fake), 0);
         QCOMPARE(fake.renameat2Calls + fake.linkCalls + fake.renameCalls + fake.unlinkCalls, 0);
         QCOMPARE(f.snapshot(), before);
         // A file that is gone is a failure, as a plain rename would report it.
-        QCOMPARE(renameNoReplace(f.pathOf("gone"), f.pathOf("gone"), fake), ENOENT);
+        QCOMPARE(test::renameNoReplace(f.pathOf("gone"), f.pathOf("gone"), fake), ENOENT);
     }
 
     // Each way the rename can go, on a real folder: the syscall the fake makes
@@ -112,7 +113,7 @@ private Q_SLOTS:
         fake.unlinkError = unlinkError;
         fake.openError = openError;
 
-        QCOMPARE(renameNoReplace(f.pathOf("old.txt"), f.pathOf("new.txt"), fake), result);
+        QCOMPARE(test::renameNoReplace(f.pathOf("old.txt"), f.pathOf("new.txt"), fake), result);
         QCOMPARE(fake.renameCalls, plainRenames);
 
         const Snapshot after = f.snapshot();
@@ -176,7 +177,7 @@ private Q_SLOTS:
             }
         };
 
-        QCOMPARE(renameNoReplace(f.pathOf("old.txt"), f.pathOf("new.txt"), fake), result);
+        QCOMPARE(test::renameNoReplace(f.pathOf("old.txt"), f.pathOf("new.txt"), fake), result);
         QCOMPARE(fake.renameCalls, 1);
         QStringList found;
         const Snapshot now = f.snapshot();
@@ -267,7 +268,7 @@ private Q_SLOTS:
         if (inodePerSpelling)
             fake.adjustStat = [](const QByteArray& path, struct stat* info) { info->st_ino = ino_t(qHash(path)); };
 
-        QCOMPARE(renameNoReplace(f.pathOf(from), f.pathOf(to), fake), result);
+        QCOMPARE(test::renameNoReplace(f.pathOf(from), f.pathOf(to), fake), result);
         QStringList found;
         const Snapshot now = f.snapshot();
         for (auto i = now.cbegin(); i != now.cend(); ++i)
@@ -360,7 +361,7 @@ private Q_SLOTS:
             }
         };
 
-        QCOMPARE(renameNoReplace(file, f.pathOf("new.txt"), fake), result);
+        QCOMPARE(test::renameNoReplace(file, f.pathOf("new.txt"), fake), result);
         QCOMPARE(fake.linkCalls, links);
         QCOMPARE(fake.renameCalls, 0);
         const Snapshot after = f.snapshot();
@@ -380,13 +381,13 @@ private Q_SLOTS:
 
         int error = -1;
         if (geteuid() != 0) {
-            error = renameNoReplace(ro + "a.txt", ro + "b.txt");
+            error = test::renameNoReplace(ro + "a.txt", ro + "b.txt");
         } else {
             const pid_t child = fork();
             QVERIFY(child >= 0);
             if (child == 0) {
                 if (setgid(65534) != 0 || setuid(65534) != 0) _exit(255);
-                _exit(renameNoReplace(ro + "a.txt", ro + "b.txt"));
+                _exit(test::renameNoReplace(ro + "a.txt", ro + "b.txt"));
             }
             int status = 0;
             QCOMPARE(waitpid(child, &status, 0), child);

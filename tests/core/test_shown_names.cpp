@@ -3,6 +3,7 @@
 // can pass for another; the disk and the cells keep the real characters.
 #include <QtTest>
 
+#include "ListCells.h"
 #include "RecordingUi.h"
 #include "TempFolder.h"
 #include "apply/RestoreLoadedNames.h"
@@ -107,7 +108,7 @@ private Q_SLOTS:
         const auto display = [&list](int column) { return list.data(list.index(0, column)).toString(); };
         QCOMPARE(display(ColCurrentName) + display(ColExtension), shown);
         // The cells keep the real characters.
-        QCOMPARE(toUnicode(list.text(0, ColCurrentName) + list.text(0, ColExtension)), name);
+        QCOMPARE(toUnicode(test::cell(list, 0, ColCurrentName) + test::cell(list, 0, ColExtension)), name);
 
         ui.log.clear();
         RestoreLoadedNames(list, ui);

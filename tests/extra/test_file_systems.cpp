@@ -25,6 +25,8 @@
 #include <QtTest>
 #include <memory>
 
+#include "Forecasts.h"
+#include "ListCells.h"
 #include "MixedNames.h"
 #include "RecordingUi.h"
 #include "TempFolder.h"
@@ -208,7 +210,7 @@ public:
         makeFiles(c(Case::Long) ? 40 : 100);
         LoadFolderCommand(list_, ui_, folder_);
         preview();
-        markApplyProblems(list_);
+        test::markApplyProblems(list_);
         std::vector<bool> marked;
         for (int r = 0; r < list_.count(); ++r)
             marked.push_back(list_.row(r).applyProblem && *list_.row(r).applyProblem != ApplyProblem::NoNewName);
@@ -219,31 +221,32 @@ public:
         out.rows = list_.count();
         const Text failedText = lit("失败");
         for (int r = 0; r < list_.count(); ++r) {
-            if (list_.text(r, ColStatus) == lit("成功")) {
+            if (test::cell(list_, r, ColStatus) == lit("成功")) {
                 // Renamed: its present name holds its file.
                 const QByteArray path =
-                    folder_ + '/' + *toFileName(list_.text(r, ColCurrentName) + list_.text(r, ColExtension));
+                    folder_ + '/' +
+                    *toFileName(test::cell(list_, r, ColCurrentName) + test::cell(list_, r, ColExtension));
                 if (readFile(path) != contentOf_.value(r)) {
                     ++out.lost;
                     qWarning("row %d reports success, but %s does not hold its file", r, path.constData());
                 }
             }
-            const bool failed = list_.text(r, ColStatus) == failedText;
+            const bool failed = test::cell(list_, r, ColStatus) == failedText;
             out.marked += marked[size_t(r)];
             out.failed += failed;
             if (failed != marked[size_t(r)]) {
                 ++out.disagreeing;
                 qWarning("row %d: marked %d, failed %d: \"%s\" -> \"%s\"%s", r, int(marked[size_t(r)]), int(failed),
-                         qPrintable(toUnicode(list_.text(r, ColLoadedName))),
-                         qPrintable(toUnicode(list_.text(r, failed ? ColNewName : ColCurrentName))),
-                         qPrintable(toUnicode(list_.text(r, ColExtension))));
+                         qPrintable(toUnicode(test::cell(list_, r, ColLoadedName))),
+                         qPrintable(toUnicode(test::cell(list_, r, failed ? ColNewName : ColCurrentName))),
+                         qPrintable(toUnicode(test::cell(list_, r, ColExtension))));
             }
         }
         const QList<QByteArray> applied = contents(folder_);
         out.lost += lostBetween(before, applied);
         const QMap<QByteArray, QByteArray> appliedNames = namedContents(folder_);
         RestoreLoadedNames(list_, ui_);
-        for (int r = 0; r < list_.count(); ++r) out.restoreFailed += list_.text(r, ColStatus) != lit("还原成功");
+        for (int r = 0; r < list_.count(); ++r) out.restoreFailed += test::cell(list_, r, ColStatus) != lit("还原成功");
         out.lost += lostBetween(before, contents(folder_));
 
         // The restore undone from its record (files known by name, size
@@ -314,7 +317,7 @@ private:
         return out;
     }
 
-    QString baseOf(int r) const { return toUnicode(list_.text(r, ColCurrentName)); }
+    QString baseOf(int r) const { return toUnicode(test::cell(list_, r, ColCurrentName)); }
 
     // The new name of one row for a case.
     QString newName(int r, Case kind) {
@@ -334,14 +337,15 @@ private:
             // case changed (or, without one, the row's own).
             QList<int> alike;
             for (int o = 0; o < rows; ++o)
-                if (o != r && list_.text(o, ColExtension) == list_.text(r, ColExtension)) alike << o;
+                if (o != r && test::cell(list_, o, ColExtension) == test::cell(list_, r, ColExtension)) alike << o;
             return flipCase(baseOf(alike.isEmpty() ? r : alike[int(rng_.bounded(alike.size()))]));
         }
         case Case::Chain: {
             // The next row's name (an extension alike), or a free one at the
             // chain's end; chains one way fail, the other way succeed.
             const int next = r + 1;
-            if (next < rows && list_.text(next, ColExtension) == list_.text(r, ColExtension)) return baseOf(next);
+            if (next < rows && test::cell(list_, next, ColExtension) == test::cell(list_, r, ColExtension))
+                return baseOf(next);
             return baseOf(r) + "_end";
         }
         case Case::Mixed: return newName(r, Case(rng_.bounded(int(Case::Mixed))));
@@ -351,17 +355,18 @@ private:
 
     void preview() {
         for (int r = 0; r < list_.count(); ++r)
-            contentOf_.insert(r, readFile(folder_ + '/' + *toFileName(list_.text(r, ColLoadedName))));
+            contentOf_.insert(r, readFile(folder_ + '/' + *toFileName(test::cell(list_, r, ColLoadedName))));
         if (c(Case::Chain) && rng_.bounded(2)) {
             // The chain the other way round: each row takes the name of the
             // one before it, which has moved on by then.
             for (int r = list_.count() - 1; r >= 0; --r) {
-                const bool alike = r > 0 && list_.text(r - 1, ColExtension) == list_.text(r, ColExtension);
-                list_.setText(r, ColNewName, fromUnicode(alike ? baseOf(r - 1) : baseOf(r) + "_end"));
+                const bool alike =
+                    r > 0 && test::cell(list_, r - 1, ColExtension) == test::cell(list_, r, ColExtension);
+                test::setCell(list_, r, ColNewName, fromUnicode(alike ? baseOf(r - 1) : baseOf(r) + "_end"));
             }
             return;
         }
-        for (int r = 0; r < list_.count(); ++r) list_.setText(r, ColNewName, fromUnicode(newName(r, case_)));
+        for (int r = 0; r < list_.count(); ++r) test::setCell(list_, r, ColNewName, fromUnicode(newName(r, case_)));
     }
 
     QByteArray folder_;

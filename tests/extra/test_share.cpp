@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "DelayMount.h"
+#include "ListCells.h"
 #include "LoadedRows.h"
 #include "RecordingUi.h"
 #include "TempFolder.h"
@@ -44,7 +45,8 @@ namespace {
 QList<Text> namesOf(const FileListModel& list) {
     QList<Text> cells;
     for (int r = 0; r < list.count(); ++r)
-        cells << list.text(r, ColCurrentName) + '|' + list.text(r, ColExtension) + '|' + list.text(r, ColLoadedName);
+        cells << test::cell(list, r, ColCurrentName) + '|' + test::cell(list, r, ColExtension) + '|' +
+                     test::cell(list, r, ColLoadedName);
     return cells;
 }
 
@@ -115,13 +117,13 @@ class TestShare : public QObject {
         }
         FileListModel list;
         for (const BatchRow& r : rows) test::loadRows(list, pathOf(rowFolder, r), {r.name});
-        for (int r = 0; r < list.count(); ++r) list.setText(r, ColNewName, rows[r].to);
+        for (int r = 0; r < list.count(); ++r) test::setCell(list, r, ColNewName, rows[r].to);
         for (const BatchRow& r : rows)
             if (r.name == "gone.txt") run.made &= ::unlink((pathOf(diskFolder, r) + r.name).constData()) == 0;
         test::RecordingUi ui;
         const auto keepCells = [&] {
             for (int r = 0; r < list.count(); ++r)
-                for (int c : {ColCurrentName, ColNewName, ColExtension, ColStatus}) run.cells << list.text(r, c);
+                for (int c : {ColCurrentName, ColNewName, ColExtension, ColStatus}) run.cells << test::cell(list, r, c);
         };
         ApplyNewNames(list, ui);
         keepCells();
@@ -210,10 +212,10 @@ private Q_SLOTS:
         QCOMPARE(namesOf(shared), namesOf(local));
         QCOMPARE(sharedUi.log, ui.log);
         for (int r = 0; r < shared.count(); ++r) {
-            QCOMPARE(shared.text(r, ColFolder), Text(mountPoint_ + '/'));
+            QCOMPARE(test::cell(shared, r, ColFolder), Text(mountPoint_ + '/'));
             // Created just now (the mount gives modification times).
-            const qint64 age = ToInteger64(shared.text(r, ColAge));
-            QVERIFY2(age >= 0 && age < 600, qPrintable(shared.text(r, ColLoadedName)));
+            const qint64 age = ToInteger64(test::cell(shared, r, ColAge));
+            QVERIFY2(age >= 0 && age < 600, qPrintable(test::cell(shared, r, ColLoadedName)));
         }
         QVERIFY2(counts.at("in_flight_most") >= 16, std::to_string(counts.at("in_flight_most")).c_str());
         // A lookup per entry, one more per link (its target), a few listings.
@@ -422,7 +424,7 @@ private Q_SLOTS:
             }
             test::loadRows(list, mountPoint_ + "/stopped" + sub, names);
         }
-        for (int r = 0; r < list.count(); ++r) list.setText(r, ColNewName, "g" + QByteArray::number(r % kEach));
+        for (int r = 0; r < list.count(); ++r) test::setCell(list, r, ColNewName, "g" + QByteArray::number(r % kEach));
         const auto renamedOnDisk = [&](int r) {
             const QByteArray in = diskFolder + "/d" + QByteArray::number(r / kEach) + '/';
             const bool renamed = ::access((in + "g" + QByteArray::number(r % kEach) + ".txt").constData(), F_OK) == 0;
@@ -459,8 +461,8 @@ private Q_SLOTS:
             ApplyNewNames(list, ui);
             QVERIFY2(ui.logText().contains(lit("中途停止")), ui.logText().constData());
             for (int r = 0; r < list.count(); ++r) {
-                const bool done = list.text(r, ColStatus) == lit("成功");
-                QVERIFY2(done || list.text(r, ColStatus).isEmpty(), QByteArray::number(r));
+                const bool done = test::cell(list, r, ColStatus) == lit("成功");
+                QVERIFY2(done || test::cell(list, r, ColStatus).isEmpty(), QByteArray::number(r));
                 QCOMPARE(renamedOnDisk(r), int(done));
                 renamed += done;
             }
@@ -506,7 +508,7 @@ private Q_SLOTS:
         remount(1000, false, true);
         FileListModel list;
         test::loadRows(list, mountPoint_ + "/held/", names);
-        for (int r = 0; r < list.count(); ++r) list.setText(r, ColNewName, "n" + QByteArray::number(r));
+        for (int r = 0; r < list.count(); ++r) test::setCell(list, r, ColNewName, "n" + QByteArray::number(r));
 
         // Notes when the window was let in, and whether a rename was
         // waiting then; cancels at the first such time when told to.
@@ -551,7 +553,7 @@ private Q_SLOTS:
         // The held rename went through; after a cancel no other began.
         for (int r = 0; r < list.count(); ++r) {
             const bool renamed = !cancel || r == 0;
-            QCOMPARE(list.text(r, ColStatus), renamed ? lit("成功") : Text());
+            QCOMPARE(test::cell(list, r, ColStatus), renamed ? lit("成功") : Text());
             QCOMPARE(::access((diskFolder + "/n" + QByteArray::number(r) + ".txt").constData(), F_OK) == 0, renamed);
         }
         QDir(QString::fromUtf8(diskFolder)).removeRecursively();

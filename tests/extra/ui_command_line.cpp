@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include "ListCells.h"
 #include "ListColumns.h"
 #include "TempFolder.h"
 #include "app/LoadActions.h"
@@ -134,7 +135,7 @@ private Q_SLOTS:
         names.sort();
         QCOMPARE(names, (QStringList{"a.txt", "中文.doc"}));
         QCOMPARE(test::column(w.list(), ColFolder), QStringList(2, QString::fromUtf8(dir.pathOf(""))));
-        QVERIFY(w.list().isChecked(0) && w.list().isChecked(1));
+        QVERIFY(test::checked(w.list(), 0) && test::checked(w.list(), 1));
         QCOMPARE(logOf(w), QString::fromUtf8("载入文件  2条\n"));
         // The folder picker opens there next.
         QCOMPARE(pickerStartFolder(), QFile::decodeName(dir.path()));

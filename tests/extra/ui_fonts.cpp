@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include "ControlByName.h"
+#include "ListCells.h"
 #include "MixedNames.h"
 #include "app/ControlTable.h"
 #include "app/LoadActions.h"
@@ -276,9 +277,9 @@ private Q_SLOTS:
         const auto fill = [&](const std::vector<const char*>& names) {
             list.deleteAllRows();
             for (const char* name : names) {
-                const int r = list.appendRow();
-                list.setText(r, ColCurrentName, fromUnicode(baseName(name)));
-                list.setText(r, ColNewName, fromUnicode(u("新_") + baseName(name)));
+                const int r = test::appendRow(list);
+                test::setCell(list, r, ColCurrentName, fromUnicode(baseName(name)));
+                test::setCell(list, r, ColNewName, fromUnicode(u("新_") + baseName(name)));
                 list.setChecked(r, true);
             }
             AutoSizeColumn(list, w, ColCurrentName);
@@ -300,7 +301,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTableView* view = w.listView();
         QCOMPARE(view->height(), 457);
-        for (int i = 0; i < 30; ++i) w.list().setText(w.list().appendRow(), 0, lit("名字"));
+        for (int i = 0; i < 30; ++i) test::setCell(w.list(), test::appendRow(w.list()), 0, lit("名字"));
         QCoreApplication::processEvents();
         const int height = view->rowHeight(0);
         QCOMPARE(height, fileListRowHeight(view));

@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "ListCells.h"
 #include "ListColumns.h"
 #include "TempFolder.h"
 #include "app/MainWindow.h"
@@ -117,10 +118,10 @@ private Q_SLOTS:
         QVERIFY(dropped.isAccepted());
         QTRY_COMPARE(w.list().count(), 3);
 
-        QCOMPARE(toUnicode(w.list().text(0, ColLoadedName)), QString("one.txt"));
-        QCOMPARE(toUnicode(w.list().text(1, ColFolder)), QFile::decodeName(dirB_.pathOf("")));
-        QCOMPARE(toUnicode(w.list().text(2, ColCurrentName)), QString("二"));
-        for (int r = 0; r < 3; ++r) QVERIFY(w.list().isChecked(r));
+        QCOMPARE(toUnicode(test::cell(w.list(), 0, ColLoadedName)), QString("one.txt"));
+        QCOMPARE(toUnicode(test::cell(w.list(), 1, ColFolder)), QFile::decodeName(dirB_.pathOf("")));
+        QCOMPARE(toUnicode(test::cell(w.list(), 2, ColCurrentName)), QString("二"));
+        for (int r = 0; r < 3; ++r) QVERIFY(test::checked(w.list(), r));
         QVERIFY(w.logPanel()->toPlainText().endsWith(QString::fromUtf8("载入文件  3条\n")));
         // The drop did not end up in the edit box as text.
         if (target.isEmpty()) QCOMPARE(static_cast<QLineEdit*>(c)->text(), editBefore);
@@ -232,8 +233,8 @@ private Q_SLOTS:
         qInfo("loaded in %lld ms", t.elapsed());
         QCOMPARE(w.list().count(), kFiles);
         QCOMPARE(w.logPanel()->toPlainText(), QString::fromUtf8("载入文件  %1条\n").arg(kFiles));
-        QCOMPARE(toUnicode(w.list().text(kFiles - 1, ColLoadedName)), QString("文件 199999.txt"));
-        QVERIFY(w.list().isChecked(kFiles - 1));
+        QCOMPARE(toUnicode(test::cell(w.list(), kFiles - 1, ColLoadedName)), QString("文件 199999.txt"));
+        QVERIFY(test::checked(w.list(), kFiles - 1));
         QVERIFY2(progressShown || t.elapsed() < 1000, "a load of more than a second shows its progress");
     }
 

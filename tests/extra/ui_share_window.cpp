@@ -21,6 +21,7 @@
 
 #include "Click.h"
 #include "DelayMount.h"
+#include "ListCells.h"
 #include "LoadedRows.h"
 #include "app/MainWindow.h"
 #include "filelist/Load.h"
@@ -80,7 +81,8 @@ private Q_SLOTS:
         MainWindow w;
         for (const QByteArray& folder : folders)
             test::loadRows(w.list(), mountPoint + '/' + below(folder), namesIn(folder));
-        for (int r = 0; r < w.list().count(); ++r) w.list().setText(r, ColNewName, "n" + QByteArray::number(r % 10));
+        for (int r = 0; r < w.list().count(); ++r)
+            test::setCell(w.list(), r, ColNewName, "n" + QByteArray::number(r % 10));
         mount.command(hold.toStdString());
 
         // The ticks of a 10 ms timer and the longest gap between two.
@@ -116,7 +118,7 @@ private Q_SLOTS:
         QVERIFY2(waitingLabel == QString::fromUtf8("正在等待：") + QFile::decodeName(mountPoint + '/' + named),
                  qPrintable(waitingLabel));
         for (int r = 0; r < w.list().count(); ++r) {
-            QCOMPARE(w.list().text(r, ColStatus), lit("成功"));
+            QCOMPARE(test::cell(w.list(), r, ColStatus), lit("成功"));
             const QByteArray renamed =
                 source + '/' + below(folders[r / 10]) + "n" + QByteArray::number(r % 10) + ".txt";
             QVERIFY2(::access(renamed.constData(), F_OK) == 0, renamed.constData());
@@ -237,7 +239,7 @@ private Q_SLOTS:
                 const FileRow& row = list.row(r);
                 rows << row.cell(ColCurrentName).toByteArray() + '|' + row.cell(ColExtension).toByteArray() + '|' +
                             row.cell(ColLoadedName).toByteArray() + '|' + row.cell(ColFolder).toByteArray() + '|' +
-                            (list.isChecked(r) ? "checked" : "");
+                            (test::checked(list, r) ? "checked" : "");
             }
             return rows;
         };

@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include "ControlByName.h"
+#include "ListCells.h"
 #include "LoadedRows.h"
 #include "app/FocusRing.h"
 #include "app/KeyboardNavigation.h"
@@ -195,7 +196,7 @@ private Q_SLOTS:
                          t != u("备份信息路劲"),
                      qPrintable(t));
         }
-        QCOMPARE(w.list().text(0, ColFolder), Text("/srv/hidden-folder/"));
+        QCOMPARE(test::cell(w.list(), 0, ColFolder), Text("/srv/hidden-folder/"));
     }
 
     void theLogReadsAsAReadOnlyText() {
@@ -336,14 +337,14 @@ private Q_SLOTS:
         QWidget* selectAll = s.c("全选超级按钮");
         selectAll->setFocus();
         QTest::keyClick(selectAll, Qt::Key_Return);
-        QVERIFY(s.w.list().isChecked(0));
+        QVERIFY(test::checked(s.w.list(), 0));
         QCOMPARE(s.focusName(), u("全选超级按钮"));  // Enter does not move the focus
         QWidget* invert = s.c("反选超级按钮");
         invert->setFocus();
         QTest::keyClick(invert, Qt::Key_Enter, Qt::KeypadModifier);
-        QVERIFY(!s.w.list().isChecked(0) && !s.w.list().isChecked(1));
+        QVERIFY(!test::checked(s.w.list(), 0) && !test::checked(s.w.list(), 1));
         QTest::keyClick(invert, Qt::Key_Space);
-        QVERIFY(s.w.list().isChecked(0) && s.w.list().isChecked(1));
+        QVERIFY(test::checked(s.w.list(), 0) && test::checked(s.w.list(), 1));
 
         // Enter in an edit box of a rule page: that page's preview.
         s.tabs()->setCurrentIndex(2);
@@ -351,7 +352,7 @@ private Q_SLOTS:
         prefix->setFocus();
         QTest::keyClicks(prefix, u("x_"));
         QTest::keyClick(prefix, Qt::Key_Return);
-        QCOMPARE(toUnicode(s.w.list().text(1, ColNewName)), u("x_b"));
+        QCOMPARE(toUnicode(test::cell(s.w.list(), 1, ColNewName)), u("x_b"));
         QCOMPARE(s.focusName(), u("编辑框7"));
 
         // 编辑框1 reads its number as on leaving it, then previews.

@@ -13,6 +13,7 @@
 #include "AnswerBox.h"
 #include "Click.h"
 #include "ControlByName.h"
+#include "ListCells.h"
 #include "app/ApplyForecastView.h"
 #include "app/MainWindow.h"
 #include "text/TextScript.h"
@@ -45,14 +46,14 @@ private Q_SLOTS:
         f.add("中.doc");
         MainWindow w;
         loadRows(w.list(), f, {"a.txt", "中.doc"});
-        w.list().setText(0, ColNewName, lit("新名字"));
-        w.list().setText(1, ColNewName, lit("x"));
+        test::setCell(w.list(), 0, ColNewName, lit("新名字"));
+        test::setCell(w.list(), 1, ColNewName, lit("x"));
         w.list().setChecked(1, false);
 
         click(w, button.constData());
         QCOMPARE(f.snapshot(), (Snapshot{{"新名字.txt", "content of a.txt"}, {"中.doc", "content of 中.doc"}}));
-        QCOMPARE(w.list().text(0, ColStatus), lit("成功"));
-        QCOMPARE(w.list().text(0, ColCurrentName), lit("新名字"));
+        QCOMPARE(test::cell(w.list(), 0, ColStatus), lit("成功"));
+        QCOMPARE(test::cell(w.list(), 0, ColCurrentName), lit("新名字"));
         QCOMPARE(w.listView()->columnWidth(0), 6 * 6 + 30);
         QCOMPARE(logPanel(w), QString::fromUtf8("\n【最终】执行 结束  本次共执行命令 1 条\n"
                                                 "请检查文件名是否正确！如错误，可随时点击上方【一键还原】按钮，"
@@ -60,8 +61,8 @@ private Q_SLOTS:
 
         click(w, "超级按钮1");
         QCOMPARE(f.snapshot(), (Snapshot{{"a.txt", "content of a.txt"}, {"中.doc", "content of 中.doc"}}));
-        QCOMPARE(w.list().text(0, ColStatus), lit("还原成功"));
-        QCOMPARE(w.list().text(1, ColStatus), lit("还原成功"));
+        QCOMPARE(test::cell(w.list(), 0, ColStatus), lit("还原成功"));
+        QCOMPARE(test::cell(w.list(), 1, ColStatus), lit("还原成功"));
         QVERIFY(logPanel(w).endsWith(QString::fromUtf8("还原  还原成功 ") + QFile::decodeName(f.pathOf("新名字.txt")) +
                                      "\n" + QString::fromUtf8("还原  还原成功 ") +
                                      QFile::decodeName(f.pathOf("中.doc")) + "\n" +
@@ -129,7 +130,7 @@ private Q_SLOTS:
         click(w, "单选框1");
         click(w, "超级按钮11");
         // The new names show at once; the marks follow from the worker.
-        QCOMPARE(w.list().text(0, ColNewName), lit("x"));
+        QCOMPARE(test::cell(w.list(), 0, ColNewName), lit("x"));
         QVERIFY(w.applyForecast().pending());
         QTRY_VERIFY(!w.applyForecast().pending());
         QAbstractItemModel* m = w.listView()->model();
@@ -168,8 +169,8 @@ private Q_SLOTS:
 
         // Applying does what was forecast: row 1 succeeds, row 3 fails.
         click(w, "超级按钮12");
-        QCOMPARE(w.list().text(1, ColStatus), lit("成功"));
-        QCOMPARE(w.list().text(3, ColStatus), lit("失败"));
+        QCOMPARE(test::cell(w.list(), 1, ColStatus), lit("成功"));
+        QCOMPARE(test::cell(w.list(), 3, ColStatus), lit("失败"));
         QCOMPARE(f.snapshot().keys(), (QList<QByteArray>{"1x.txt", "3a.txt", "a.txt", "x.txt"}));
     }
 
@@ -214,7 +215,7 @@ private Q_SLOTS:
         prefix->setText(QStringLiteral("z"));  // no conflicts
         click(w, "超级按钮14");
         QTRY_VERIFY(!w.applyForecast().pending());
-        QCOMPARE(w.list().text(0, ColNewName), lit("za"));
+        QCOMPARE(test::cell(w.list(), 0, ColNewName), lit("za"));
         for (int r = 0; r < 3; ++r)
             QVERIFY(!w.list().data(w.list().index(r, ColNewName), FileListModel::ApplyProblemRole).toBool());
     }

@@ -23,6 +23,7 @@
 #include "AnswerBox.h"
 #include "Click.h"
 #include "ControlByName.h"
+#include "ListCells.h"
 #include "TempFolder.h"
 #include "app/MainWindow.h"
 #include "apply/Journal.h"
@@ -278,13 +279,14 @@ private Q_SLOTS:
         BoxSeen seen;
         answerNextBox(seen, QMessageBox::Yes);
         click(w, "撤销改名按钮");
-        QStringList names{toUnicode(w.list().text(0, ColCurrentName)), toUnicode(w.list().text(1, ColCurrentName))};
+        QStringList names{toUnicode(test::cell(w.list(), 0, ColCurrentName)),
+                          toUnicode(test::cell(w.list(), 1, ColCurrentName))};
         names.sort();
         QCOMPARE(names, QStringList({"a", "b"}));
         // So the one-click restore finds the files where they are.
         click(w, "超级按钮1");
-        QCOMPARE(w.list().text(0, ColStatus), lit("还原成功"));
-        QCOMPARE(w.list().text(1, ColStatus), lit("还原成功"));
+        QCOMPARE(test::cell(w.list(), 0, ColStatus), lit("还原成功"));
+        QCOMPARE(test::cell(w.list(), 1, ColStatus), lit("还原成功"));
     }
 };
 

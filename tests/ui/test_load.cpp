@@ -13,6 +13,7 @@
 
 #include "Click.h"
 #include "ControlByName.h"
+#include "ListCells.h"
 #include "ListColumns.h"
 #include "LoadedRows.h"
 #include "app/LoadActions.h"
@@ -60,8 +61,8 @@ private Q_SLOTS:
         QCOMPARE(title, QString::fromUtf8("请选择文件所在目录："));
         QCOMPARE(w.list().count(), 4);
         for (int r = 0; r < 4; ++r) {
-            QVERIFY(w.list().isChecked(r));
-            QCOMPARE(toUnicode(w.list().text(r, ColFolder)), dir_.path() + '/');
+            QVERIFY(test::checked(w.list(), r));
+            QCOMPARE(toUnicode(test::cell(w.list(), r, ColFolder)), dir_.path() + '/');
         }
         QCOMPARE(w.logPanel()->toPlainText(), QString::fromUtf8("载入文件  4条\n"));
         // Column 0 fitted to "README"; the working columns stay out of sight.
@@ -81,7 +82,7 @@ private Q_SLOTS:
         picked = QString();  // the user cancels
         click(w, "载入目录按钮");
         QCOMPARE(w.list().count(), 4);
-        QVERIFY(!w.list().isChecked(1));
+        QVERIFY(!test::checked(w.list(), 1));
         QCOMPARE(w.logPanel()->toPlainText(), log);
     }
 

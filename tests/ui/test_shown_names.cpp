@@ -6,6 +6,7 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "ListCells.h"
 #include "app/LogPanel.h"
 #include "app/MainWindow.h"
 #include "filelist/AutoSize.h"
@@ -64,8 +65,8 @@ private Q_SLOTS:
         QTableView* view = w.listView();
         FileListModel& list = w.list();
         for (const QString& text : kRightToLeftFirst) {
-            list.setText(list.appendRow(), ColCurrentName, fromUnicode(text));
-            list.setText(list.appendRow(), ColCurrentName, fromUnicode(kLead + text));
+            test::setCell(list, test::appendRow(list), ColCurrentName, fromUnicode(text));
+            test::setCell(list, test::appendRow(list), ColCurrentName, fromUnicode(kLead + text));
         }
         w.setColumnWidth(ColCurrentName, 300);
         QCoreApplication::processEvents();
@@ -87,7 +88,7 @@ private Q_SLOTS:
         FileListModel& list = w.list();
         for (const char16_t* name : {u"a\u200Db\u0085c\u2028d\u2066e", u"\u200B\u200F\uFEFF\u62A5\u544A",
                                      u"bell\u0007\u0007\u0007\u0007\u0007", u"plain name"})
-            list.setText(list.appendRow(), ColCurrentName, fromUnicode(QString::fromUtf16(name)));
+            test::setCell(list, test::appendRow(list), ColCurrentName, fromUnicode(QString::fromUtf16(name)));
         AutoSizeColumn(list, w, ColCurrentName);
         QCoreApplication::processEvents();
         const QImage fitted = grabOf(view->viewport());

@@ -16,6 +16,7 @@
 
 #include "../update/PageServer.h"
 #include "ControlByName.h"
+#include "ListCells.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "app/UpdateStarter.h"
@@ -64,7 +65,7 @@ QMessageBox* visibleMessageBox() {
 }
 
 void addRows(MainWindow& w, int n) {
-    for (int i = 0; i < n; ++i) w.list().appendRow();
+    for (int i = 0; i < n; ++i) test::appendRow(w.list());
 }
 
 // The program's start and end as main() runs them, with the check pointed at

@@ -27,6 +27,7 @@
 
 #include "Click.h"
 #include "ControlByName.h"
+#include "ListCells.h"
 #include "app/ControlTable.h"
 #include "app/InputRules.h"
 #include "app/Layout.h"
@@ -647,12 +648,12 @@ private Q_SLOTS:
         for (int c = 0; c < 4; ++c) QCOMPARE(view->columnWidth(c), widths[c]);
 
         // Rows show a check box in front; a click on it checks the row.
-        const int r = s.w.list().appendRow();
-        s.w.list().setText(r, 0, lit("甲"));
+        const int r = test::appendRow(s.w.list());
+        test::setCell(s.w.list(), r, 0, lit("甲"));
         const QRect cell = view->visualRect(view->model()->index(r, 0));
         QVERIFY(cell.isValid());
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 10, cell.center().y()));
-        QVERIFY(s.w.list().isChecked(r));
+        QVERIFY(test::checked(s.w.list(), r));
     }
 
     // Columns 4 to 6 stay out of sight whatever is dragged or asked, while
@@ -660,8 +661,8 @@ private Q_SLOTS:
     void workingColumnsStayHidden() {
         Shown s;
         QTableView* view = s.w.listView();
-        const int r = s.w.list().appendRow();
-        s.w.list().setText(r, 5, lit("/tmp/"));
+        const int r = test::appendRow(s.w.list());
+        test::setCell(s.w.list(), r, 5, lit("/tmp/"));
         QHeaderView* header = view->horizontalHeader();
         for (int c = 4; c <= 6; ++c) {
             header->resizeSection(c, 120);  // what a drag of the divider does
@@ -671,7 +672,7 @@ private Q_SLOTS:
             QCOMPARE(view->columnWidth(c), 0);
             QVERIFY(!view->model()->index(r, c).isValid());
         }
-        QCOMPARE(s.w.list().text(r, 5), lit("/tmp/"));
+        QCOMPARE(test::cell(s.w.list(), r, 5), lit("/tmp/"));
         QCOMPARE(header->count(), 4);
         QCOMPARE(header->hiddenSectionCount(), 0);
 
@@ -689,7 +690,7 @@ private Q_SLOTS:
         QCOMPARE(header->count(), 4);
         QCOMPARE(view->model()->rowCount(), 2);
         QCOMPARE(view->model()->index(1, 0).data().toString(), QStringLiteral("a"));
-        QCOMPARE(s.w.list().text(0, 5), lit("/f/"));
+        QCOMPARE(test::cell(s.w.list(), 0, 5), lit("/f/"));
     }
 
     void autoSizeColumnWidensTheViewColumn() {
@@ -697,11 +698,11 @@ private Q_SLOTS:
         FileListModel& list = s.w.list();
         AutoSizeColumn(list, s.w, 0);  // empty list: width unchanged
         QCOMPARE(s.w.listView()->columnWidth(0), 100);
-        list.setText(list.appendRow(), 0, lit("abc"));
-        list.setText(list.appendRow(), 0, lit("一二三四五六七八九十"));
+        test::setCell(list, test::appendRow(list), 0, lit("abc"));
+        test::setCell(list, test::appendRow(list), 0, lit("一二三四五六七八九十"));
         AutoSizeColumn(list, s.w, 0);
         QCOMPARE(s.w.listView()->columnWidth(0), 150);
-        list.setText(1, 0, lit(""));
+        test::setCell(list, 1, 0, lit(""));
         AutoSizeColumn(list, s.w, 0);
         QCOMPARE(s.w.listView()->columnWidth(0), 48);
     }
@@ -711,13 +712,13 @@ private Q_SLOTS:
         FileListModel& list = s.w.list();
         auto marks = [&] {
             QList<bool> m;
-            for (int r = 0; r < list.count(); ++r) m << list.isChecked(r);
+            for (int r = 0; r < list.count(); ++r) m << test::checked(list, r);
             return m;
         };
         for (const char* b : {"全选超级按钮", "反选超级按钮", "超级按钮4"})
             test::click(s.w, b);  // harmless on an empty list
         QCOMPARE(list.count(), 0);
-        for (int i = 0; i < 4; ++i) list.setText(list.appendRow(), 0, lit("f"));
+        for (int i = 0; i < 4; ++i) test::setCell(list, test::appendRow(list), 0, lit("f"));
         list.setChecked(2, true);
         s.w.listView()->selectRow(1);
         test::click(s.w, "反选超级按钮");
