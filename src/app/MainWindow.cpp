@@ -28,8 +28,9 @@ namespace {
 constexpr QSize kOuterSize(909, 594);
 // A long command lets the window handle its events this often: the longest
 // the window stands still is this plus one step of the command and one
-// repaint, kept under a tenth of a second.
-constexpr qint64 kEventsEveryMs = 50;
+// repaint (a repaint of the list with new names: up to some 50 ms), kept
+// under a tenth of a second.
+constexpr qint64 kEventsEveryMs = 30;
 
 qint64 nowMs() {
     static QElapsedTimer clock = [] {
