@@ -1,32 +1,22 @@
 #include "apply/ApplyForecast.h"
 
 #include "apply/ForecastCache.h"
-#include "apply/NameBits.h"
 
 namespace kelmora {
 namespace {
 
 // Answers each rename from the folder states as renaming would find the
-// folders then. The states are left as they were read: what the walk's
-// renames change is noted beside them, and only for names another step
-// may still ask about. Mostly there is none (every name taken once, as
-// from or to), so a forecast neither copies a folder's names nor fills a
-// hash as large as the plan.
+// folders then. The states are left as they were read (the cache keeps
+// them for the next forecast): what the walk's renames change is noted
+// beside them.
 class DryRun : public PlanRunner {
 public:
     DryRun(const RenamePlan& plan, FolderStates folders)
         : plan_(plan),
           folders_(std::move(folders)),
           stateOf_(plan.folders.size(), -1),
-          changes_(folders_.states.size()),
-          asked_(2 * plan.steps.size()),
-          askedAgain_(2 * plan.steps.size()) {
+          changes_(folders_.states.size()) {
         out_.reserve(plan.steps.size());
-        for (const PlanStep& step : plan.steps) {
-            if (step.problem) continue;
-            ask(plan.from(step));
-            ask(plan.to(step));
-        }
     }
 
     PlanFolderState folder(int index) override {
@@ -41,8 +31,8 @@ public:
     std::optional<ApplyProblem> rename(const PlanStep& step) override {
         const int state = stateOf_[size_t(step.folder)];
         FolderState& folder = folders_.states[size_t(state)];
-        const QByteArray from = borrowedName(plan_.from(step));
-        const QByteArray to = borrowedName(plan_.to(step));
+        const QByteArray from = borrowedName(step.from.bytes());
+        const QByteArray to = borrowedName(step.to.bytes());
         const QByteArray fromKey = nameKey(from, folder.ignoresCase);
         if (find(state, fromKey) == Name::Absent) return ApplyProblem::SourceMissing;
         if (to == from) return std::nullopt;  // nothing to do on disk
@@ -75,19 +65,6 @@ public:
 private:
     enum class Name { Absent, Present, Placed };
 
-    // Names are asked about as a step's present and new name.
-    void ask(QByteArrayView name) {
-        if (asked_.mayHold(name))
-            askedAgain_.add(name);
-        else
-            asked_.add(name);
-    }
-    // Whether a step may ask about the name after the one that changes it.
-    // Keys that fold letter case are not the names: there, always.
-    bool askedLater(const FolderState& folder, const QByteArray& key) const {
-        return folder.ignoresCase || askedAgain_.mayHold(key);
-    }
-
     Name find(int state, const QByteArray& key) const {
         const QHash<QByteArray, bool>& changed = changes_[size_t(state)];
         if (!changed.isEmpty())
@@ -95,18 +72,14 @@ private:
         return folders_.states[size_t(state)].names.contains(key) ? Name::Present : Name::Absent;
     }
     // A name a rename took away (false) or put there (true).
-    void note(int state, const QByteArray& key, bool placed) {
-        if (askedLater(folders_.states[size_t(state)], key)) changes_[size_t(state)].insert(keptKey(key), placed);
-    }
+    void note(int state, const QByteArray& key, bool placed) { changes_[size_t(state)].insert(keptKey(key), placed); }
 
     const RenamePlan& plan_;
     FolderStates folders_;
     std::vector<int> stateOf_;  // plan folder -> index in folders_.states
     // Per state: names the walk's renames took away (false) or put there
-    // (true), where a later step may ask about them.
+    // (true).
     std::vector<QHash<QByteArray, bool>> changes_;
-    NameBits asked_;       // names some step asks about
-    NameBits askedAgain_;  // names more than one step may ask about
     std::vector<std::optional<ApplyProblem>> out_;
 };
 

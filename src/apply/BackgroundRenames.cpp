@@ -33,8 +33,7 @@ public:
     // The whole walk, on a thread of its own; no step begins once stopped.
     void walk(const std::atomic<bool>& stop) {
         stop_ = &stop;
-        std::vector<std::vector<size_t>> lanes;
-        if (walk_.sift()) lanes = makeLanes();
+        const std::vector<std::vector<size_t>> lanes = makeLanes();
         std::atomic<size_t> next{0};
         const auto work = [&] {
             for (size_t lane = next++; lane < lanes.size(); lane = next++) walkLane(lanes[lane]);
@@ -60,7 +59,6 @@ private:
     PlanFolderState folder(int index) override { return runner_.folder(index); }
     std::optional<ApplyProblem> rename(const PlanStep& step) override { return runner_.rename(step); }
     bool done(const PlanStep&, std::optional<ApplyProblem>) override { return true; }  // outcomes go by ready()
-    bool pause() override { return !*stop_; }
 
     // The steps in lanes, in the order of their first steps: one for each
     // folder identity, and one for each folder of the plan whose steps
@@ -107,7 +105,7 @@ private:
     }
 
     void walkLane(const std::vector<size_t>& steps) {
-        PlanWalk::Placed placed(walk_);
+        PlanWalk::Placed placed;
         for (size_t s : steps) {
             if (*stop_) return;
             const std::optional<ApplyProblem> problem = walk_.step(s, placed);

@@ -83,10 +83,11 @@ public:
         // A name the file system refuses is not asked for: some drivers
         // would take it and drop a trailing dot, the file then holding
         // another name than its row.
-        if (plan_.from(step) != plan_.to(step))
-            if (const std::optional<ApplyProblem> refused = refusedName(rules_[folder], plan_.to(step))) return refused;
+        if (step.from.bytes() != step.to.bytes())
+            if (const std::optional<ApplyProblem> refused = refusedName(rules_[folder], step.to.bytes()))
+                return refused;
         load::CallWatch& call = calls_[size_t(identityOf_[folder])];
-        call.calling(plan_.folders[folder].path->bytes(), plan_.from(step));
+        call.calling(plan_.folders[folder].path->bytes(), step.from.bytes());
         const qint64 seq = &step - plan_.steps.data();
         const bool warmed = warmed_ == kEveryFolder || identityOf_[folder] == warmed_;
         if (warmed) warmer_.reached(size_t(seq));
@@ -97,7 +98,7 @@ public:
             sys = &journaling.emplace(sys_, *record_, seq);
         }
         const auto begin = std::chrono::steady_clock::now();
-        const int error = renameNoReplace(fds_[folder], borrowedName(plan_.from(step)), borrowedName(plan_.to(step)),
+        const int error = renameNoReplace(fds_[folder], borrowedName(step.from.bytes()), borrowedName(step.to.bytes()),
                                           *sys, abilities_[folder]);
         if (warmed) warmer_.renameTook(std::chrono::steady_clock::now() - begin);
         call.ended();
@@ -115,8 +116,6 @@ public:
         return batch_.rowDone();
     }
 
-    // The window handles its events meanwhile, and may cancel.
-    bool pause() override { return batch_.keepResponsive(); }
     // What a rename has waited on for a second or more, as the progress
     // display says it; empty when none has.
     Text waitingOn() {
@@ -225,8 +224,8 @@ BatchCount Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const 
             FileRow& row = list.row(step.row);
             row.setCell(ColStatus, renamed ? doneText : failedText);
             count.failed += renamed ? 0 : 1;
-            if (renamed && plan.from(step) != plan.to(step)) ++moved;
-            outcome(batch, row, plan.to(step), renamed);
+            if (renamed && step.from.bytes() != step.to.bytes()) ++moved;
+            outcome(batch, row, step.to.bytes(), renamed);
         },
         record.get());
     count.done = batch.done();

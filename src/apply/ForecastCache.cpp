@@ -130,7 +130,7 @@ FolderStates ForecastCache::read(const RenamePlan& plan, bool reuse) {
         if (!scan.listed) {
             QList<QByteArray> wanted;
             for (size_t s : reached[i].steps)
-                wanted << plan.from(plan.steps[s]).toByteArray() << plan.to(plan.steps[s]).toByteArray();
+                wanted << plan.steps[s].from.bytes().toByteArray() << plan.steps[s].to.bytes().toByteArray();
             scan.lookUp(fd.get(), wanted);
             state.ignoresCase = scan.ignoresCase.value_or(false);
             for (auto n = scan.looked.cbegin(); n != scan.looked.cend(); ++n)
@@ -139,8 +139,8 @@ FolderStates ForecastCache::read(const RenamePlan& plan, bool reuse) {
         // The owner and the hard links of a file do not show in its folder's
         // stat, so these are looked up afresh every time.
         for (size_t s : reached[i].steps) {
-            const QByteArray from = borrowedName(plan.from(plan.steps[s]));
-            const QByteArray to = borrowedName(plan.to(plan.steps[s]));
+            const QByteArray from = borrowedName(plan.steps[s].from.bytes());
+            const QByteArray to = borrowedName(plan.steps[s].to.bytes());
             const QByteArray key = nameKey(from, state.ignoresCase);
             const bool caseOnly = state.ignoresCase && from != to && key == nameKey(to, true);
             if (!scan.ownFilesOnly && !caseOnly) continue;

@@ -32,9 +32,7 @@ struct RecordedFolders {
 
 // The steps a record holds: those that may rename a file (a step decided
 // to fail, or one that keeps its name, renames nothing).
-bool mayRename(const RenamePlan& plan, const PlanStep& step) {
-    return !step.problem && plan.from(step) != plan.to(step);
-}
+bool mayRename(const PlanStep& step) { return !step.problem && step.from.bytes() != step.to.bytes(); }
 
 // Adds the folder of each step that may rename a file, once, before any
 // step: the folder as it is now, while it is still the one loaded.
@@ -42,7 +40,7 @@ void addFolders(BatchRecord& record, const RenamePlan& plan, RecordedFolders& fo
     for (size_t i = 0; i < plan.steps.size(); ++i) {
         const PlanStep& step = plan.steps[i];
         const size_t f = size_t(step.folder);
-        if (folders.index[f] != kUnopened || !mayRename(plan, step)) continue;
+        if (folders.index[f] != kUnopened || !mayRename(step)) continue;
         folders.index[f] = kUnreachable;
         const PlanFolder& folder = plan.folders[f];
         if (!folder.path) continue;
@@ -74,7 +72,7 @@ void addFolders(BatchRecord& record, const RenamePlan& plan, RecordedFolders& fo
 size_t addSteps(BatchRecord& record, const RenamePlan& plan, const FileListModel& list, const RecordedFolders& folders,
                 size_t next, qint64 most) {
     const auto recorded = [&](const PlanStep& step) {
-        return folders.index[size_t(step.folder)] >= 0 && mayRename(plan, step);
+        return folders.index[size_t(step.folder)] >= 0 && mayRename(step);
     };
     const auto lookedAt = [&](const PlanStep& step) {
         return list.row(step.row).inode == 0 || folders.byName[size_t(step.folder)];
@@ -85,7 +83,7 @@ size_t addSteps(BatchRecord& record, const RenamePlan& plan, const FileListModel
     LookAhead ahead(files.size(), [&](size_t i) {
         const PlanStep& step = plan.steps[next + i];
         if (recorded(step) && lookedAt(step))
-            files[i] = lookUpFile(folders.fds[size_t(step.folder)], borrowedName(plan.from(step)));
+            files[i] = lookUpFile(folders.fds[size_t(step.folder)], borrowedName(step.from.bytes()));
     });
     for (size_t s = next; s < end; ++s) {
         const PlanStep& step = plan.steps[s];
@@ -99,7 +97,7 @@ size_t addSteps(BatchRecord& record, const RenamePlan& plan, const FileListModel
             ahead.wait(s - next);
             if (files[s - next]) identity = FileIdentity::of(*files[s - next], folders.byName[f]);
         }
-        record.addStep(qint64(s), folders.index[f], plan.from(step), plan.to(step), identity);
+        record.addStep(qint64(s), folders.index[f], step.from.bytes(), step.to.bytes(), identity);
     }
     return end;
 }

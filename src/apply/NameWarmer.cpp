@@ -62,7 +62,7 @@ void NameWarmer::work() {
         const int fd = step.problem ? -1 : fds_[size_t(step.folder)];
         if (fd >= 0) {
             // The plan's names end in a NUL byte.
-            const char* name = plan_.from(step).data();
+            const char* name = step.from.bytes().data();
             lock.unlock();
             struct stat info;
             fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW);

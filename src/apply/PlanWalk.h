@@ -5,9 +5,9 @@
 // different folders at the same time. A step's outcome depends only on the
 // earlier steps of its own folder (a rename stays within its folder), so
 // such a walk decides every step as runPlan does.
-#include <QHash>
-#include <QMultiHash>
+#include <QSet>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "apply/RenamePlan.h"
@@ -22,30 +22,19 @@ public:
     // only ever asked for in its own folder.
     class Placed {
     public:
-        explicit Placed(const PlanWalk& walk) : walk_(walk) {}
-        // Whether the step's present name is one an earlier step renamed a
-        // file to.
-        bool holdsFromOf(int identity, size_t step) const;
-        void add(int identity, size_t step);
+        // Whether the name is one an earlier step renamed a file to, in the
+        // folder of that identity.
+        bool holds(int identity, QByteArrayView name) const { return names_.contains({identity, name}); }
+        void add(int identity, QByteArrayView name) { names_.insert({identity, name}); }
 
     private:
-        bool is(size_t step, int identity, QByteArrayView name) const;
-
-        const PlanWalk& walk_;
-        // By a hash of the folder's identity and the name; a hit is
-        // confirmed against that step. Names of another folder or spelling
-        // that share a hash go aside, exactly kept.
-        QHash<size_t, size_t> byHash_;
-        QMultiHash<size_t, size_t> sameHash_;
+        // The names are the plan's, which outlives the walk.
+        QSet<std::pair<int, QByteArrayView>> names_;
     };
 
     PlanWalk(const RenamePlan& plan, PlanRunner& runner)
         : plan_(plan), runner_(runner), folders_(plan.folders.size()) {}
 
-    // Sifts every step's names before the walk (see PlanWalk.cpp), with a
-    // pause of the runner now and then. False when the runner said to stop
-    // during a pause.
-    bool sift();
     // What the walk knows of a folder; asks the runner the first time.
     const PlanFolderState& folder(int index);
     // What the walk knows of a folder; nothing while it was never asked for.
@@ -55,13 +44,9 @@ public:
     std::optional<ApplyProblem> step(size_t s, Placed& placed);
 
 private:
-    static constexpr quint8 kFromMayBePlaced = 1;  // the present name may be a step's new name
-    static constexpr quint8 kToMayBeAsked = 2;     // the new name may be a step's present name
-
     const RenamePlan& plan_;
     PlanRunner& runner_;
     std::vector<std::optional<PlanFolderState>> folders_;
-    std::vector<quint8> sifted_;  // per step
 };
 
 }  // namespace kelmora

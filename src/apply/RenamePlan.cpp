@@ -2,29 +2,10 @@
 
 #include <QHash>
 #include <algorithm>
-#include <cstring>
-#include <limits>
 
 #include "apply/NameCheck.h"
 
 namespace kelmora {
-
-qint64 PlanNames::add(QByteArrayView from, QByteArrayView to) {
-    const qint64 need = from.size() + to.size() + 2;
-    Q_ASSERT(need <= kBlock);
-    if (used_ + need > kBlock) {
-        blocks_.emplace_back(kBlock, Qt::Uninitialized);
-        used_ = 0;
-    }
-    char* w = blocks_.back().data() + used_;
-    if (!from.isEmpty()) std::memcpy(w, from.data(), size_t(from.size()));
-    w[from.size()] = '\0';
-    if (!to.isEmpty()) std::memcpy(w + from.size() + 1, to.data(), size_t(to.size()));
-    w[from.size() + 1 + to.size()] = '\0';
-    const qint64 start = qint64(blocks_.size() - 1) * kBlock + used_;
-    used_ += need;
-    return start;
-}
 
 namespace {
 
@@ -100,17 +81,9 @@ private:
         return last_;
     }
 
-    void name(PlanStep& step, QByteArrayView from, QByteArrayView to) {
-        // No name on disk is this long (see kMaxNameBytes): kept whole, such
-        // a name would be another.
-        constexpr qsizetype kMost = std::numeric_limits<quint16>::max();
-        if (from.size() > kMost || to.size() > kMost) {
-            step.problem = ApplyProblem::InvalidName;
-            from = to = {};
-        }
-        step.names = plan_.names.add(from, to);
-        step.fromSize = quint16(from.size());
-        step.toSize = quint16(to.size());
+    static void name(PlanStep& step, QByteArrayView from, QByteArrayView to) {
+        step.from = FileName(from);
+        step.to = FileName(to);
     }
 
     const FileListModel& list_;

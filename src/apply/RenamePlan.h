@@ -31,42 +31,17 @@ struct PlanStep {
     int row = 0;
     int folder = 0;  // index in RenamePlan::folders
     // The file's present name in its folder and the name it is to have, as
-    // the file system holds them (RenamePlan::from and ::to): where the two
-    // start among the plan's names, and their sizes. Empty when not known.
-    qint64 names = 0;
-    quint16 fromSize = 0;
-    quint16 toSize = 0;
+    // the file system holds them. Empty when not known.
+    FileName from;
+    FileName to;
     // A failure decided from the row alone (no new name, a name that cannot
     // be a file's): no folder is asked.
     std::optional<ApplyProblem> problem;
 };
 
-// The names of a plan's steps, one after the other, each followed by a NUL
-// byte, in blocks that never move: a name costs its bytes and one more.
-class PlanNames {
-public:
-    // Adds a step's present and new name; gives where they start.
-    qint64 add(QByteArrayView from, QByteArrayView to);
-    // Where a step's names start ("" while the plan holds no names).
-    const char* at(qint64 start) const {
-        return blocks_.empty() ? "" : blocks_[size_t(start / kBlock)].constData() + start % kBlock;
-    }
-
-private:
-    static constexpr qint64 kBlock = qint64(1) << 20;
-    std::vector<QByteArray> blocks_;
-    qint64 used_ = kBlock;  // of the last block
-};
-
 struct RenamePlan {
     std::vector<PlanFolder> folders;
     std::vector<PlanStep> steps;
-    PlanNames names;
-
-    // A step's names. The bytes end in a NUL byte, so a name can go to a
-    // system call as it is (see borrowedName), and last as long as the plan.
-    QByteArrayView from(const PlanStep& step) const { return {names.at(step.names), step.fromSize}; }
-    QByteArrayView to(const PlanStep& step) const { return {names.at(step.names) + step.fromSize + 1, step.toSize}; }
 };
 
 // The rows the apply acts on: every checked row.
@@ -116,9 +91,6 @@ public:
     virtual std::optional<ApplyProblem> rename(const PlanStep& step) = 0;
     // The outcome of a step; false ends the walk here.
     virtual bool done(const PlanStep& step, std::optional<ApplyProblem> problem) = 0;
-    // Called now and then while the walk is prepared, before its first
-    // step; false ends the walk there.
-    virtual bool pause() { return true; }
     // A walk on several threads (see BackgroundRenames) calls this before
     // its first rename when it renames in more than one folder: from then
     // on rename is called for steps of different folders at once, those of

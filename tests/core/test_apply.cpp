@@ -240,7 +240,7 @@ private Q_SLOTS:
         QCOMPARE(int(plan.steps.size()), 4);
         const PlanFolder& second = plan.folders[size_t(plan.steps[1].folder)];
         QVERIFY(second.path);
-        QCOMPARE(second.path->bytes().toByteArray() + plan.to(plan.steps[1]).toByteArray(), two.pathOf("y.txt"));
+        QCOMPARE(second.path->bytes().toByteArray() + plan.steps[1].to.bytes().toByteArray(), two.pathOf("y.txt"));
         QVERIFY(!plan.folders[size_t(plan.steps[3].folder)].path);
         RecordingUi ui;
 
@@ -270,7 +270,7 @@ private Q_SLOTS:
         QCOMPARE(int(plan.steps.size()), rows);
         for (const PlanStep& step : plan.steps) {
             const QString base = QString(80, QChar(0x4E2D)) + '_' + QString::number(step.row);
-            const QByteArrayView from = plan.from(step), to = plan.to(step);
+            const QByteArrayView from = step.from.bytes(), to = step.to.bytes();
             if (step.row % 7 == 0) {
                 QCOMPARE(step.problem, std::optional(ApplyProblem::NoNewName));
                 QVERIFY(from.isEmpty() && to.isEmpty());

@@ -501,8 +501,8 @@ private Q_SLOTS:
                 record->aim(seq);
                 const PlanStep& step = plan.steps[size_t(seq)];
                 const QByteArray folder = plan.folders[size_t(step.folder)].path->bytes().toByteArray();
-                const QByteArray from = folder + plan.from(step).toByteArray(),
-                                 to = folder + plan.to(step).toByteArray();
+                const QByteArray from = folder + step.from.bytes().toByteArray(),
+                                 to = folder + step.to.bytes().toByteArray();
                 if (::rename(from.constData(), to.constData()) != 0) _exit(2);
                 renamed.insert(seq);
                 while (renamed.count(handed)) record->outcome(handed++, true);

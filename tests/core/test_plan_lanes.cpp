@@ -37,9 +37,8 @@ RenamePlan planOf(int folders, const std::vector<Row>& rows) {
         step.row = int(plan.steps.size() - 1);
         step.folder = r.folder;
         if (r.to.isEmpty()) step.problem = ApplyProblem::NoNewName;
-        step.names = plan.names.add(r.from, r.to);
-        step.fromSize = quint16(r.from.size());
-        step.toSize = quint16(r.to.size());
+        step.from = FileName(r.from);
+        step.to = FileName(r.to);
     }
     return plan;
 }
@@ -53,7 +52,7 @@ public:
         : plan_(plan), identityOf_(std::move(identityOf)) {
         for (const PlanStep& step : plan.steps)
             if (identityOf_[size_t(step.folder)] >= 0)
-                names[identityOf_[size_t(step.folder)]].insert(plan.from(step).toByteArray());
+                names[identityOf_[size_t(step.folder)]].insert(step.from.bytes().toByteArray());
     }
 
     PlanFolderState folder(int index) override {
@@ -79,7 +78,7 @@ public:
         --atOnce_;
         asked.insert(index(step));
         std::set<QByteArray>& in = names[identity];
-        const QByteArray from = plan_.from(step).toByteArray(), to = plan_.to(step).toByteArray();
+        const QByteArray from = step.from.bytes().toByteArray(), to = step.to.bytes().toByteArray();
         if (!in.count(from)) return ApplyProblem::SourceMissing;
         if (from == to) return std::nullopt;
         if (in.count(to)) return ApplyProblem::TargetExists;
