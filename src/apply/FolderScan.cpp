@@ -33,13 +33,10 @@ QByteArray flipAsciiCase(const QByteArray& utf8) {
     return flipped;
 }
 
-std::optional<QByteArray> caseProbeName(const NameSet& names) {
-    std::optional<QByteArray> probe;
-    names.forEach([&](QByteArrayView name) {
-        if (!probe && hasAsciiLetter(name) && !names.contains(flipAsciiCase(name.toByteArray())))
-            probe = name.toByteArray();
-    });
-    return probe;
+std::optional<QByteArray> caseProbeName(const QSet<QByteArray>& names) {
+    for (const QByteArray& name : names)
+        if (hasAsciiLetter(name) && !names.contains(flipAsciiCase(name))) return name;
+    return std::nullopt;
 }
 
 std::optional<NameInfo> FolderScan::lookUpOne(int dirFd, const QByteArray& name) {
@@ -87,10 +84,9 @@ FolderScan FolderScan::read(int dirFd, uid_t caller) {
     while (const dirent* entry = readdir(dir)) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-        scan.names.insert(QByteArrayView(name));
+        scan.names.insert(QByteArray(name));
     }
     closedir(dir);
-    scan.names.squeeze();
 
     if (scan.ignoresCase.has_value()) {
         // The type told.
@@ -101,10 +97,9 @@ FolderScan FolderScan::read(int dirFd, uid_t caller) {
     // by ASCII letters: compare names as they are.
     if (!scan.ignoresCase.has_value()) scan.ignoresCase = false;
     if (*scan.ignoresCase) {
-        NameSet keyed;
-        keyed.reserve(scan.names.size(), 0);
-        scan.names.forEach([&](QByteArrayView name) { keyed.insert(nameKey(name.toByteArray(), true)); });
-        keyed.squeeze();
+        QSet<QByteArray> keyed;
+        keyed.reserve(scan.names.size());
+        for (const QByteArray& name : std::as_const(scan.names)) keyed.insert(nameKey(name, true));
         scan.names = std::move(keyed);
     }
     return scan;

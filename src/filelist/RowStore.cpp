@@ -1,48 +1,12 @@
 #include "filelist/RowStore.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cstdint>
 #include <iterator>
 #include <utility>
 
 namespace kelmora {
 
-namespace {
-
-// Asks the kernel to map the pages of a new block all at once: writing rows
-// into fresh memory otherwise takes one page fault per page, the largest
-// cost of a load after the system calls. Only whole pages inside the block
-// are named; a kernel without the request leaves the faults as they were.
-void mapPages(const void* start, size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t at = reinterpret_cast<uintptr_t>(start);
-    const uintptr_t first = (at + page - 1) & ~(page - 1);
-    const uintptr_t end = (at + bytes) & ~(page - 1);
-    if (end > first) {
-        // The first whole page is reached from start itself, not made from a number.
-        char* const firstPage = static_cast<char*>(const_cast<void*>(start)) + (first - at);
-        madvise(firstPage, end - first, MADV_POPULATE_WRITE);
-    }
-#else
-    (void)start;
-    (void)bytes;
-#endif
-}
-
-}  // namespace
-
 FileRow& RowStore::emplace_back() {
-    if (blocks_.empty() || blocks_.back().size() == kBlockRows) {
-        // A store that filled one block is a long list on its way: its next
-        // blocks will fill too, and are mapped up front.
-        const bool longList = !blocks_.empty();
-        std::vector<FileRow>& block = blocks_.emplace_back();
-        block.reserve(kBlockRows);
-        if (longList) mapPages(block.data(), kBlockRows * sizeof(FileRow));
-    }
+    if (blocks_.empty() || blocks_.back().size() == kBlockRows) blocks_.emplace_back().reserve(kBlockRows);
     ++size_;
     return blocks_.back().emplace_back();
 }
