@@ -1,22 +1,32 @@
 #include "apply/ApplyForecast.h"
 
 #include "apply/ForecastCache.h"
+#include "apply/NameBits.h"
 
 namespace kelmora {
 namespace {
 
 // Answers each rename from the folder states as renaming would find the
-// folders then. The states are left as they were read (the cache keeps
-// them for the next forecast): what the walk's renames change is noted
-// beside them.
+// folders then. The states are left as they were read: what the walk's
+// renames change is noted beside them, and only for names another step
+// may still ask about. Mostly there is none (every name taken once, as
+// from or to), so a forecast neither copies a folder's names nor fills a
+// hash as large as the plan.
 class DryRun : public PlanRunner {
 public:
     DryRun(const RenamePlan& plan, FolderStates folders)
         : plan_(plan),
           folders_(std::move(folders)),
           stateOf_(plan.folders.size(), -1),
-          changes_(folders_.states.size()) {
+          changes_(folders_.states.size()),
+          asked_(2 * plan.steps.size()),
+          askedAgain_(2 * plan.steps.size()) {
         out_.reserve(plan.steps.size());
+        for (const PlanStep& step : plan.steps) {
+            if (step.problem) continue;
+            ask(step.from.bytes());
+            ask(step.to.bytes());
+        }
     }
 
     PlanFolderState folder(int index) override {
@@ -65,6 +75,19 @@ public:
 private:
     enum class Name { Absent, Present, Placed };
 
+    // Names are asked about as a step's present and new name.
+    void ask(QByteArrayView name) {
+        if (asked_.mayHold(name))
+            askedAgain_.add(name);
+        else
+            asked_.add(name);
+    }
+    // Whether a step may ask about the name after the one that changes it.
+    // Keys that fold letter case are not the names: there, always.
+    bool askedLater(const FolderState& folder, const QByteArray& key) const {
+        return folder.ignoresCase || askedAgain_.mayHold(key);
+    }
+
     Name find(int state, const QByteArray& key) const {
         const QHash<QByteArray, bool>& changed = changes_[size_t(state)];
         if (!changed.isEmpty())
@@ -72,14 +95,18 @@ private:
         return folders_.states[size_t(state)].names.contains(key) ? Name::Present : Name::Absent;
     }
     // A name a rename took away (false) or put there (true).
-    void note(int state, const QByteArray& key, bool placed) { changes_[size_t(state)].insert(keptKey(key), placed); }
+    void note(int state, const QByteArray& key, bool placed) {
+        if (askedLater(folders_.states[size_t(state)], key)) changes_[size_t(state)].insert(keptKey(key), placed);
+    }
 
     const RenamePlan& plan_;
     FolderStates folders_;
     std::vector<int> stateOf_;  // plan folder -> index in folders_.states
     // Per state: names the walk's renames took away (false) or put there
-    // (true).
+    // (true), where a later step may ask about them.
     std::vector<QHash<QByteArray, bool>> changes_;
+    NameBits asked_;       // names some step asks about
+    NameBits askedAgain_;  // names more than one step may ask about
     std::vector<std::optional<ApplyProblem>> out_;
 };
 

@@ -33,10 +33,13 @@ QByteArray flipAsciiCase(const QByteArray& utf8) {
     return flipped;
 }
 
-std::optional<QByteArray> caseProbeName(const QSet<QByteArray>& names) {
-    for (const QByteArray& name : names)
-        if (hasAsciiLetter(name) && !names.contains(flipAsciiCase(name))) return name;
-    return std::nullopt;
+std::optional<QByteArray> caseProbeName(const NameSet& names) {
+    std::optional<QByteArray> probe;
+    names.forEach([&](QByteArrayView name) {
+        if (!probe && hasAsciiLetter(name) && !names.contains(flipAsciiCase(name.toByteArray())))
+            probe = name.toByteArray();
+    });
+    return probe;
 }
 
 std::optional<NameInfo> FolderScan::lookUpOne(int dirFd, const QByteArray& name) {
@@ -84,9 +87,10 @@ FolderScan FolderScan::read(int dirFd, uid_t caller) {
     while (const dirent* entry = readdir(dir)) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-        scan.names.insert(QByteArray(name));
+        scan.names.insert(QByteArrayView(name));
     }
     closedir(dir);
+    scan.names.squeeze();
 
     if (scan.ignoresCase.has_value()) {
         // The type told.
@@ -97,9 +101,10 @@ FolderScan FolderScan::read(int dirFd, uid_t caller) {
     // by ASCII letters: compare names as they are.
     if (!scan.ignoresCase.has_value()) scan.ignoresCase = false;
     if (*scan.ignoresCase) {
-        QSet<QByteArray> keyed;
-        keyed.reserve(scan.names.size());
-        for (const QByteArray& name : std::as_const(scan.names)) keyed.insert(nameKey(name, true));
+        NameSet keyed;
+        keyed.reserve(scan.names.size(), 0);
+        scan.names.forEach([&](QByteArrayView name) { keyed.insert(nameKey(name.toByteArray(), true)); });
+        keyed.squeeze();
         scan.names = std::move(keyed);
     }
     return scan;

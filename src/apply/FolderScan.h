@@ -10,10 +10,10 @@
 #include <time.h>
 #include <QByteArray>
 #include <QHash>
-#include <QSet>
 #include <optional>
 
 #include "apply/FileSystemRules.h"
+#include "apply/NameSet.h"
 #include "filelist/DiskName.h"
 
 namespace kelmora {
@@ -43,7 +43,7 @@ QByteArray flipAsciiCase(const QByteArray& utf8);
 // Of names that are all in one folder: one with an ASCII letter whose
 // flipped form is not among them, the name to ask the folder about letter
 // case. Nothing when there is none.
-std::optional<QByteArray> caseProbeName(const QSet<QByteArray>& names);
+std::optional<QByteArray> caseProbeName(const NameSet& names);
 
 class FolderScan {
 public:
@@ -58,7 +58,7 @@ public:
     // Every name (keyed, see nameKey) when the folder could be listed, as the
     // file system gave it.
     bool listed = false;
-    QSet<QByteArray> names;
+    NameSet names;
     bool writable = false;
     // Its file system's rules (learned once per mount).
     FileSystemRules rules;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apply/FileSystemRules.h"
+#include "apply/NameSet.h"
 #include "text/Text.h"
 
 namespace kelmora {
@@ -24,7 +25,7 @@ inline QByteArray keptKey(const QByteArray& key) { return QByteArray(key.constDa
 
 struct FolderState {
     // Every name in the folder, by nameKey.
-    QSet<QByteArray> names;
+    NameSet names;
     bool writable = true;
     // The folder treats names that differ only in letter case as one name.
     bool ignoresCase = false;

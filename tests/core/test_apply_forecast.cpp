@@ -398,6 +398,45 @@ private Q_SLOTS:
         QCOMPARE(bootSignature(boot), QByteArray());
     }
 
+    // A folder's listing as the forecast holds it: every name once, found
+    // again byte for byte and nothing else, in a set large enough to grow
+    // several times; a copy changed afterwards leaves the original alone.
+    void listingHoldsEachNameOnce() {
+        QRandomGenerator random(7);
+        QList<QByteArray> added{"", QByteArray("\0a", 2), QByteArray(255, 'x'), "第01集.mp4", "a.txt"};
+        for (int i = 0; i < 20000; ++i) {
+            QByteArray name(1 + random.bounded(12), '\0');
+            for (char& c : name) c = char("aAb.\xe4\xb8\x80"[random.bounded(7)]);
+            added << name;
+        }
+        NameSet listed;
+        QSet<QByteArray> expected;
+        QList<QByteArray> order;
+        for (const QByteArray& name : added) {
+            listed.insert(name);
+            if (!expected.contains(name)) order << name;
+            expected.insert(name);
+        }
+        QCOMPARE(listed.size(), expected.size());
+        QList<QByteArray> walked;
+        listed.forEach([&](QByteArrayView name) { walked << name.toByteArray(); });
+        QCOMPARE(walked, order);
+        for (const QByteArray& name : added) {
+            QVERIFY(listed.contains(name));
+            for (const QByteArray& other : {name + 'x', name.chopped(qMin<qsizetype>(1, name.size())),
+                                            flipAsciiCase(name), QByteArray("\0", 1) + name})
+                QCOMPARE(listed.contains(other), expected.contains(other));
+        }
+
+        NameSet copy = listed;
+        copy.insert("only in the copy");
+        QVERIFY(copy.contains("only in the copy"));
+        QVERIFY(!listed.contains("only in the copy"));
+        QCOMPARE(listed.size(), expected.size());
+        copy.clear();
+        QVERIFY(copy.isEmpty() && !copy.contains("a.txt") && listed.contains("a.txt"));
+    }
+
     // The name a folder is asked about letter case with: one with an ASCII
     // letter whose flipped spelling is not there too.
     void caseProbe_data() {
@@ -412,7 +451,8 @@ private Q_SLOTS:
     void caseProbe() {
         QFETCH(QList<QByteArray>, names);
         QFETCH(QByteArray, probe);
-        const QSet<QByteArray> listed(names.cbegin(), names.cend());
+        NameSet listed;
+        for (const QByteArray& name : names) listed.insert(name);
         const std::optional<QByteArray> chosen = caseProbeName(listed);
         QCOMPARE(chosen.has_value(), !probe.isEmpty());
         if (chosen) QCOMPARE(*chosen, probe);
