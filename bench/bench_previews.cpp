@@ -68,7 +68,6 @@ double runMs(const std::function<void()>& run) {
 int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     const char* only = argc > 2 ? argv[2] : "";
-    CreateTextScript();
     FileListModel list;
     fill(list, rows);
     bench::NullUi ui;
@@ -181,7 +180,5 @@ int main(int argc, char** argv) {
     numbering.pad = true;
     numbering.separator = true;
     report("numbering", 5, [&] { NumberingPreview(list, ui, numbering); });
-
-    ReleaseTextScript();
     return 0;
 }

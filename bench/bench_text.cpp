@@ -52,7 +52,6 @@ void row(const char* what, double ns, double baseline, const char* baselineName)
 
 int main(int argc, char** argv) {
     const long calls = argc > 1 ? std::atol(argv[1]) : 300000;
-    CreateTextScript();
 
     const Text name = lit("第01集 旅行照片 Travel.jpg");
     const Text pattern = lit("照片");
@@ -112,7 +111,5 @@ int main(int argc, char** argv) {
     row("AppendShown, one mark", shownMarked, copy, "append the bytes");
     const double list = perCall(calls, [&] { return qint64(ShownName(name).size()); });
     row("ShownName", list, decode, "decode only");
-
-    ReleaseTextScript();
     return sink == 42 ? 1 : 0;
 }

@@ -378,8 +378,6 @@ int runCount(const Options& o, int count, const std::string& parent) {
     if (state.empty()) return 1;
     qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state));
     std::vector<double> questionMs, undoMs, undoFloor, pageMs, otherPageMs;
-
-    CreateTextScript();
     const QString folderText = QFile::decodeName(QByteArray::fromStdString(folder));
     WindowServices services;
     services.pickFolder = [folderText](QWidget*, const QString&, const QString&) { return folderText; };
@@ -575,7 +573,6 @@ int runCount(const Options& o, int count, const std::string& parent) {
                 double(logAdded) / 1048576.0, double(after - before) * 1024.0 / double(logAdded));
         }
     }
-    ReleaseTextScript();
     QDir(QString::fromStdString(state)).removeRecursively();
     for (const std::string& p : paths) ::unlink(p.c_str());
     ::rmdir(folder.c_str());

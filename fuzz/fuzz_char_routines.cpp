@@ -51,8 +51,6 @@ QString dropLoneSurrogates(const QString& s) { return toUnicode(fromUnicode(s));
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool created = (CreateTextScript(), true);
-    (void)created;
     FuzzedDataProvider in(data, size);
     const int n = in.ConsumeIntegralInRange(-40, 40);
     const int count = in.ConsumeIntegralInRange(-5, 40);

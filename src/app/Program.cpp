@@ -49,8 +49,6 @@ void SetUpApplication(QApplication& app) {
 }
 
 void RunProgram(QApplication& app, const WindowServices& services, const std::function<void(MainWindow&)>& shown) {
-    // The character routines' host lives from here to the end of the program.
-    CreateTextScript();
     int rc = 0;
     {
         // Its construction wires the commands, the drops and the update check.
@@ -60,7 +58,6 @@ void RunProgram(QApplication& app, const WindowServices& services, const std::fu
         window.show();
         rc = app.exec();
     }
-    ReleaseTextScript();
     std::fflush(nullptr);
     // Leaving through the application object's destructor would wait for the
     // network layer's own threads, which may sit in a name lookup for half a

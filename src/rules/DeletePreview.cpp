@@ -6,8 +6,8 @@
 #include "filelist/AutoSize.h"
 #include "rules/Marker.h"
 #include "rules/NewNames.h"
-#include "rules/SimpleText.h"
 #include "text/ByteOps.h"
+#include "text/TextScript.h"
 
 namespace kelmora {
 namespace {
@@ -21,8 +21,7 @@ void rangeMode(FileListModel& list, UiPort& ui, qint64 first, qint64 last) {
     // more characters than any name has, not a wrapped-round 0.
     const int count = int(std::min<qint64>(last - first + 1, std::numeric_limits<int>::max()));
     const int pos = int(first);
-    const qint64 n =
-        writeNewNames(list, ui, [&](const Text& name) { return FastReplaceChars(name, pos, count, Text()); });
+    const qint64 n = writeNewNames(list, ui, [&](const Text& name) { return ReplaceChars(name, pos, count, Text()); });
     ui.appendLog(lit("【浏览】  定位删除操作结束： 本次共执行操作 ") + ToText(n) + checkTail());
 }
 

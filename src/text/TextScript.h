@@ -1,26 +1,15 @@
 #pragma once
 // The character-level routines. Positions and counts are characters: UTF-16
 // code units of the text decoded from the program's code page, exactly as the
-// script library computes them (String.length, indexOf, slice). They are held
-// by the program-wide TextScript, created at start-up and released at exit;
-// without it they degrade silently: CharLength 0, CharFind -1, CharLeft and
-// CharRight "", ReplaceChars the text unchanged.
+// script library computes them (String.length, indexOf, slice): texts go in
+// decoded from the code page to UTF-16 and results come back encoded.
 //
 // A result never holds half a character: of a surrogate pair cut by a count,
 // a half still unpaired in the result is dropped, not encoded. Wherever the
 // library's own result is well formed, the routine gives exactly that.
-#include <memory>
-
 #include "text/Text.h"
 
 namespace kelmora {
-
-class TextScript;
-
-// The program-wide slot. Start-up creates the host, the shutdown releases it.
-void CreateTextScript();
-void ReleaseTextScript();
-bool HasTextScript();
 
 int CharLength(const Text& t);
 // 1-based position of the first occurrence at or after character start (0 and 1

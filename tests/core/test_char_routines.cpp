@@ -26,8 +26,6 @@ bool wellFormed(const Text& t) {
 class TestCharRoutines : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { CreateTextScript(); }
-    void cleanupTestCase() { ReleaseTextScript(); }
 
     void length_data() {
         QTest::addColumn<Text>("text");
@@ -199,32 +197,6 @@ private Q_SLOTS:
                                               : ReplaceChars(name, a, b, replacement);
         QCOMPARE(got, expected);
         QVERIFY(wellFormed(got));
-    }
-
-    void withoutHostEverythingDegrades() {
-        ReleaseTextScript();
-        QVERIFY(!HasTextScript());
-        const Text name = lit("abc中文");
-        QCOMPARE(CharLength(name), 0);
-        QCOMPARE(CharFind(name, Text("a")), -1);
-        QCOMPARE(CharFind(name, Text(), 0, true), -1);
-        QCOMPARE(CharLeft(name, 2), Text());
-        QCOMPARE(CharRight(name, 2), Text());
-        QCOMPARE(ReplaceChars(name, 1, 2, Text("X")), name);
-        QCOMPARE(ReplaceChars(Text(), 1, 2, Text("X")), Text());
-    }
-
-    void hostLivesFromCreateToRelease() {
-        QVERIFY(HasTextScript());
-        CreateTextScript();  // a second creation keeps the one host
-        QVERIFY(HasTextScript());
-        QCOMPARE(CharLength(Text("ab")), 2);
-        ReleaseTextScript();
-        QVERIFY(!HasTextScript());
-        ReleaseTextScript();
-        QVERIFY(!HasTextScript());
-        CreateTextScript();
-        QCOMPARE(CharLength(Text("ab")), 2);
     }
 };
 

@@ -30,7 +30,6 @@ const QByteArray kBom("\xEF\xBB\xBF");
 class TestNameFidelity : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanupTestCase() { ReleaseTextScript(); }
 
     void loadPreviewRenameRestore_data() {
         QTest::addColumn<QByteArray>("name");  // UTF-8, as on disk

@@ -72,7 +72,6 @@ public:
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::NewOnly));
             f.write("impostor " + name.toUtf8());
         }
-        CreateTextScript();
     }
 
     void step(int n) {
@@ -519,7 +518,6 @@ private:
 class TestNoLoss : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanupTestCase() { ReleaseTextScript(); }
 
     void randomCommandSequences() {
         const int steps =

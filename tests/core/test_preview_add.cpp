@@ -38,7 +38,6 @@ AddPage page(Mode mode, const Text& marker, const Text& addition) {
 class TestAddPreview : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { CreateTextScript(); }
 
     void previewsOneName_data() {
         QTest::addColumn<int>("mode");

@@ -83,7 +83,6 @@ Text logLine(Mode mode, int count) {
 class TestDeletePreview : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { CreateTextScript(); }
 
     void previewsOneName_data() {
         QTest::addColumn<int>("mode");

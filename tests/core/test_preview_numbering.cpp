@@ -23,7 +23,6 @@ Text logLine(int count) {
 class TestNumberingPreview : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { CreateTextScript(); }
 
     // A list of `rows` rows named photo, the first `checked` of them checked;
     // the column 1 of the checked row at `position` (1-based among checked rows).

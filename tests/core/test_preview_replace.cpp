@@ -41,7 +41,6 @@ Text logLine(int count) { return fromUnicode(QString::fromUtf8(kLog).arg(count))
 class TestReplacePreview : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { CreateTextScript(); }
 
     void previewsEachName_data() {
         QTest::addColumn<bool>("replaceInName");

@@ -33,8 +33,6 @@ using kelmora::testing::DelayMount;
 class TestShareWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { CreateTextScript(); }
-    void cleanupTestCase() { ReleaseTextScript(); }
 
     // 开 始 while a rename does not return until released: every rename of
     // one folder held, or the rename of one file of two folders while the

@@ -98,8 +98,6 @@ int main(int argc, char** argv) {
     QDir().mkpath(outFolder);
     const QByteArray factor = qgetenv("QT_SCALE_FACTOR");
     scaleName = factor.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(factor);
-
-    CreateTextScript();
     {
         // The load button's folder, filled below.
         QTemporaryDir files;
@@ -207,6 +205,5 @@ int main(int argc, char** argv) {
         w.endLongCommand();
         settle();
     }
-    ReleaseTextScript();
     return failed ? 1 : 0;
 }

@@ -257,14 +257,10 @@ class TestScriptLibrary : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        CreateTextScript();
         js_ = new Oracle;
         QVERIFY2(js_->ok(), "the script library did not load");
     }
-    void cleanupTestCase() {
-        delete js_;
-        ReleaseTextScript();
-    }
+    void cleanupTestCase() { delete js_; }
 
     void libraryIsTheProgramsOneLine() {
         const Text lib = fromUnicode(QString::fromUtf8(kScriptLibrary));

@@ -31,8 +31,6 @@ class TestApplyWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Start-up creates the host of the character routines.
-    void initTestCase() { CreateTextScript(); }
-    void cleanupTestCase() { ReleaseTextScript(); }
 
     void startButtonsApplyThePreview_data() {
         QTest::addColumn<QByteArray>("button");

@@ -95,8 +95,6 @@ class TestRulePages : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Start-up creates the host of the character routines.
-    void initTestCase() { CreateTextScript(); }
-    void cleanupTestCase() { ReleaseTextScript(); }
 
     void replacePage() {
         Window win({{"a-b 1", true}, {"中文", true}, {"x-y", false}});

@@ -126,8 +126,6 @@ class TestUpdateWindow : public QObject {
     WindowServices services_;
 
 private Q_SLOTS:
-    void initTestCase() { CreateTextScript(); }
-    void cleanupTestCase() { ReleaseTextScript(); }
 
     void init() {
         server_ = new PageServer;
