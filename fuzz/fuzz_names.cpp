@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Text text = raw;
     const NameCheck check = checkFileName(text);
     if (!check.problem) {
-        const QByteArray& utf8 = check.fileName;
+        const QByteArray utf8 = check.fileName.bytes().toByteArray();
         require(!utf8.isEmpty() && !utf8.contains('/') && !utf8.contains('\0'));
         require(utf8 != "." && utf8 != ".." && utf8.size() <= kMaxNameBytes);
         require(fromFileName(utf8) == text);

@@ -33,7 +33,8 @@ public:
     // The whole walk, on a thread of its own; no step begins once stopped.
     void walk(const std::atomic<bool>& stop) {
         stop_ = &stop;
-        const std::vector<std::vector<size_t>> lanes = makeLanes();
+        std::vector<std::vector<size_t>> lanes;
+        if (walk_.sift()) lanes = makeLanes();
         std::atomic<size_t> next{0};
         const auto work = [&] {
             for (size_t lane = next++; lane < lanes.size(); lane = next++) walkLane(lanes[lane]);
@@ -59,6 +60,7 @@ private:
     PlanFolderState folder(int index) override { return runner_.folder(index); }
     std::optional<ApplyProblem> rename(const PlanStep& step) override { return runner_.rename(step); }
     bool done(const PlanStep&, std::optional<ApplyProblem>) override { return true; }  // outcomes go by ready()
+    bool pause() override { return !*stop_; }
 
     // The steps in lanes, in the order of their first steps: one for each
     // folder identity, and one for each folder of the plan whose steps

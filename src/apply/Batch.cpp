@@ -110,6 +110,9 @@ public:
         }
     }
 
+    // The window handles its events meanwhile, and may cancel.
+    bool pause() override { return batch_.keepResponsive(); }
+
     bool done(const PlanStep& step, std::optional<ApplyProblem> problem) override {
         if (record_) record_->outcome(qint64(&step - plan_.steps.data()), !problem);
         outcome_(step, !problem);

@@ -46,7 +46,7 @@ std::optional<NameInfo> FolderScan::lookUpOne(int dirFd, const QByteArray& name)
     if (name.isEmpty() || name.contains('/')) return std::nullopt;
     struct stat info;
     if (fstatat(dirFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
-    return NameInfo{FolderId{info.st_dev, info.st_ino}, info.st_uid, info.st_nlink};
+    return NameInfo{FileId{info.st_dev, info.st_ino}, info.st_uid, info.st_nlink};
 }
 
 void FolderScan::decideCase(int dirFd, const QByteArray& probe) {

@@ -31,7 +31,7 @@ struct FolderStamp {
 
 // What a lookup of one name found.
 struct NameInfo {
-    FolderId file;  // device and inode of the entry
+    FileId file;
     uid_t owner = 0;
     nlink_t links = 1;
 };

@@ -10,7 +10,7 @@ NameCheck checkFileName(const Text& name) {
     if (utf8->contains('/')) return {NameProblem::HasSlash, {}};
     if (*utf8 == "." || *utf8 == "..") return {NameProblem::DotName, {}};
     if (utf8->size() > kMaxNameBytes) return {NameProblem::TooLong, {}};
-    return {std::nullopt, std::move(*utf8)};
+    return {std::nullopt, FileName(*utf8)};
 }
 
 }  // namespace kelmora

@@ -2,9 +2,9 @@
 // Whether a text can be given to a file as its whole name (base name and
 // extension). Pure: no system call, so the previews can use it to mark names
 // that a rename would refuse.
-#include <QByteArray>
 #include <optional>
 
+#include "filelist/DiskName.h"
 #include "text/Text.h"
 
 namespace kelmora {
@@ -26,7 +26,7 @@ inline constexpr int kMaxNameBytes = 3 * 255;
 
 struct NameCheck {
     std::optional<NameProblem> problem;  // nothing when the name is fine
-    QByteArray fileName;                 // the name in UTF-8 when it is fine
+    FileName fileName;                   // the name in UTF-8 when it is fine
 };
 
 // Checks a whole file name and gives its UTF-8 form.

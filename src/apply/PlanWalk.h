@@ -16,8 +16,8 @@ namespace kelmora {
 
 class PlanWalk {
 public:
-    // The names that steps renamed a file to so far, for one walk through
-    // steps in plan order. A walk on several threads keeps one for each
+    // The names that steps renamed a file to so far (those the sifting
+    // kept), for one walk through steps in plan order. A walk on several threads keeps one for each
     // thread, the steps of one folder always on the same one: a name is
     // only ever asked for in its own folder.
     class Placed {
@@ -35,6 +35,11 @@ public:
     PlanWalk(const RenamePlan& plan, PlanRunner& runner)
         : plan_(plan), runner_(runner), folders_(plan.folders.size()) {}
 
+    // Sifts every step's names before the walk (see PlanWalk.cpp), with a
+    // pause of the runner now and then. False when the runner said to stop
+    // during a pause.
+    bool sift();
+
     // What the walk knows of a folder; asks the runner the first time.
     const PlanFolderState& folder(int index);
     // What the walk knows of a folder; nothing while it was never asked for.
@@ -44,9 +49,13 @@ public:
     std::optional<ApplyProblem> step(size_t s, Placed& placed);
 
 private:
+    static constexpr quint8 kFromMayBePlaced = 1;  // the present name may be a step's new name
+    static constexpr quint8 kToMayBeAsked = 2;     // the new name may be a step's present name
+
     const RenamePlan& plan_;
     PlanRunner& runner_;
     std::vector<std::optional<PlanFolderState>> folders_;
+    std::vector<quint8> sifted_;  // per step
 };
 
 }  // namespace kelmora

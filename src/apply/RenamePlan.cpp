@@ -13,7 +13,7 @@ namespace {
 // system's form; nothing when it cannot be a file's name. Without an
 // extension the result may borrow the bytes of `base`: it is to be used
 // before they change.
-std::optional<QByteArray> joinedName(QByteArrayView base, QByteArrayView extension) {
+std::optional<FileName> joinedName(QByteArrayView base, QByteArrayView extension) {
     Text joined;
     if (extension.isEmpty()) {
         joined = Text::fromRawData(base.data(), base.size());
@@ -43,18 +43,15 @@ public:
     // Completes a step whose file is to take the name `to`: nothing there
     // (no file system form) fails it, and so does a row without the name
     // the file system gave its file.
-    void aim(const FileRow& row, PlanStep& step, const std::optional<QByteArray>& to) {
-        const QByteArrayView from = row.diskName.bytes();
+    void aim(const FileRow& row, PlanStep& step, std::optional<FileName> to) {
+        step.from = row.diskName;
         if (!to) {
             step.problem = ApplyProblem::InvalidName;
-            name(step, from, {});
             return;
         }
-        if (from.isEmpty()) step.problem = ApplyProblem::SourceMissing;
-        name(step, from, *to);
+        if (step.from.isEmpty()) step.problem = ApplyProblem::SourceMissing;
+        step.to = std::move(*to);
     }
-    // A step that names no file.
-    void leaveUnnamed(PlanStep& step) { name(step, {}, {}); }
 
     RenamePlan take() { return std::move(plan_); }
 
@@ -79,11 +76,6 @@ private:
         lastText_ = text;
         last_ = *known;
         return last_;
-    }
-
-    static void name(PlanStep& step, QByteArrayView from, QByteArrayView to) {
-        step.from = FileName(from);
-        step.to = FileName(to);
     }
 
     const FileListModel& list_;
@@ -114,7 +106,6 @@ bool ApplyPlanner::advance(int rows) {
         PlanStep& step = s.maker.add(s.next);
         if (row.cell(ColNewName).isEmpty()) {
             step.problem = ApplyProblem::NoNewName;
-            s.maker.leaveUnnamed(step);
             continue;
         }
         s.maker.aim(row, step, joinedName(row.cell(ColNewName), row.cell(ColExtension)));

@@ -91,6 +91,9 @@ public:
     virtual std::optional<ApplyProblem> rename(const PlanStep& step) = 0;
     // The outcome of a step; false ends the walk here.
     virtual bool done(const PlanStep& step, std::optional<ApplyProblem> problem) = 0;
+    // Called now and then while the walk is prepared, before its first
+    // step; false ends the walk there.
+    virtual bool pause() { return true; }
     // A walk on several threads (see BackgroundRenames) calls this before
     // its first rename when it renames in more than one folder: from then
     // on rename is called for steps of different folders at once, those of

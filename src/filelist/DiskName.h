@@ -39,7 +39,7 @@ private:
 // last: the system call wrappers take QByteArray.
 inline QByteArray borrowedName(QByteArrayView name) { return QByteArray::fromRawData(name.data(), name.size()); }
 
-// Which folder (or file): the same pair for every path that leads to it.
+// Which folder: the same pair for every path that leads to it.
 struct FolderId {
     dev_t device = 0;
     ino_t inode = 0;
@@ -47,6 +47,14 @@ struct FolderId {
     friend bool operator!=(const FolderId& a, const FolderId& b) { return !(a == b); }
 };
 inline size_t qHash(const FolderId& id, size_t seed = 0) { return qHashMulti(seed, id.device, id.inode); }
+
+// Which file: the same pair for each of its names (hard links, and the
+// spellings of one name where a folder ignores letter case).
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    friend bool operator==(const FileId& a, const FileId& b) { return a.device == b.device && a.inode == b.inode; }
+};
 
 // A folder as a load met it: the path it was reached by (ending in '/') and
 // which folder that was then. Renames are made only in that folder.

@@ -27,11 +27,16 @@ void LogText::append(QByteArrayView utf8) {
         ++p;
         if (starts_.size() == starts_.capacity())
             starts_.reserve(size_t(grown(qsizetype(starts_.capacity()), qsizetype(starts_.size()) + 1)));
-        starts_.push_back(base + (p - begin));
+        const qsizetype start = base + (p - begin);
+        while ((start >> 32) > qsizetype(wraps_.size())) wraps_.push_back(lineCount());
+        starts_.push_back(quint32(start));
     }
 }
 
-qsizetype LogText::lineStart(qsizetype line) const { return starts_[size_t(line)]; }
+qsizetype LogText::lineStart(qsizetype line) const {
+    const qsizetype high = std::upper_bound(wraps_.begin(), wraps_.end(), line) - wraps_.begin();
+    return (high << 32) | starts_[size_t(line)];
+}
 
 qsizetype LogText::lineEnd(qsizetype line) const {
     return line + 1 < lineCount() ? lineStart(line + 1) - 1 : bytes_.size();
@@ -55,9 +60,12 @@ qsizetype LogText::lineAt(qsizetype offset) const {
 QByteArrayView LogText::slice(qsizetype from, qsizetype to) const {
     from = std::clamp<qsizetype>(from, 0, bytes_.size());
     to = std::clamp<qsizetype>(to, from, bytes_.size());
-    return QByteArrayView(bytes_).sliced(from, to - from);
+    return bytes_.view().sliced(from, to - from);
 }
 
-qsizetype LogText::heldBytes() const { return bytes_.capacity() + qsizetype(starts_.capacity() * sizeof(qsizetype)); }
+qsizetype LogText::heldBytes() const {
+    return bytes_.capacity() + qsizetype(starts_.capacity() * sizeof(quint32)) +
+           qsizetype(wraps_.capacity() * sizeof(qsizetype));
+}
 
 }  // namespace kelmora

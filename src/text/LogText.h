@@ -2,10 +2,12 @@
 // The log's text, held for a million lines and more: the UTF-8 bytes of the
 // whole text, '\n' between lines, and where each line starts. Appending costs
 // the bytes appended and one index entry per new line; a line, a range or the
-// whole text is read without copying.
+// whole text is read without copying. The index takes four bytes a line.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <vector>
+
+#include "text/MappedBytes.h"
 
 namespace kelmora {
 
@@ -17,7 +19,7 @@ public:
     void append(QByteArrayView utf8);
 
     // The whole text, lines separated by '\n'.
-    QByteArrayView bytes() const { return bytes_; }
+    QByteArrayView bytes() const { return bytes_.view(); }
     qsizetype size() const { return bytes_.size(); }
     // Lines: the text after the last '\n' is a line of its own, so an empty
     // text has one empty line.
@@ -34,8 +36,11 @@ public:
     qsizetype heldBytes() const;
 
 private:
-    QByteArray bytes_;
-    std::vector<qsizetype> starts_;  // where each line starts
+    MappedBytes bytes_;
+    // Where each line starts, four bytes a line: the offset's low 32 bits;
+    // the high bits grow by one at each line listed in wraps_.
+    std::vector<quint32> starts_;
+    std::vector<qsizetype> wraps_;
 };
 
 }  // namespace kelmora

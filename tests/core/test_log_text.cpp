@@ -45,7 +45,7 @@ private Q_SLOTS:
     }
 
     // A million lines appended one at a time: what is held is the text's
-    // bytes and eight bytes of index per line, with at most a quarter unused.
+    // bytes and four bytes of index per line, with at most a quarter unused.
     void aMillionLinesHeldCompactly() {
         LogText t;
         const QByteArray line = "还原  还原成功 /home/user/photos/照片 000123.final.jpg\n";
@@ -53,7 +53,7 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < lines; ++i) t.append(line);
         QCOMPARE(t.lineCount(), lines + 1);
         QCOMPARE(t.size(), line.size() * lines);
-        const qsizetype index = (lines + 1) * 8;
+        const qsizetype index = (lines + 1) * 4;
         const qsizetype tight = t.size() + index;
         QVERIFY2(t.heldBytes() >= tight, QByteArray::number(t.heldBytes()));
         QVERIFY2(t.heldBytes() <= tight + tight / 4 + 8192,

@@ -436,7 +436,7 @@ private Q_SLOTS:
         const NameCheck check = checkFileName(name);
         QCOMPARE(check.problem, problem);
         QCOMPARE(newNameProblem(name), problem);
-        QCOMPARE(check.fileName, utf8);
+        QCOMPARE(check.fileName.bytes().toByteArray(), utf8);
     }
 };
 

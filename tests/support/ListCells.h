@@ -29,7 +29,7 @@ inline void setCell(FileListModel& list, int row, int column, const Text& text) 
     if (column == ColCurrentName || column == ColExtension) {
         const NameCheck whole =
             checkFileName(r.cell(ColCurrentName).toByteArray() + r.cell(ColExtension).toByteArray());
-        r.diskName = whole.problem ? FileName() : FileName(whole.fileName);
+        r.diskName = whole.problem ? FileName() : whole.fileName;
     }
     list.cellsChanged(column, column);
 }

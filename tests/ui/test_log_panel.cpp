@@ -224,7 +224,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         const qsizetype textBytes = log->text().size();
         QCOMPARE(textBytes, qsizetype(toUnicode(line).toUtf8().size() - 1) * lines);
-        const qsizetype tight = textBytes + 8 * qsizetype(lines + 1);
+        const qsizetype tight = textBytes + 4 * qsizetype(lines + 1);
         QVERIFY2(log->text().heldBytes() <= tight + tight / 4 + 8192,
                  QByteArray::number(log->text().heldBytes()) + " held for " + QByteArray::number(tight));
         QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
