@@ -3,11 +3,18 @@
 // Within each container the rows are in the order the eye reads them, top to
 // bottom: the keyboard's focus chain walks the table as a tree, a container's
 // controls at the container's place (KeyboardNavigation.cpp). Controls.cpp
-// builds the window from this table alone.
+// builds the window from this table alone, and fills in the window's typed
+// members (WindowControls) from the rows that name one.
 #include <QRgb>
 #include <vector>
 
+class QWidget;
+
 namespace kelmora {
+
+struct WindowControls;
+// Puts a control built from a row into its member of WindowControls.
+using ControlBinding = void (*)(WindowControls&, QWidget*);
 
 enum class ControlKind {
     GroupBox,
@@ -44,7 +51,8 @@ struct ControlSpec {
     const char* caption;      // UTF-8; "" for none
     int x, y, width, height;  // relative to the container (pages: to the tab control)
     unsigned flags;
-    QRgb textColour;  // 0: the default colour
+    QRgb textColour;                // 0: the default colour
+    ControlBinding bind = nullptr;  // nothing for controls the handlers never use
 };
 
 // Every control of the window and of the seven pages.

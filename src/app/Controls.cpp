@@ -162,6 +162,7 @@ WindowControls buildControls(MainWindow& w) {
     w.setFont(programFont());
     w.setStyleSheet(windowStyleSheet());
 
+    WindowControls controls;
     QHash<QString, QWidget*> built;
     QHash<QString, CanvasPages*> pagesOf;  // by the tab control's name
     built.insert(QString(), &w);
@@ -184,9 +185,9 @@ WindowControls buildControls(MainWindow& w) {
             if (s.kind != ControlKind::GroupBox) setTextColour(c, s.textColour);
         }
         built.insert(name, c);
+        if (s.bind) s.bind(controls, c);
     }
 
-    WindowControls controls = bindWindowControls(built);
     // The window opens on page "删除".
     controls.pages->setCurrentIndex(1);
     setUpFileList(controls.fileList);

@@ -10,7 +10,6 @@
 #include "app/ProgramTexts.h"
 #include "app/Style.h"
 #include "app/Version.h"
-#include "text/TextScript.h"
 
 namespace kelmora {
 

@@ -1,10 +1,7 @@
 #pragma once
 // The controls the window's handlers and layout work with, by what they do.
 // Controls.cpp builds the window from the control table and fills these in
-// from it once; a control missing there, or of another kind, stops the
-// program at its start.
-#include <QHash>
-#include <QString>
+// from the rows that name them (see ControlTable.cpp).
 
 #include "text/Text.h"
 
@@ -130,9 +127,6 @@ struct WindowControls {
     ExtensionControls extension;
     HistoryControls history;
 };
-
-// Fills the controls in from the window's controls by object name.
-WindowControls bindWindowControls(const QHash<QString, QWidget*>& byName);
 
 // The text of an edit box, read now, as a program text.
 Text editText(const QLineEdit* edit);

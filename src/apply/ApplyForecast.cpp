@@ -12,6 +12,8 @@ namespace {
 // may still ask about. Mostly there is none (every name taken once, as
 // from or to), so a forecast neither copies a folder's names nor fills a
 // hash as large as the plan.
+// bench_window, 300,000 files: noting every change instead took a preview's marks about 170 bytes a file and 0.6 s
+// more.
 class DryRun : public PlanRunner {
 public:
     DryRun(const RenamePlan& plan, FolderStates folders)

@@ -3,6 +3,7 @@
 // block, and a table of where each one starts with a part of its hash. A
 // folder's 300,000 names take about 40 bytes each here, where a hash of byte
 // arrays takes about 90 (a heap block per name and a node per entry).
+// bench_window, 300,000 files: with a QSet in its place the worst peak is 631-669 bytes a file, not 569-578.
 //
 // Copies share the names until one of them changes.
 #include <QByteArray>

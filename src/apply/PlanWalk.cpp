@@ -13,8 +13,9 @@ constexpr size_t kStepsPerPause = 4096;
 // so the plan's names are first sifted through their hash bits, and the
 // walk then keeps and looks up only the names that may be both. The sifting
 // is done for every step before the walk: between two renames the names
-// placed have left the caches. Worth, at 300,000 files: the apply's walk
-// 16% of the command (1,804 against 2,138 ms), the marks' forecast 40%.
+// placed have left the caches.
+// bench_window, 300,000 files: without the sifting 开 始 took 2,138 ms, not 1,804, and a preview's marks 685 ms, not
+// 398.
 bool PlanWalk::sift() {
     const size_t steps = plan_.steps.size();
     const auto stoppedAt = [this](size_t s) { return s % kStepsPerPause == kStepsPerPause - 1 && !runner_.pause(); };

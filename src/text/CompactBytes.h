@@ -4,6 +4,8 @@
 // a longer text has a heap block of its own size. A QByteArray costs the same
 // 24 bytes and a heap block with a 16-byte header besides, however short the
 // name; most file names fit in place.
+// bench_window, 300,000 files: with a QByteArray in its place the worst peak is 824-829 bytes a file, not 569-578,
+// and a restore holds the window 155-180 ms, not under 65.
 //
 // The bytes always end in a NUL byte (so c_str() can go to a system call),
 // and a null text (nothing set) is told apart from an empty one, as with

@@ -3,6 +3,7 @@
 // tens of megabytes, as the log does. Growing remaps the pages (in place or
 // elsewhere) without copying them, so the text is never held twice on its
 // way to a larger block, and its memory goes back to the system with it.
+// bench_window, 300,000 files: with a QByteArray in its place a restore held the window 117-208 ms, not under 90.
 #include <QByteArrayView>
 
 namespace kelmora {
