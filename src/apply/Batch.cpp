@@ -83,7 +83,7 @@ public:
         // A name the file system refuses is not asked for: some drivers
         // would take it and drop a trailing dot, the file then holding
         // another name than its row.
-        if (step.from.bytes() != step.to.bytes())
+        if (step.from != step.to)
             if (const std::optional<ApplyProblem> refused = refusedName(rules_[folder], step.to.bytes()))
                 return refused;
         load::CallWatch& call = calls_[size_t(identityOf_[folder])];
@@ -110,15 +110,14 @@ public:
         }
     }
 
-    // The window handles its events meanwhile, and may cancel.
-    bool pause() override { return batch_.keepResponsive(); }
-
     bool done(const PlanStep& step, std::optional<ApplyProblem> problem) override {
         if (record_) record_->outcome(qint64(&step - plan_.steps.data()), !problem);
         outcome_(step, !problem);
         return batch_.rowDone();
     }
 
+    // The window handles its events meanwhile, and may cancel.
+    bool pause() override { return batch_.keepResponsive(); }
     // What a rename has waited on for a second or more, as the progress
     // display says it; empty when none has.
     Text waitingOn() {
@@ -227,7 +226,7 @@ BatchCount Batch::run(FileListModel& list, UiPort& ui, RenameSystem& sys, const 
             FileRow& row = list.row(step.row);
             row.setCell(ColStatus, renamed ? doneText : failedText);
             count.failed += renamed ? 0 : 1;
-            if (renamed && step.from.bytes() != step.to.bytes()) ++moved;
+            if (renamed && step.from != step.to) ++moved;
             outcome(batch, row, step.to.bytes(), renamed);
         },
         record.get());

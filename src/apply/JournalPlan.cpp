@@ -32,7 +32,7 @@ struct RecordedFolders {
 
 // The steps a record holds: those that may rename a file (a step decided
 // to fail, or one that keeps its name, renames nothing).
-bool mayRename(const PlanStep& step) { return !step.problem && step.from.bytes() != step.to.bytes(); }
+bool mayRename(const PlanStep& step) { return !step.problem && step.from != step.to; }
 
 // Adds the folder of each step that may rename a file, once, before any
 // step: the folder as it is now, while it is still the one loaded.

@@ -57,8 +57,7 @@ std::optional<ApplyProblem> PlanWalk::step(size_t s, Placed& placed) {
         return ApplyProblem::SourceMissing;
     std::optional<ApplyProblem> problem = runner_.rename(step);
     // A file left where it was has not taken another row's name.
-    if (!problem && (sifted_[s] & kToMayBeAsked) && step.from.bytes() != step.to.bytes())
-        placed.add(state.identity, step.to.bytes());
+    if (!problem && (sifted_[s] & kToMayBeAsked) && step.from != step.to) placed.add(state.identity, step.to.bytes());
     return problem;
 }
 

@@ -17,9 +17,9 @@ namespace kelmora {
 class PlanWalk {
 public:
     // The names that steps renamed a file to so far (those the sifting
-    // kept), for one walk through steps in plan order. A walk on several threads keeps one for each
-    // thread, the steps of one folder always on the same one: a name is
-    // only ever asked for in its own folder.
+    // kept), for one walk through steps in plan order. A walk on several
+    // threads keeps one for each thread, the steps of one folder always on
+    // the same one: a name is only ever asked for in its own folder.
     class Placed {
     public:
         // Whether the name is one an earlier step renamed a file to, in the

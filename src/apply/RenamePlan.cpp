@@ -10,9 +10,7 @@ namespace kelmora {
 namespace {
 
 // Joins a base name and an extension and turns the whole name into the file
-// system's form; nothing when it cannot be a file's name. Without an
-// extension the result may borrow the bytes of `base`: it is to be used
-// before they change.
+// system's form; nothing when it cannot be a file's name.
 std::optional<FileName> joinedName(QByteArrayView base, QByteArrayView extension) {
     Text joined;
     if (extension.isEmpty()) {

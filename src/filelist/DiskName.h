@@ -29,6 +29,8 @@ public:
     QByteArrayView bytes() const { return bytes_.view(); }
     const char* c_str() const { return bytes_.c_str(); }
     bool isEmpty() const { return bytes_.isEmpty(); }
+    friend bool operator==(const FileName& a, const FileName& b) { return a.bytes() == b.bytes(); }
+    friend bool operator!=(const FileName& a, const FileName& b) { return !(a == b); }
 
 private:
     CompactBytes bytes_;
