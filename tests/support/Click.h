@@ -23,12 +23,4 @@ inline void click(const QWidget& window, QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// Clicks the window's button of that object name; fails the test when the
-// window has no such button.
-inline void click(const QWidget& window, const char* name) {
-    auto* button = window.findChild<QAbstractButton*>(QString::fromUtf8(name));
-    QVERIFY2(button, name);
-    click(window, button);
-}
-
 }  // namespace kelmora::test
