@@ -13,9 +13,11 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "ControlPick.h"
 #include "ListCells.h"
 #include "ListColumns.h"
 #include "TempFolder.h"
+#include "app/LogPanel.h"
 #include "app/MainWindow.h"
 
 using namespace kelmora;
@@ -91,23 +93,22 @@ private Q_SLOTS:
     }
 
     void filesDroppedOverAnyControlAreLoaded_data() {
-        QTest::addColumn<QString>("target");
-        QTest::newRow("list") << "超级列表框1";
-        QTest::newRow("button") << "全选超级按钮";
-        QTest::newRow("log panel") << "编辑框3";
-        QTest::newRow("edit box") << "";  // the first edit box of the window
+        QTest::addColumn<test::WidgetPick>("target");
+        QTest::newRow("list") << PICK_WIDGET(fileList);
+        QTest::newRow("button") << PICK_WIDGET(list.selectAll);
+        QTest::newRow("log panel") << PICK_WIDGET(log);
+        QTest::newRow("edit box") << test::WidgetPick();  // the first edit box of the window
     }
     void filesDroppedOverAnyControlAreLoaded() {
-        QFETCH(QString, target);
+        QFETCH(test::WidgetPick, target);
         MainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QWidget* c =
-            target.isEmpty() ? static_cast<QWidget*>(w.findChild<QLineEdit*>()) : w.findChild<QWidget*>(target);
-        QVERIFY2(c, qPrintable("no control " + target));
+        QWidget* c = !target ? static_cast<QWidget*>(w.findChild<QLineEdit*>()) : target(w.controls());
+        QVERIFY(c);
         QVERIFY(c->isVisible());
         const QPoint at = centreOf(w, c);
-        const QString editBefore = target.isEmpty() ? static_cast<QLineEdit*>(c)->text() : QString();
+        const QString editBefore = !target ? static_cast<QLineEdit*>(c)->text() : QString();
 
         std::unique_ptr<QMimeData> data(filesData({a1_, b1_, QFile::decodeName(dirB_.pathOf("folder")), a2_}));
         const QPlatformDragQtResponse entered = drag(w, data.get(), at);
@@ -124,7 +125,7 @@ private Q_SLOTS:
         for (int r = 0; r < 3; ++r) QVERIFY(test::checked(w.list(), r));
         QVERIFY(w.logPanel()->toPlainText().endsWith(QString::fromUtf8("载入文件  3条\n")));
         // The drop did not end up in the edit box as text.
-        if (target.isEmpty()) QCOMPARE(static_cast<QLineEdit*>(c)->text(), editBefore);
+        if (!target) QCOMPARE(static_cast<QLineEdit*>(c)->text(), editBefore);
     }
 
     void otherDataIsRefused_data() {

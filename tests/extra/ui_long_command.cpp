@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -19,7 +20,6 @@
 #include <atomic>
 #include <cstdio>
 
-#include "ControlByName.h"
 #include "TempFolder.h"
 #include "app/MainWindow.h"
 #include "apply/ApplyNewNames.h"
@@ -136,9 +136,9 @@ private Q_SLOTS:
         MainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        auto* button = control<QAbstractButton>(w, "全选超级按钮");
-        auto* restore = control<QAbstractButton>(w, "超级按钮1");
-        auto* tabs = control<QTabWidget>(w, "高级选择夹1");
+        auto* button = w.controls().list.selectAll;
+        auto* restore = w.controls().list.restoreNames;
+        auto* tabs = w.controls().pages;
         QVERIFY(button && restore && tabs);
         restore->setFocus();
         QSignalSpy clicks(button, &QAbstractButton::clicked);

@@ -105,7 +105,7 @@ private Q_SLOTS:
             std::this_thread::sleep_for(std::chrono::milliseconds(1800));
             mount.command("release");
         });
-        test::click(w, "超级按钮15");
+        test::click(w, w.controls().add.start);
         timer.stop();
         releaser.join();
 

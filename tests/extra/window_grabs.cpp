@@ -26,7 +26,6 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "ControlByName.h"
 #include "MixedNames.h"
 #include "app/ApplyForecastView.h"
 #include "app/LoadActions.h"
@@ -37,7 +36,6 @@
 #include "text/TextScript.h"
 
 using namespace kelmora;
-using namespace kelmora::test;
 
 namespace {
 
@@ -109,7 +107,7 @@ int main(int argc, char** argv) {
         settle();
         save(&w, "window");
         // Each page of the tab control (page-0 ... page-6).
-        auto* tabs = control<QTabWidget>(w, "高级选择夹1");
+        auto* tabs = w.controls().pages;
         for (int p = 0; p < tabs->count(); ++p) {
             tabs->setCurrentIndex(p);
             settle(50);
@@ -126,10 +124,10 @@ int main(int argc, char** argv) {
         // marked in red.
         QFile a(files.filePath(QStringLiteral("a.txt")));
         if (!a.open(QIODevice::WriteOnly) || !QDir(files.path()).mkdir(QString::fromUtf8("新_a.txt"))) failed = true;
-        control<QPushButton>(w, "载入目录按钮")->click();
-        control<QTabWidget>(w, "高级选择夹1")->setCurrentIndex(2);
-        control<QLineEdit>(w, "编辑框7")->setText(QString::fromUtf8("新_"));
-        control<QPushButton>(w, "超级按钮14")->click();
+        w.controls().list.loadFolder->click();
+        w.controls().pages->setCurrentIndex(2);
+        w.controls().add.prefixText->setText(QString::fromUtf8("新_"));
+        w.controls().add.preview->click();
         while (w.applyForecast().pending()) settle(20);  // the marks come from a worker thread
         for (int r = 0; r < w.list().count(); ++r)
             if (w.list().row(r).applyProblem) {
@@ -150,12 +148,12 @@ int main(int argc, char** argv) {
             if (!f.open(QIODevice::WriteOnly)) failed = true;
         }
         picked = tricky.path();
-        control<QPushButton>(w, "载入目录按钮")->click();
-        control<QPushButton>(w, "超级按钮1")->click();
+        w.controls().list.loadFolder->click();
+        w.controls().list.restoreNames->click();
         settle();
         save(&w, "names");
         // The restore's lines, from the first, in a taller log.
-        auto* log = control<LogPanel>(w, "编辑框3");
+        auto* log = w.controls().log;
         const QSize logSize = log->size();
         log->resize(logSize.width(), 260);
         log->verticalScrollBar()->setValue(0);
@@ -165,18 +163,18 @@ int main(int argc, char** argv) {
 
         // A few batches, then page 工具箱 with its history.
         picked = files.path();
-        control<QPushButton>(w, "载入目录按钮")->click();
-        control<QPushButton>(w, "超级按钮14")->click();
-        control<QPushButton>(w, "超级按钮15")->click();
-        control<QPushButton>(w, "超级按钮1")->click();
-        control<QPushButton>(w, "超级按钮14")->click();
-        control<QPushButton>(w, "超级按钮15")->click();
+        w.controls().list.loadFolder->click();
+        w.controls().add.preview->click();
+        w.controls().add.start->click();
+        w.controls().list.restoreNames->click();
+        w.controls().add.preview->click();
+        w.controls().add.start->click();
         tabs->setCurrentIndex(5);
         settle();
         save(tabs, "history");
         save(&w, "history-window");
         grabNextDialog("undo-question");
-        control<QPushButton>(w, "撤销改名按钮")->click();
+        w.controls().history.undo->click();
         tabs->setCurrentIndex(1);
 
         grabNextDialog("message");

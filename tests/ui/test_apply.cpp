@@ -12,7 +12,7 @@
 #include "../core/test_apply_folder.h"
 #include "AnswerBox.h"
 #include "Click.h"
-#include "ControlByName.h"
+#include "ControlPick.h"
 #include "ListCells.h"
 #include "app/ApplyForecastView.h"
 #include "app/MainWindow.h"
@@ -33,12 +33,15 @@ private Q_SLOTS:
     // Start-up creates the host of the character routines.
 
     void startButtonsApplyThePreview_data() {
-        QTest::addColumn<QByteArray>("button");
-        for (const char* b : {"超级按钮9", "超级按钮12", "超级按钮15", "超级按钮18"}) QTest::newRow(b) << QByteArray(b);
+        QTest::addColumn<ButtonPick>("button");
+        QTest::newRow("替换") << PICK(replace.start);
+        QTest::newRow("删除") << PICK(remove.start);
+        QTest::newRow("添加") << PICK(add.start);
+        QTest::newRow("排序") << PICK(numbering.start);
     }
 
     void startButtonsApplyThePreview() {
-        QFETCH(QByteArray, button);
+        QFETCH(ButtonPick, button);
         Folder f;
         f.add("a.txt");
         f.add("中.doc");
@@ -48,7 +51,7 @@ private Q_SLOTS:
         test::setCell(w.list(), 1, ColNewName, lit("x"));
         w.list().setChecked(1, false);
 
-        click(w, button.constData());
+        click(w, button(w.controls()));
         QCOMPARE(f.snapshot(), (Snapshot{{"新名字.txt", "content of a.txt"}, {"中.doc", "content of 中.doc"}}));
         QCOMPARE(test::cell(w.list(), 0, ColStatus), lit("成功"));
         QCOMPARE(test::cell(w.list(), 0, ColCurrentName), lit("新名字"));
@@ -57,7 +60,7 @@ private Q_SLOTS:
                                                 "请检查文件名是否正确！如错误，可随时点击上方【一键还原】按钮，"
                                                 "文件名将恢复为初载入是的状态！\n"));
 
-        click(w, "超级按钮1");
+        click(w, w.controls().list.restoreNames);
         QCOMPARE(f.snapshot(), (Snapshot{{"a.txt", "content of a.txt"}, {"中.doc", "content of 中.doc"}}));
         QCOMPARE(test::cell(w.list(), 0, ColStatus), lit("还原成功"));
         QCOMPARE(test::cell(w.list(), 1, ColStatus), lit("还原成功"));
@@ -96,14 +99,14 @@ private Q_SLOTS:
         f.add("a.doc");
         MainWindow w;
         loadRows(w.list(), f, {"a.doc"});
-        auto* edit = control<QLineEdit>(w, "编辑框15");
+        auto* edit = w.controls().extension.newExtension;
         QVERIFY(edit);
         edit->setText(typed);
         const int width = w.listView()->columnWidth(0);
 
         BoxSeen seen;
         answerNextBox(seen, QMessageBox::StandardButton(answer));
-        click(w, "替换预览按钮1");
+        click(w, w.controls().extension.change);
         QVERIFY(seen.shown);
         QCOMPARE(seen.text, text);
         QCOMPARE(seen.title, title);
@@ -125,8 +128,8 @@ private Q_SLOTS:
         loadRows(w.list(), f, {"1x.txt", "2x.txt", "a.txt", "3a.txt"});
         // Range mode with both boxes empty removes the first character:
         // 1x -> x, 2x -> x (the same), a -> "" (not renamed, fails), 3a -> a (held by a.txt).
-        click(w, "单选框1");
-        click(w, "超级按钮11");
+        click(w, w.controls().remove.range);
+        click(w, w.controls().remove.preview);
         // The new names show at once; the marks follow from the worker.
         QCOMPARE(test::cell(w.list(), 0, ColNewName), lit("x"));
         QVERIFY(w.applyForecast().pending());
@@ -166,7 +169,7 @@ private Q_SLOTS:
         QVERIFY(!marked(0));
 
         // Applying does what was forecast: row 1 succeeds, row 3 fails.
-        click(w, "超级按钮12");
+        click(w, w.controls().remove.start);
         QCOMPARE(test::cell(w.list(), 1, ColStatus), lit("成功"));
         QCOMPARE(test::cell(w.list(), 3, ColStatus), lit("失败"));
         QCOMPARE(f.snapshot().keys(), (QList<QByteArray>{"1x.txt", "3a.txt", "a.txt", "x.txt"}));
@@ -179,8 +182,8 @@ private Q_SLOTS:
         f.add("ba.txt");
         MainWindow w;
         loadRows(w.list(), f, {"a.txt", "ba.txt"});
-        control<QLineEdit>(w, "编辑框7")->setText(QStringLiteral("b"));
-        click(w, "超级按钮14");  // a -> ba, held by ba.txt until later
+        w.controls().add.prefixText->setText(QStringLiteral("b"));
+        click(w, w.controls().add.preview);  // a -> ba, held by ba.txt until later
         QTRY_VERIFY(!w.applyForecast().pending());
         QVERIFY(w.list().data(w.list().index(0, ColNewName), FileListModel::ApplyProblemRole).toBool());
         QVERIFY(!w.list().data(w.list().index(1, ColNewName), FileListModel::ApplyProblemRole).toBool());
@@ -194,24 +197,24 @@ private Q_SLOTS:
         Folder f;
         for (const char* name : {"a.txt", "ba.txt", "c.txt"}) f.add(name);
         MainWindow w;
-        auto* prefix = control<QLineEdit>(w, "编辑框7");
+        auto* prefix = w.controls().add.prefixText;
         for (int round = 0; round < 20; ++round) {
             loadRows(w.list(), f, {"a.txt", "ba.txt", "c.txt"});
             QTRY_VERIFY(!w.applyForecast().pending());
             prefix->setText(QStringLiteral("b"));  // a -> ba: held by ba.txt
-            click(w, "超级按钮14");
-            QCoreApplication::processEvents();  // the forecast is handed to the worker
-            click(w, "超级按钮4");              // 清空列表
-            QTest::qWait(20);                   // time for a stale outcome to come back
+            click(w, w.controls().add.preview);
+            QCoreApplication::processEvents();      // the forecast is handed to the worker
+            click(w, w.controls().list.clearList);  // 清空列表
+            QTest::qWait(20);                       // time for a stale outcome to come back
             QVERIFY(!w.applyForecast().pending());
             QCOMPARE(w.list().count(), 0);
         }
         loadRows(w.list(), f, {"a.txt", "ba.txt", "c.txt"});
         prefix->setText(QStringLiteral("b"));
-        click(w, "超级按钮14");
+        click(w, w.controls().add.preview);
         QCoreApplication::processEvents();
         prefix->setText(QStringLiteral("z"));  // no conflicts
-        click(w, "超级按钮14");
+        click(w, w.controls().add.preview);
         QTRY_VERIFY(!w.applyForecast().pending());
         QCOMPARE(test::cell(w.list(), 0, ColNewName), lit("za"));
         for (int r = 0; r < 3; ++r)
@@ -229,8 +232,8 @@ private Q_SLOTS:
         for (int i = 0; i < 50000; ++i) names << "gone" + QByteArray::number(i) + ".txt";
         loadRows(w.list(), f, names);
         QTRY_VERIFY(!w.applyForecast().pending());
-        control<QLineEdit>(w, "编辑框7")->setText(QStringLiteral("b"));  // a -> ba: held by ba.txt
-        click(w, "超级按钮14");
+        w.controls().add.prefixText->setText(QStringLiteral("b"));  // a -> ba: held by ba.txt
+        click(w, w.controls().add.preview);
         QCoreApplication::processEvents();  // the first slice is read
         QVERIFY(w.applyForecast().pending());
         w.list().setChecked(0, false);

@@ -22,7 +22,6 @@
 
 #include "AnswerBox.h"
 #include "Click.h"
-#include "ControlByName.h"
 #include "ListCells.h"
 #include "TempFolder.h"
 #include "app/MainWindow.h"
@@ -61,7 +60,7 @@ int runBatchChild(const QByteArray& folder) {
     loadPreviewed(w, folder);
     std::puts("go");
     std::fflush(stdout);
-    control<QAbstractButton>(w, "超级按钮15")->click();
+    w.controls().add.start->click();
     std::puts("done");
     return 0;
 }
@@ -172,13 +171,13 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(seen.shown, 5000);
         QVERIFY2(seen.text.startsWith(QString::fromUtf8("上次的改名没有正常结束")), qPrintable(seen.text));
         QCOMPARE(f.snapshot(), killed);
-        control<QTabWidget>(w, "高级选择夹1")->setCurrentIndex(5);
-        auto* view = control<QTableView>(w, "改名记录列表框");
+        w.controls().pages->setCurrentIndex(5);
+        auto* view = w.controls().history.batches;
         QCOMPARE(view->model()->rowCount(), 1);
         QCOMPARE(rowTexts(view, 0).mid(1),
                  QStringList({"改名", QFile::decodeName(f.path()).section('/', -1), QString::number(renamed), ""}));
         answerNextBox(seen, QMessageBox::Yes);
-        click(w, "撤销改名按钮");
+        click(w, w.controls().history.undo);
         QCOMPARE(seen.text, QString::fromUtf8("将有 %1 个文件改回这次改名之前的名字。\n要撤销吗？").arg(renamed));
         QCOMPARE(f.snapshot(), original);
     }
@@ -191,25 +190,25 @@ private Q_SLOTS:
         {
             MainWindow w;
             loadPreviewed(w, f.path());
-            click(w, "超级按钮15");
+            click(w, w.controls().add.start);
         }
         QCOMPARE(f.snapshot().firstKey(), QByteArray("new_a.txt"));
 
         MainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        auto* tabs = control<QTabWidget>(w, "高级选择夹1");
+        auto* tabs = w.controls().pages;
         tabs->setCurrentIndex(5);
-        auto* view = control<QTableView>(w, "改名记录列表框");
+        auto* view = w.controls().history.batches;
         QCOMPARE(view->model()->rowCount(), 1);
         const QString folder = QFile::decodeName(f.path()).section('/', -1);
         QCOMPARE(rowTexts(view, 0).mid(1), QStringList({"改名", folder, "3", ""}));
         QCOMPARE(view->selectionModel()->selectedRows().value(0).row(), 0);
-        QCOMPARE(control<QLabel>(w, "改名记录文件夹标签")->toolTip(), QFile::decodeName(f.path() + '/'));
+        QCOMPARE(w.controls().history.folder->toolTip(), QFile::decodeName(f.path() + '/'));
 
         BoxSeen seen;
         answerNextBox(seen, QMessageBox::Yes);
-        click(w, "撤销改名按钮");
+        click(w, w.controls().history.undo);
         QVERIFY(seen.shown);
         QCOMPARE(seen.text, QString::fromUtf8("将有 3 个文件改回这次改名之前的名字。\n要撤销吗？"));
         QCOMPARE(f.snapshot(), original);
@@ -222,16 +221,16 @@ private Q_SLOTS:
 
         // 清空记录: No keeps the history, Yes empties it.
         answerNextBox(seen, QMessageBox::No);
-        click(w, "清空记录按钮");
+        click(w, w.controls().history.clear);
         QCOMPARE(view->model()->rowCount(), 2);
         answerNextBox(seen, QMessageBox::Yes);
-        click(w, "清空记录按钮");
+        click(w, w.controls().history.clear);
         QCOMPARE(seen.text, QString::fromUtf8("确定要清空全部改名记录吗？清空后，以前的改名将不能再撤销。"));
         QCOMPARE(view->model()->rowCount(), 0);
         // An empty history: neither button asks anything or changes a file.
         const Snapshot now = f.snapshot();
-        click(w, "撤销改名按钮");
-        click(w, "清空记录按钮");
+        click(w, w.controls().history.undo);
+        click(w, w.controls().history.clear);
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(f.snapshot(), now);
     }
@@ -249,8 +248,8 @@ private Q_SLOTS:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         loadPreviewed(w, f.path());
-        auto* tabs = control<QTabWidget>(w, "高级选择夹1");
-        auto* view = control<QTableView>(w, "改名记录列表框");
+        auto* tabs = w.controls().pages;
+        auto* view = w.controls().history.batches;
         tabs->setCurrentIndex(2);  // 添加, with its 开 始
         bool turned = false;
         QTimer turn;
@@ -261,7 +260,7 @@ private Q_SLOTS:
             turned = true;
         });
         turn.start();
-        click(w, "超级按钮15");
+        click(w, w.controls().add.start);
         QVERIFY(turned);
         QTRY_COMPARE(view->model()->rowCount(), 1);
         const QString folder = QFile::decodeName(f.path()).section('/', -1);
@@ -274,17 +273,17 @@ private Q_SLOTS:
         for (const char* n : {"a.txt", "b.txt"}) f.add(n);
         MainWindow w;
         loadPreviewed(w, f.path());
-        click(w, "超级按钮15");
-        control<QTabWidget>(w, "高级选择夹1")->setCurrentIndex(5);
+        click(w, w.controls().add.start);
+        w.controls().pages->setCurrentIndex(5);
         BoxSeen seen;
         answerNextBox(seen, QMessageBox::Yes);
-        click(w, "撤销改名按钮");
+        click(w, w.controls().history.undo);
         QStringList names{toUnicode(test::cell(w.list(), 0, ColCurrentName)),
                           toUnicode(test::cell(w.list(), 1, ColCurrentName))};
         names.sort();
         QCOMPARE(names, QStringList({"a", "b"}));
         // So the one-click restore finds the files where they are.
-        click(w, "超级按钮1");
+        click(w, w.controls().list.restoreNames);
         QCOMPARE(test::cell(w.list(), 0, ColStatus), lit("还原成功"));
         QCOMPARE(test::cell(w.list(), 1, ColStatus), lit("还原成功"));
     }

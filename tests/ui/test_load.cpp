@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "Click.h"
-#include "ControlByName.h"
+#include "ControlPick.h"
 #include "ListCells.h"
 #include "ListColumns.h"
 #include "LoadedRows.h"
@@ -25,9 +25,8 @@ using namespace kelmora::test;
 
 namespace {
 
-void check(MainWindow& w, const char* name) {
-    auto* b = control<QAbstractButton>(w, name);
-    QVERIFY2(b, name);
+void check(QAbstractButton* b) {
+    QVERIFY(b);
     b->setChecked(true);
 }
 
@@ -56,7 +55,7 @@ private Q_SLOTS:
             return dir_.path();
         };
         MainWindow w(services);
-        click(w, "载入目录按钮");
+        click(w, w.controls().list.loadFolder);
         QCOMPARE(owner, &w);
         QCOMPARE(title, QString::fromUtf8("请选择文件所在目录："));
         QCOMPARE(w.list().count(), 4);
@@ -76,11 +75,11 @@ private Q_SLOTS:
         WindowServices services;
         services.pickFolder = [&](QWidget*, const QString&, const QString&) { return picked; };
         MainWindow w(services);
-        click(w, "载入目录按钮");
+        click(w, w.controls().list.loadFolder);
         w.list().setChecked(1, false);
         const QString log = w.logPanel()->toPlainText();
         picked = QString();  // the user cancels
-        click(w, "载入目录按钮");
+        click(w, w.controls().list.loadFolder);
         QCOMPARE(w.list().count(), 4);
         QVERIFY(!test::checked(w.list(), 1));
         QCOMPARE(w.logPanel()->toPlainText(), log);
@@ -103,7 +102,7 @@ private Q_SLOTS:
                 return picked;
             };
             MainWindow w(services);
-            click(w, "载入目录按钮");
+            click(w, w.controls().list.loadFolder);
         };
         run(gonePath);
         run(QString());  // cancelled: the folder kept stays
@@ -118,33 +117,33 @@ private Q_SLOTS:
 
     void filterButtonReadsTheControls_data() {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QByteArray>("radio");
+        QTest::addColumn<ButtonPick>("radio");
         QTest::addColumn<QStringList>("remaining");
-        QTest::newRow("keep") << "txt" << QByteArray("过滤保留单选框2") << QStringList{"b.txt"};
-        QTest::newRow("remove") << "TXT" << QByteArray("过滤删去单选框1") << QStringList{"b.txt", "c.doc", "README"};
-        QTest::newRow("neither") << "txt" << QByteArray() << QStringList{"b.txt", "a.TXT", "c.doc", "README"};
+        QTest::newRow("keep") << "txt" << PICK(prep.keepExtension) << QStringList{"b.txt"};
+        QTest::newRow("remove") << "TXT" << PICK(prep.removeExtension) << QStringList{"b.txt", "c.doc", "README"};
+        QTest::newRow("neither") << "txt" << ButtonPick() << QStringList{"b.txt", "a.TXT", "c.doc", "README"};
     }
     void filterButtonReadsTheControls() {
         QFETCH(QString, typed);
-        QFETCH(QByteArray, radio);
+        QFETCH(ButtonPick, radio);
         QFETCH(QStringList, remaining);
         MainWindow w;
         QList<QByteArray> paths;
         for (const char* n : {"b.txt", "a.TXT", "c.doc", "README"})
             paths << QFile::encodeName(dir_.filePath(QString::fromUtf8(n)));
         LoadDropped(w.list(), w, paths);
-        auto* edit = control<QLineEdit>(w, "过滤编辑框");
+        auto* edit = w.controls().prep.extension;
         QVERIFY(edit);
         edit->setText(typed);
-        if (!radio.isEmpty()) check(w, radio.constData());
-        click(w, "开始过滤按钮");
+        if (radio) check(radio(w.controls()));
+        click(w, w.controls().prep.filter);
         QCOMPARE(test::column(w.list(), ColLoadedName), remaining);
     }
 
     void emptyExtensionShowsTheMessage() {
         MainWindow w;
         LoadDropped(w.list(), w, {QFile::encodeName(dir_.filePath("c.doc"))});
-        check(w, "过滤保留单选框2");
+        check(w.controls().prep.keepExtension);
         QString text, title;
         QTimer::singleShot(0, this, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -153,21 +152,21 @@ private Q_SLOTS:
             title = box->windowTitle();
             box->accept();
         });
-        click(w, "开始过滤按钮");
+        click(w, w.controls().prep.filter);
         QCOMPARE(text, QString::fromUtf8("请填写要过滤的文件扩展名！"));
         QCOMPARE(title, QString::fromUtf8("信息："));
         QCOMPARE(w.list().count(), 1);
     }
 
     void sortButtonReadsTheControls_data() {
-        QTest::addColumn<QByteArray>("radio");
+        QTest::addColumn<ButtonPick>("radio");
         QTest::addColumn<QStringList>("order");
-        QTest::newRow("newest first") << QByteArray("排序单选框1") << QStringList{"noon", "eleven", "ten"};
-        QTest::newRow("oldest first") << QByteArray("排序单选框2") << QStringList{"ten", "eleven", "noon"};
-        QTest::newRow("neither") << QByteArray() << QStringList{"eleven", "ten", "noon"};
+        QTest::newRow("newest first") << PICK(prep.newestFirst) << QStringList{"noon", "eleven", "ten"};
+        QTest::newRow("oldest first") << PICK(prep.oldestFirst) << QStringList{"ten", "eleven", "noon"};
+        QTest::newRow("neither") << ButtonPick() << QStringList{"eleven", "ten", "noon"};
     }
     void sortButtonReadsTheControls() {
-        QFETCH(QByteArray, radio);
+        QFETCH(ButtonPick, radio);
         QFETCH(QStringList, order);
         MainWindow w;
         std::vector<FileRow> rows;
@@ -175,8 +174,8 @@ private Q_SLOTS:
         const qint64 age[] = {7200, 10800, 3600};
         for (int i = 0; i < 3; ++i) rows.push_back(test::loadedRow("/files/", name[i], age[i]));
         w.list().appendRows(std::move(rows));
-        if (!radio.isEmpty()) check(w, radio.constData());
-        click(w, "开始过滤按钮1");
+        if (radio) check(radio(w.controls()));
+        click(w, w.controls().prep.sort);
         QCOMPARE(test::column(w.list(), ColLoadedName), order);
     }
 };

@@ -1,5 +1,6 @@
 // The four 预 览 buttons driven through the window: type into the page's
 // boxes, click, read the new-name column, its width and the log panel.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -11,9 +12,11 @@
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
+#include <vector>
 
 #include "Click.h"
-#include "ControlByName.h"
+#include "ControlPick.h"
 #include "LoadedRows.h"
 #include "TempFolder.h"
 #include "app/MainWindow.h"
@@ -46,19 +49,17 @@ struct Window {
     }
 
     // Makes the page that holds the control current.
-    void showPageOf(const char* name) {
-        auto* tabs = control<QTabWidget>(w, "高级选择夹1");
-        auto* c = control<QWidget>(w, name);
-        QVERIFY2(c, name);
+    void showPageOf(QWidget* c) {
+        QTabWidget* tabs = w.controls().pages;
+        QVERIFY(c);
         for (int p = 0; p < tabs->count(); ++p)
             if (tabs->widget(p)->isAncestorOf(c)) tabs->setCurrentIndex(p);
         QVERIFY(c->isVisible());
     }
     // Types text into an edit box key by key; characters outside Latin-1
     // come as keys that carry only their text, as from an input method.
-    void type(const char* box, const char* text) {
-        auto* e = control<QLineEdit>(w, box);
-        QVERIFY2(e, box);
+    void type(QLineEdit* e, const char* text) {
+        QVERIFY(e);
         e->setFocus();
         for (const QChar c : s(text)) {
             if (c.unicode() < 0x80) {
@@ -68,7 +69,7 @@ struct Window {
             }
         }
     }
-    void click(const char* name) { test::click(w, name); }
+    void click(QAbstractButton* button) { test::click(w, button); }
     QStringList newNames() const {
         QStringList out;
         auto* model = w.listView()->model();
@@ -77,13 +78,18 @@ struct Window {
     }
     // Sets the check of each radio button, their group's exclusiveness
     // lifted, so that several can be checked at once.
-    void checkRadios(const QStringList& all, const QStringList& checked) {
-        for (const QString& name : all) {
-            auto* b = control<QRadioButton>(w, name.toUtf8().constData());
-            QVERIFY2(b, qPrintable(name));
+    void checkRadios(const std::vector<QAbstractButton*>& all, const std::vector<QAbstractButton*>& checked) {
+        for (QAbstractButton* b : all) {
+            QVERIFY(b);
             b->setAutoExclusive(false);
-            b->setChecked(checked.contains(name));
+            b->setChecked(std::find(checked.begin(), checked.end(), b) != checked.end());
         }
+    }
+    // The buttons the rows of test data pick.
+    std::vector<QAbstractButton*> buttons(const ButtonPicks& picks) const {
+        std::vector<QAbstractButton*> out;
+        for (const ButtonPick& pick : picks) out.push_back(pick(w.controls()));
+        return out;
     }
     QString log() const { return w.logPanel()->toPlainText(); }
     int newNameWidth() const { return w.listView()->columnWidth(ColNewName); }
@@ -98,101 +104,107 @@ private Q_SLOTS:
 
     void replacePage() {
         Window win({{"a-b 1", true}, {"中文", true}, {"x-y", false}});
-        win.showPageOf("替换预览按钮8");
-        win.type("替换文本编辑框", "-");
-        win.type("替换文本编辑框2", "_");
-        win.click("选择框6");  // 汉字变字母
-        win.click("替换预览按钮8");
+        const WindowControls& c = win.w.controls();
+        win.showPageOf(c.replace.preview);
+        win.type(c.replace.find, "-");
+        win.type(c.replace.replaceWith, "_");
+        win.click(c.replace.pinyin);  // 汉字变字母
+        win.click(c.replace.preview);
         QCOMPARE(win.newNames(), (QStringList{"a_b1", "ZhongWen", ""}));
         QCOMPARE(win.newNameWidth(), 6 * 8 + 30);
         QCOMPARE(win.log(), s("预浏览文件：本次共处理文件 2 条！\n提示： 生成浏览文件结束！请检查文件名是否符合要求，"
                               "如符合请点击【开始】按钮 ，执行修改工作 。\n"));
         // Unchecking 原名中的： keeps the texts but stops the replacement.
-        win.click("选择框2");
-        win.click("替换预览按钮8");
+        win.click(c.replace.replaceInName);
+        win.click(c.replace.preview);
         QCOMPARE(win.newNames(), (QStringList{"a-b1", "ZhongWen", ""}));
     }
 
     // Each box of 附选框 changes its own part of the name.
     void replacePageReadsEachKeepBox_data() {
-        QTest::addColumn<QString>("box");
+        QTest::addColumn<ButtonPick>("box");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("none clicked") << QString() << s("a1-中文");
-        QTest::newRow("原字母保留 off") << s("选择框3") << s("1-中文");
-        QTest::newRow("原数字保留 off") << s("选择框5") << s("a-中文");
-        QTest::newRow("原符号保留 off") << s("选择框4") << s("a1中文");
-        QTest::newRow("汉字变字母 on") << s("选择框6") << s("a1-ZhongWen");
-        QTest::newRow("取汉字首字母 on") << s("选择框7") << s("a1-ZW");
+        QTest::newRow("none clicked") << ButtonPick() << s("a1-中文");
+        QTest::newRow("原字母保留 off") << PICK(replace.keepLetters) << s("1-中文");
+        QTest::newRow("原数字保留 off") << PICK(replace.keepDigits) << s("a-中文");
+        QTest::newRow("原符号保留 off") << PICK(replace.keepSymbols) << s("a1中文");
+        QTest::newRow("汉字变字母 on") << PICK(replace.pinyin) << s("a1-ZhongWen");
+        QTest::newRow("取汉字首字母 on") << PICK(replace.initials) << s("a1-ZW");
     }
     void replacePageReadsEachKeepBox() {
-        QFETCH(QString, box);
+        QFETCH(ButtonPick, box);
         QFETCH(QString, expected);
         Window win({{"a1-中文", true}});
-        win.showPageOf("替换预览按钮8");
-        if (!box.isEmpty()) win.click(box.toUtf8().constData());
-        win.click("替换预览按钮8");
+        const WindowControls& c = win.w.controls();
+        win.showPageOf(c.replace.preview);
+        if (box) win.click(box(c));
+        win.click(c.replace.preview);
         QCOMPARE(win.newNames(), QStringList{expected});
     }
 
     // Each class button of page 删除 drops its own class of characters.
     void deletePageReadsEachClassButton_data() {
-        QTest::addColumn<QString>("button");
+        QTest::addColumn<ButtonPick>("button");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("letters") << s("单选框8") << s("1-中文");
-        QTest::newRow("hanzi") << s("单选框9") << s("a1-");
-        QTest::newRow("digits") << s("单选框10") << s("a-中文");
-        QTest::newRow("symbols") << s("单选框11") << s("a1中文");
+        QTest::newRow("letters") << PICK(remove.dropLetters) << s("1-中文");
+        QTest::newRow("hanzi") << PICK(remove.dropHanzi) << s("a1-");
+        QTest::newRow("digits") << PICK(remove.dropDigits) << s("a-中文");
+        QTest::newRow("symbols") << PICK(remove.dropSymbols) << s("a1中文");
     }
     void deletePageReadsEachClassButton() {
-        QFETCH(QString, button);
+        QFETCH(ButtonPick, button);
         QFETCH(QString, expected);
         Window win({{"a1-中文", true}});
-        win.click(button.toUtf8().constData());
-        win.click("超级按钮11");
+        const WindowControls& c = win.w.controls();
+        win.click(button(c));
+        win.click(c.remove.preview);
         QCOMPARE(win.newNames(), QStringList{expected});
     }
 
-    // The texts around a marker come from their own boxes: 编辑框5 for
-    // 以后的所有字符, 编辑框6 for 以前的所有字符.
+    // The texts around a marker come from their own boxes: afterMarkerText
+    // for 以后的所有字符, beforeMarkerText for 以前的所有字符.
     void deletePageReadsEachMarkerBox() {
         Window win({{"ab-cd_ef", true}});
-        win.type("编辑框5", "-");
-        win.type("编辑框6", "_");
-        win.click("单选框4");
-        win.click("超级按钮11");
+        const WindowControls& c = win.w.controls();
+        win.type(c.remove.afterMarkerText, "-");
+        win.type(c.remove.beforeMarkerText, "_");
+        win.click(c.remove.afterMarker);
+        win.click(c.remove.preview);
         QCOMPARE(win.newNames(), QStringList{"ab"});
-        win.click("单选框12");
-        win.click("超级按钮11");
+        win.click(c.remove.beforeMarker);
+        win.click(c.remove.preview);
         QCOMPARE(win.newNames(), QStringList{"ef"});
     }
 
     void deletePageRemovesATextAndAfterAMarker() {
         Window win({{"第01集-abc", true}, {"x", false}});
+        const WindowControls& c = win.w.controls();
         // The page the window opens with; 删除文件名中的： is checked.
-        win.type("编辑框4", "集");
-        win.click("超级按钮11");
+        win.type(c.remove.textToRemove, "集");
+        win.click(c.remove.preview);
         QCOMPARE(win.newNames(), (QStringList{s("第01-abc"), ""}));
         QVERIFY(
             win.log().endsWith(s("【浏览】 删除文件名中指定字符操作结束： 本次共执行操作 1 条\n"
                                  "请检测新名称栏内名称是否正确！如正确请点击【开始】按钮执行修改操作\n")));
-        win.click("单选框4");
-        win.type("编辑框5", "-A");
-        win.click("超级按钮11");
+        win.click(c.remove.afterMarker);
+        win.type(c.remove.afterMarkerText, "-A");
+        win.click(c.remove.preview);
         QCOMPARE(win.newNames(), (QStringList{s("第01集"), ""}));
         QCOMPARE(win.newNameWidth(), 6 * 6 + 30);
     }
 
     void deletePageRangeAndItsMessage() {
         Window win({{"abcdef", true}});
-        win.click("单选框1");
-        win.type("编辑框1", "2");
-        win.type("编辑框2", "4");
-        win.click("超级按钮11");
+        const WindowControls& c = win.w.controls();
+        win.click(c.remove.range);
+        win.type(c.remove.rangeFirst, "2");
+        win.type(c.remove.rangeLast, "4");
+        win.click(c.remove.preview);
         QCOMPARE(win.newNames(), QStringList{"aef"});
         const QString logBefore = win.log();
 
-        control<QLineEdit>(win.w, "编辑框2")->clear();
-        win.type("编辑框2", "1");
+        c.remove.rangeLast->clear();
+        win.type(c.remove.rangeLast, "1");
         QString shownText, shownTitle;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -201,7 +213,7 @@ private Q_SLOTS:
             shownTitle = box->windowTitle();
             box->button(QMessageBox::Ok)->click();
         });
-        win.click("超级按钮11");
+        win.click(c.remove.preview);
         QCOMPARE(shownText, s("开始或结束位置填写错误！"));
         QCOMPARE(shownTitle, s("信息："));
         QCOMPARE(win.newNames(), QStringList{""});
@@ -209,83 +221,92 @@ private Q_SLOTS:
     }
 
     // With several radio buttons checked the page reads them in order:
-    // 单选框1, 单选框3, 单选框4, 单选框12, then the class buttons.
+    // range, removeText, afterMarker, beforeMarker, then the class buttons.
     void deletePageReadsItsRadioButtonsInOrder_data() {
-        QTest::addColumn<QStringList>("checked");
+        QTest::addColumn<ButtonPicks>("checked");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("range first") << QStringList{s("单选框1"), s("单选框3"), s("单选框4"), s("单选框12"),
-                                                    s("单选框8")}
+        QTest::newRow("range first") << ButtonPicks{PICK(remove.range), PICK(remove.removeText),
+                                                    PICK(remove.afterMarker), PICK(remove.beforeMarker),
+                                                    PICK(remove.dropLetters)}
                                      << "b-c";
-        QTest::newRow("then remove text")
-            << QStringList{s("单选框3"), s("单选框4"), s("单选框12"), s("单选框8")} << "abc";
-        QTest::newRow("then after marker") << QStringList{s("单选框4"), s("单选框12"), s("单选框8")} << "ab";
-        QTest::newRow("then before marker") << QStringList{s("单选框12"), s("单选框8")} << "c";
-        QTest::newRow("the class last") << QStringList{s("单选框8")} << "-";
-        QTest::newRow("any class button") << QStringList{s("单选框11")} << "abc";
-        QTest::newRow("none") << QStringList{} << "";
+        QTest::newRow("then remove text") << ButtonPicks{PICK(remove.removeText), PICK(remove.afterMarker),
+                                                         PICK(remove.beforeMarker), PICK(remove.dropLetters)}
+                                          << "abc";
+        QTest::newRow("then after marker")
+            << ButtonPicks{PICK(remove.afterMarker), PICK(remove.beforeMarker), PICK(remove.dropLetters)} << "ab";
+        QTest::newRow("then before marker") << ButtonPicks{PICK(remove.beforeMarker), PICK(remove.dropLetters)} << "c";
+        QTest::newRow("the class last") << ButtonPicks{PICK(remove.dropLetters)} << "-";
+        QTest::newRow("any class button") << ButtonPicks{PICK(remove.dropSymbols)} << "abc";
+        QTest::newRow("none") << ButtonPicks{} << "";
     }
     void deletePageReadsItsRadioButtonsInOrder() {
-        QFETCH(QStringList, checked);
+        QFETCH(ButtonPicks, checked);
         QFETCH(QString, expected);
         Window win({{"ab-c", true}});
-        win.type("编辑框1", "1");
-        win.type("编辑框2", "1");
-        win.type("编辑框4", "-");
-        win.type("编辑框5", "-");
-        win.type("编辑框6", "-");
-        win.checkRadios({s("单选框1"), s("单选框3"), s("单选框4"), s("单选框12"), s("单选框8"), s("单选框9"),
-                         s("单选框10"), s("单选框11")},
-                        checked);
-        win.click("超级按钮11");
+        const WindowControls& c = win.w.controls();
+        win.type(c.remove.rangeFirst, "1");
+        win.type(c.remove.rangeLast, "1");
+        win.type(c.remove.textToRemove, "-");
+        win.type(c.remove.afterMarkerText, "-");
+        win.type(c.remove.beforeMarkerText, "-");
+        win.checkRadios({c.remove.range, c.remove.removeText, c.remove.afterMarker, c.remove.beforeMarker,
+                         c.remove.dropLetters, c.remove.dropHanzi, c.remove.dropDigits, c.remove.dropSymbols},
+                        win.buttons(checked));
+        win.click(c.remove.preview);
         QCOMPARE(win.newNames(), QStringList{expected});
     }
 
     void addPageAfterAMarker() {
         Window win({{"report_v1", true}, {"plain", true}, {"other_v1", false}});
-        win.showPageOf("超级按钮14");
-        win.click("单选框17");
-        win.type("编辑框9", "_V");
-        win.type("编辑框10", "2023");
-        win.click("超级按钮14");
+        const WindowControls& c = win.w.controls();
+        win.showPageOf(c.add.preview);
+        win.click(c.add.afterMarker);
+        win.type(c.add.afterMarkerText, "_V");
+        win.type(c.add.afterAddition, "2023");
+        win.click(c.add.preview);
         QCOMPARE(win.newNames(), (QStringList{"report_V20231", "old", "old"}));
         QCOMPARE(win.newNameWidth(), 6 * 13 + 30);
         QCOMPARE(win.log(), QString());
     }
 
     // With several radio buttons checked the page reads them in order:
-    // 单选框15, 单选框16, 单选框17, 单选框18.
+    // prefix, suffix, afterMarker, beforeMarker.
     void addPageReadsItsRadioButtonsInOrder_data() {
-        QTest::addColumn<QStringList>("checked");
+        QTest::addColumn<ButtonPicks>("checked");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("prefix first") << QStringList{s("单选框15"), s("单选框16"), s("单选框17"), s("单选框18")}
+        QTest::newRow("prefix first") << ButtonPicks{PICK(add.prefix), PICK(add.suffix), PICK(add.afterMarker),
+                                                     PICK(add.beforeMarker)}
                                       << "Pa-b";
-        QTest::newRow("then suffix") << QStringList{s("单选框16"), s("单选框17"), s("单选框18")} << "a-bS";
-        QTest::newRow("then after marker") << QStringList{s("单选框17"), s("单选框18")} << "a-Ab";
-        QTest::newRow("then before marker") << QStringList{s("单选框18")} << "aB-b";
-        QTest::newRow("none") << QStringList{} << "old";
+        QTest::newRow("then suffix") << ButtonPicks{PICK(add.suffix), PICK(add.afterMarker), PICK(add.beforeMarker)}
+                                     << "a-bS";
+        QTest::newRow("then after marker") << ButtonPicks{PICK(add.afterMarker), PICK(add.beforeMarker)} << "a-Ab";
+        QTest::newRow("then before marker") << ButtonPicks{PICK(add.beforeMarker)} << "aB-b";
+        QTest::newRow("none") << ButtonPicks{} << "old";
     }
     void addPageReadsItsRadioButtonsInOrder() {
-        QFETCH(QStringList, checked);
+        QFETCH(ButtonPicks, checked);
         QFETCH(QString, expected);
         Window win({{"a-b", true}});
-        win.showPageOf("超级按钮14");
-        win.type("编辑框7", "P");
-        win.type("编辑框8", "S");
-        win.type("编辑框9", "-");
-        win.type("编辑框10", "A");
-        win.type("编辑框11", "-");
-        win.type("编辑框12", "B");
-        win.checkRadios({s("单选框15"), s("单选框16"), s("单选框17"), s("单选框18")}, checked);
-        win.click("超级按钮14");
+        const WindowControls& c = win.w.controls();
+        win.showPageOf(c.add.preview);
+        win.type(c.add.prefixText, "P");
+        win.type(c.add.suffixText, "S");
+        win.type(c.add.afterMarkerText, "-");
+        win.type(c.add.afterAddition, "A");
+        win.type(c.add.beforeMarkerText, "-");
+        win.type(c.add.beforeAddition, "B");
+        win.checkRadios({c.add.prefix, c.add.suffix, c.add.afterMarker, c.add.beforeMarker}, win.buttons(checked));
+        win.click(c.add.preview);
         QCOMPARE(win.newNames(), QStringList{expected});
     }
 
     void numberingPageReadsFrontFirst() {
         Window win({{"名", true}});
-        win.showPageOf("超级按钮17");
-        win.type("编辑框13", "3");
-        win.checkRadios({s("单选框2"), s("单选框5")}, {s("单选框2"), s("单选框5")});
-        win.click("超级按钮17");
+        const WindowControls& c = win.w.controls();
+        win.showPageOf(c.numbering.preview);
+        win.type(c.numbering.firstNumber, "3");
+        win.checkRadios({c.numbering.front, c.numbering.back}, {c.numbering.front, c.numbering.back});
+        win.click(c.numbering.preview);
         QCOMPARE(win.newNames(), QStringList{s("3名")});
     }
 
@@ -301,13 +322,14 @@ private Q_SLOTS:
                     {"i", true},
                     {"j", true},
                     {"k", true}});
-        win.showPageOf("超级按钮17");
-        win.type("编辑框13", "x9");  // the box takes digits only
-        QCOMPARE(editText(control<QLineEdit>(win.w, "编辑框13")), Text("9"));
-        win.click("单选框5");
-        win.click("选择框1");
-        win.click("选择框8");
-        win.click("超级按钮17");
+        const WindowControls& c = win.w.controls();
+        win.showPageOf(c.numbering.preview);
+        win.type(c.numbering.firstNumber, "x9");  // the box takes digits only
+        QCOMPARE(editText(c.numbering.firstNumber), Text("9"));
+        win.click(c.numbering.back);
+        win.click(c.numbering.separator);
+        win.click(c.numbering.pad);
+        win.click(c.numbering.preview);
         const QStringList names = win.newNames();
         QCOMPARE(names.mid(0, 4), (QStringList{"a-09", "", "c-10", "d-11"}));
         QCOMPARE(names.last(), s("k-18"));

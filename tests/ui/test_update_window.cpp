@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -15,7 +16,6 @@
 #include <cstring>
 
 #include "../update/PageServer.h"
-#include "ControlByName.h"
 #include "ListCells.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
@@ -208,7 +208,7 @@ void TestUpdateWindow::windowIsUsableWhileTheCheckHangs() {
         w.show();
         addRows(w, 3);
         QTRY_COMPARE(server_->requests.size(), 1);  // the check is waiting on the server
-        QTest::mouseClick(control<QAbstractButton>(w, "超级按钮4"), Qt::LeftButton);
+        QTest::mouseClick(w.controls().list.clearList, Qt::LeftButton);
         QCOMPARE(w.list().count(), 0);
         QVERIFY(asked_.isEmpty());
     }
@@ -243,7 +243,7 @@ void TestUpdateWindow::questionBoxLeavesTheWindowUsable() {
 
     // The main window answers clicks while the question is open.
     addRows(w, 2);
-    QTest::mouseClick(control<QAbstractButton>(w, "超级按钮4"), Qt::LeftButton);
+    QTest::mouseClick(w.controls().list.clearList, Qt::LeftButton);
     QCOMPARE(w.list().count(), 0);
     QVERIFY(opened_.isEmpty());
 

@@ -715,22 +715,23 @@ private Q_SLOTS:
             for (int r = 0; r < list.count(); ++r) m << test::checked(list, r);
             return m;
         };
-        for (const char* b : {"全选超级按钮", "反选超级按钮", "超级按钮4"})
+        const ListControls& buttons = s.w.controls().list;
+        for (QPushButton* b : {buttons.selectAll, buttons.invertChecks, buttons.clearList})
             test::click(s.w, b);  // harmless on an empty list
         QCOMPARE(list.count(), 0);
         for (int i = 0; i < 4; ++i) test::setCell(list, test::appendRow(list), 0, lit("f"));
         list.setChecked(2, true);
         s.w.listView()->selectRow(1);
-        test::click(s.w, "反选超级按钮");
+        test::click(s.w, buttons.invertChecks);
         QCOMPARE(marks(), (QList<bool>{true, true, false, true}));
-        test::click(s.w, "反选超级按钮");
+        test::click(s.w, buttons.invertChecks);
         QCOMPARE(marks(), (QList<bool>{false, false, true, false}));
-        test::click(s.w, "全选超级按钮");
+        test::click(s.w, buttons.selectAll);
         QCOMPARE(marks(), (QList<bool>{true, true, true, true}));
         // The highlighted row plays no part and stays as it was.
         QCOMPARE(s.w.listView()->selectionModel()->selectedRows().value(0).row(), 1);
         s.w.setColumnWidth(0, 77);
-        test::click(s.w, "超级按钮4");
+        test::click(s.w, buttons.clearList);
         QCOMPARE(list.count(), 0);
         QCOMPARE(s.w.listView()->columnWidth(0), 77);
         QVERIFY(s.w.logPanel()->toPlainText().isEmpty());
