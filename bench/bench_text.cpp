@@ -5,7 +5,7 @@
 //     search) and against decoding the name to UTF-16 alone (the floor of any
 //     routine that counts UTF-16 units);
 //   - KeepFilter against ToLowerAscii (one character walk that copies the text);
-//   - names as the log and the list show them (AppendShown, ShownName)
+//   - names as the log and the list show them (appendShown, shownName)
 //     against appending the bytes as they are and against decoding alone.
 //
 //   bench_text [calls per round]
@@ -98,18 +98,18 @@ int main(int argc, char** argv) {
     std::printf("  %-34s %8.1f ns/call\n", "baseline: append the bytes", copy);
     const double shown = perCall(calls, [&] {
         out.resize(0);
-        AppendShown(out, name);
+        appendShown(out, name);
         return qint64(out.size());
     });
-    row("AppendShown", shown, copy, "append the bytes");
+    row("appendShown", shown, copy, "append the bytes");
     const Text marked = lit("第01集 旅行\u202E照片 Travel.jpg");
     const double shownMarked = perCall(calls, [&] {
         out.resize(0);
-        AppendShown(out, marked);
+        appendShown(out, marked);
         return qint64(out.size());
     });
-    row("AppendShown, one mark", shownMarked, copy, "append the bytes");
-    const double list = perCall(calls, [&] { return qint64(ShownName(name).size()); });
-    row("ShownName", list, decode, "decode only");
+    row("appendShown, one mark", shownMarked, copy, "append the bytes");
+    const double list = perCall(calls, [&] { return qint64(shownName(name).size()); });
+    row("shownName", list, decode, "decode only");
     return sink == 42 ? 1 : 0;
 }

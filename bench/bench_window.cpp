@@ -466,7 +466,7 @@ int runCount(const Options& o, int count, const std::string& parent) {
             if (child == 0) {
                 FileListModel list;
                 NullUi quiet;
-                LoadFolderCommand(list, quiet, QByteArray::fromStdString(folder));
+                loadFolderCommand(list, quiet, QByteArray::fromStdString(folder));
                 for (int r = 0; r < list.count(); ++r)
                     list.row(r).setCell(ColNewName, "x_" + list.row(r).cell(ColCurrentName).toByteArray());
                 KilledAt killed(count / 2);
@@ -582,7 +582,7 @@ int runCount(const Options& o, int count, const std::string& parent) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    SetUpMemory();
+    setUpMemory();
     const Options o = parse(argc, argv);
     const std::string parent = o.dir.empty() ? findTmpfs() : o.dir;
     if (parent.empty()) {
@@ -619,6 +619,6 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", run);
     }
     QApplication app(argc, argv);
-    SetUpApplication(app);
+    setUpApplication(app);
     return o.counts.empty() ? 2 : runCount(o, o.counts.front(), parent);
 }

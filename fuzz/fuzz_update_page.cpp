@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Any page: whatever comes back is a piece of the page.
     const Text noise(rest.data(), qsizetype(rest.size()));
     require(noise.contains(ExtractField(noise, key, marker)));
-    (void)ReadUpdatePage(noise);
+    (void)readUpdatePage(noise);
 
     // A field planted after ASCII noise reads back as planted, as long as its
     // value holds no marker and the noise no key.

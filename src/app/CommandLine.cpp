@@ -39,7 +39,7 @@ QList<QByteArray> namedPaths(int argc, char** argv) {
 
 }  // namespace
 
-CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
+CommandLine readCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;

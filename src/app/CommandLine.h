@@ -19,6 +19,6 @@ struct CommandLine {
 };
 
 // Reads argv; writes help and version texts to `out`, errors to `err`.
-CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out = stdout, std::FILE* err = stderr);
+CommandLine readCommandLine(int argc, char** argv, std::FILE* out = stdout, std::FILE* err = stderr);
 
 }  // namespace kelmora

@@ -44,7 +44,7 @@ bool localXServerAnswers(const QByteArray& display) {
 
 }  // namespace
 
-std::optional<QByteArray> MissingDisplay() {
+std::optional<QByteArray> missingDisplay() {
     const QByteArray display = env("DISPLAY");
     const QByteArray wayland = env("WAYLAND_DISPLAY");
     // The platforms Qt would try: those named, else X11 or Wayland.

@@ -10,6 +10,6 @@ namespace kelmora {
 // Nothing when a window can be shown, else one line (ending in '\n') for
 // standard error. Reads QT_QPA_PLATFORM, DISPLAY and WAYLAND_DISPLAY; an X
 // display on this machine must also answer on its socket.
-std::optional<QByteArray> MissingDisplay();
+std::optional<QByteArray> missingDisplay();
 
 }  // namespace kelmora

@@ -72,7 +72,7 @@ void acceptWholeNumber(QLineEdit* edit) { new DigitFilter(edit, true); }
 QString normalisedWholeNumber(const QString& text) {
     // The number is read from ASCII characters only; Latin-1 turns every
     // character beyond it into a byte that ends the number, as it should.
-    const qint32 value = ClampToInt32(ReadWholeNumber(text.toLatin1()));
+    const qint32 value = ClampToInt32(readWholeNumber(text.toLatin1()));
     return value == 0 ? QString() : QString::number(value);
 }
 

@@ -97,7 +97,7 @@ protected:
             // Load after the drop has been answered, so that the file manager
             // is not held up for the length of the load.
             QTimer::singleShot(0, &window_, [w = QPointer<MainWindow>(&window_), list = uriList_, host = hostName_] {
-                if (w) LoadDropped(w->list(), *w, LocalPathsOfUriList(list, host));
+                if (w) LoadDropped(w->list(), *w, localPathsOfUriList(list, host));
             });
             forgetList();
         }
@@ -110,7 +110,7 @@ private:
         if (!data || !data->hasUrls()) return;
         uriList_ = data->data(QStringLiteral("text/uri-list"));
         hostName_ = QSysInfo::machineHostName().toUtf8();
-        hasFiles_ = UriListHoldsLocalFile(uriList_, hostName_);
+        hasFiles_ = uriListHoldsLocalFile(uriList_, hostName_);
     }
     void forgetList() {
         uriList_ = QByteArray();
@@ -140,7 +140,7 @@ void loadWhenShown(MainWindow& window, const QList<QByteArray>& paths) {
     // Queued: it runs once the event loop has started, after the window showed.
     QTimer::singleShot(0, &window, [w = QPointer<MainWindow>(&window), paths] {
         if (!w) return;
-        LoadNamedPaths(w->list(), *w, paths);
+        loadNamedPaths(w->list(), *w, paths);
         // The last folder named is the last folder loaded: the picker opens there.
         for (qsizetype i = paths.size() - 1; i >= 0; --i) {
             const QFileInfo named(QFile::decodeName(paths[i]));
@@ -159,7 +159,7 @@ void wireLoading(MainWindow& w) {
             w.services().pickFolder(&w, QString::fromUtf8("请选择文件所在目录："), pickerStartFolder());
         // Cancelled: the list stays as it was and nothing is logged.
         if (folder.isEmpty()) return;
-        const LoadOutcome outcome = LoadFolderCommand(w.list(), w, QFile::encodeName(folder));
+        const LoadOutcome outcome = loadFolderCommand(w.list(), w, QFile::encodeName(folder));
         if (!outcome.refused) rememberFolder(folder);
     });
     new DropTarget(w);

@@ -28,7 +28,7 @@ QString BrowseForFolder(QWidget* owner, const QString& title, const QString& sta
 QString pickerStartFolder();
 
 // Loads the files and folders named on the command line once the window
-// shows, as LoadNamedPaths does. Nothing for none.
+// shows, as loadNamedPaths does. Nothing for none.
 void loadWhenShown(MainWindow& window, const QList<QByteArray>& paths);
 
 }  // namespace kelmora

@@ -14,7 +14,7 @@
 namespace kelmora {
 
 // bench_window, 300,000 files: without these settings the peak of a command is 638-686 bytes a file, not 578-589.
-void SetUpMemory() {
+void setUpMemory() {
     // With 100,000 files every command builds and drops arrays of tens of
     // megabytes (a plan's steps, a forecast's outcome). By default the C
     // library maps each such array afresh and hands freed memory back to the
@@ -31,7 +31,7 @@ void SetUpMemory() {
     mallopt(M_ARENA_MAX, 1);
 }
 
-void SetUpApplication(QApplication& app) {
+void setUpApplication(QApplication& app) {
     app.setApplicationName(QStringLiteral("Kelmora"));
     app.setApplicationVersion(QStringLiteral(KELMORA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.kelmora.Kelmora"));
@@ -39,15 +39,15 @@ void SetUpApplication(QApplication& app) {
     // Qt's own dialogs: the message boxes' buttons, the folder picker, the
     // progress dialog.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    LoadQtChineseTexts(app);
+    loadQtChineseTexts(app);
     QApplication::setStyle(new ProgramStyle);
     QApplication::setFont(programFont());
     // Closing the main window ends the program, even while a window of its
-    // own (the update question, say) is still open: see RunProgram.
+    // own (the update question, say) is still open: see runProgram.
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-void RunProgram(QApplication& app, const WindowServices& services, const std::function<void(MainWindow&)>& shown) {
+void runProgram(QApplication& app, const WindowServices& services, const std::function<void(MainWindow&)>& shown) {
     int rc = 0;
     {
         // Its construction wires the commands, the drops and the update check.

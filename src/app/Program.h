@@ -13,10 +13,10 @@ class MainWindow;
 
 // How the C library keeps the heap; first thing in main(), before any
 // thread starts.
-void SetUpMemory();
+void setUpMemory();
 
 // Sets the application's names, style, font, and Qt's own Chinese texts.
-void SetUpApplication(QApplication& app);
+void setUpApplication(QApplication& app);
 
 // Creates the character routines' host, shows the main window with the
 // services given (calling shown(window) first, when given), runs until the window is closed,
@@ -24,7 +24,7 @@ void SetUpApplication(QApplication& app);
 // still running is waited for: not the update check, not a name lookup the
 // network layer has started for it. The program writes no file of its own,
 // so nothing is lost by ending this way.
-[[noreturn]] void RunProgram(QApplication& app, const WindowServices& services = WindowServices(),
+[[noreturn]] void runProgram(QApplication& app, const WindowServices& services = WindowServices(),
                              const std::function<void(MainWindow&)>& shown = {});
 
 }  // namespace kelmora

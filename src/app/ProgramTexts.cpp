@@ -36,7 +36,7 @@ public:
 
 }  // namespace
 
-bool LoadQtChineseTexts(QApplication& app) {
+bool loadQtChineseTexts(QApplication& app) {
     auto* texts = new QTranslator(&app);
     if (!texts->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         std::fprintf(stderr,

@@ -9,6 +9,6 @@ namespace kelmora {
 // qtbase_zh_CN.qm in Qt's translations folder) and the few texts they lack.
 // False when the translations are not installed: the dialogs then speak
 // English.
-bool LoadQtChineseTexts(QApplication& app);
+bool loadQtChineseTexts(QApplication& app);
 
 }  // namespace kelmora

@@ -37,10 +37,10 @@ void askUpdateQuestionInBox(QWidget* context, const Text& question, const Text& 
 void startUpdateCheck(MainWindow& w) {
     const UpdateCheckHooks& hooks = w.services().updateCheck;
     if (!hooks.enabled) return;
-    StartUpdateCheck(hooks.address, hooks.limits, &w, [&hooks, &w](const UpdateOffer& offer) {
-        hooks.ask(&w, offer.question, UpdateQuestionCaption(), [open = hooks.open, address = offer.address](bool yes) {
+    startUpdateFetch(hooks.address, hooks.limits, &w, [&hooks, &w](const UpdateOffer& offer) {
+        hooks.ask(&w, offer.question, updateQuestionCaption(), [open = hooks.open, address = offer.address](bool yes) {
             if (!yes) return;
-            if (auto url = OpenableDownloadAddress(address)) open(*url);
+            if (auto url = openableDownloadAddress(address)) open(*url);
         });
     });
 }

@@ -7,16 +7,16 @@
 #include "app/Program.h"
 
 int main(int argc, char** argv) {
-    kelmora::SetUpMemory();
+    kelmora::setUpMemory();
     // The command line first: --help and --version need no display.
-    const kelmora::CommandLine line = kelmora::ReadCommandLine(argc, argv);
+    const kelmora::CommandLine line = kelmora::readCommandLine(argc, argv);
     if (line.exitCode) return *line.exitCode;
-    if (const std::optional<QByteArray> why = kelmora::MissingDisplay()) {
+    if (const std::optional<QByteArray> why = kelmora::missingDisplay()) {
         std::fputs(why->constData(), stderr);
         return 1;
     }
     QApplication app(argc, argv);
-    kelmora::SetUpApplication(app);
-    kelmora::RunProgram(app, kelmora::WindowServices(),
+    kelmora::setUpApplication(app);
+    kelmora::runProgram(app, kelmora::WindowServices(),
                         [&line](kelmora::MainWindow& window) { kelmora::loadWhenShown(window, line.paths); });
 }

@@ -38,8 +38,8 @@ public:
         for (QByteArrayView piece : pieces) pendingLog_.append(piece);
     }
     // Queues a name for the log panel as the program shows names: every
-    // character that draws nothing or reorders text as a mark (AppendShown).
-    void logShown(QByteArrayView name) { AppendShown(pendingLog_, name); }
+    // character that draws nothing or reorders text as a mark (appendShown).
+    void logShown(QByteArrayView name) { appendShown(pendingLog_, name); }
     // Called after each processed row. False when the batch must stop here:
     // the user cancelled, or this was the last row to do.
     bool rowDone();

@@ -57,7 +57,7 @@ private:
 
 Text shownPath(const QByteArray& folder, const QByteArray& name) {
     Text out;
-    for (const QByteArray* part : {&folder, &name}) AppendShown(out, fromFileName(*part).value_or(Text(*part)));
+    for (const QByteArray* part : {&folder, &name}) appendShown(out, fromFileName(*part).value_or(Text(*part)));
     return out;
 }
 

@@ -125,7 +125,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     const FileRow& r = rows_[size_t(index.row())];
     switch (role) {
     // Every character that draws nothing or reorders text shown as a mark.
-    case Qt::DisplayRole: return ShownName(r.cell(index.column()));
+    case Qt::DisplayRole: return shownName(r.cell(index.column()));
     case Qt::CheckStateRole:
         if (index.column() == 0) return r.checked ? Qt::Checked : Qt::Unchecked;
         return {};

@@ -41,7 +41,7 @@ LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folder
 
 // The load button's command after a folder was picked: LoadFolder, fit
 // column 0, check every row, log the count.
-LoadOutcome LoadFolderCommand(FileListModel& list, UiPort& ui, const QByteArray& folderPath);
+LoadOutcome loadFolderCommand(FileListModel& list, UiPort& ui, const QByteArray& folderPath);
 
 // A drop of full paths: deletes every row, appends one row per dropped file in
 // the order given (the same file twice gives two rows; folders and links to
@@ -53,7 +53,7 @@ LoadOutcome LoadDropped(FileListModel& list, UiPort& ui, const QList<QByteArray>
 // in the order named, loaded as LoadDropped loads a drop. A path that does
 // not exist gets a log line of its own; when none exists nothing else
 // happens.
-void LoadNamedPaths(FileListModel& list, UiPort& ui, const QList<QByteArray>& paths);
+void loadNamedPaths(FileListModel& list, UiPort& ui, const QList<QByteArray>& paths);
 
 // A path made absolute against `workingFolder` and cleaned of "." and ".."
 // steps and doubled slashes, byte by byte (a name need not be UTF-8). A

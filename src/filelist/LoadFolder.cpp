@@ -237,7 +237,7 @@ LoadOutcome LoadFolder(FileListModel& list, UiPort& ui, const QByteArray& folder
     });
 }
 
-LoadOutcome LoadFolderCommand(FileListModel& list, UiPort& ui, const QByteArray& folderPath) {
+LoadOutcome loadFolderCommand(FileListModel& list, UiPort& ui, const QByteArray& folderPath) {
     const LoadOutcome outcome = LoadFolder(list, ui, folderPath);
     load::finish(list, ui, outcome);
     return outcome;

@@ -89,7 +89,7 @@ QByteArray absolutePath(const QByteArray& path, const QByteArray& workingFolder)
     return '/' + steps.join('/');
 }
 
-void LoadNamedPaths(FileListModel& list, UiPort& ui, const QList<QByteArray>& paths) {
+void loadNamedPaths(FileListModel& list, UiPort& ui, const QList<QByteArray>& paths) {
     if (list.isBusy()) return;
     const QByteArray cwd = workingFolder();
     QList<QByteArray> files;
@@ -108,7 +108,7 @@ void LoadNamedPaths(FileListModel& list, UiPort& ui, const QList<QByteArray>& pa
                     const QByteArray& named = paths[next++];
                     if (!item.found) {
                         Text line = lit("找不到文件或文件夹：");
-                        AppendShown(line, pathText(named));
+                        appendShown(line, pathText(named));
                         ui.appendLog(line + "\r\n");
                         continue;
                     }

@@ -32,7 +32,7 @@ Text CallWatch::waitingOn() {
         path = QByteArray(path_.data(), qsizetype(path_.size()));
     }
     Text text = lit("正在等待：");
-    AppendShown(text, pathText(path));
+    appendShown(text, pathText(path));
     return text;
 }
 

@@ -46,7 +46,7 @@ void forEachLocalPath(QByteArrayView list, QByteArrayView hostName, Take take) {
 
 }  // namespace
 
-QList<QByteArray> LocalPathsOfUriList(QByteArrayView uriList, QByteArrayView hostName) {
+QList<QByteArray> localPathsOfUriList(QByteArrayView uriList, QByteArrayView hostName) {
     QList<QByteArray> paths;
     forEachLocalPath(uriList, hostName, [&](QByteArrayView path) {
         paths.append(QByteArray::fromPercentEncoding(path.toByteArray()));
@@ -55,7 +55,7 @@ QList<QByteArray> LocalPathsOfUriList(QByteArrayView uriList, QByteArrayView hos
     return paths;
 }
 
-bool UriListHoldsLocalFile(QByteArrayView uriList, QByteArrayView hostName) {
+bool uriListHoldsLocalFile(QByteArrayView uriList, QByteArrayView hostName) {
     bool found = false;
     forEachLocalPath(uriList, hostName, [&](QByteArrayView) {
         found = true;

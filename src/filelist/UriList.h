@@ -12,9 +12,9 @@ namespace kelmora {
 // The paths of the list's local files, in its order, percent-decoded into the
 // file system's bytes (so a name that is not valid UTF-8 arrives as it is).
 // Other addresses, and file addresses without a path, are passed over.
-QList<QByteArray> LocalPathsOfUriList(QByteArrayView uriList, QByteArrayView hostName);
+QList<QByteArray> localPathsOfUriList(QByteArrayView uriList, QByteArrayView hostName);
 
 // Whether the list holds a local file; it stops looking at the first one.
-bool UriListHoldsLocalFile(QByteArrayView uriList, QByteArrayView hostName);
+bool uriListHoldsLocalFile(QByteArrayView uriList, QByteArrayView hostName);
 
 }  // namespace kelmora

@@ -10,7 +10,7 @@ namespace {
 // The first occurrence of marker (in any letter case) becomes replacement;
 // rows whose name lacks the marker keep their new-name column.
 void writeAtMarker(FileListModel& list, UiPort& ui, const Text& marker, const Text& replacement) {
-    writeNewNames(list, ui, [&](const Text& name) { return ReplaceMarker(name, marker, replacement); });
+    writeNewNames(list, ui, [&](const Text& name) { return replaceMarker(name, marker, replacement); });
 }
 
 }  // namespace

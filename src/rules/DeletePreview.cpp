@@ -35,13 +35,13 @@ void removeTextMode(FileListModel& list, UiPort& ui, const Text& text) {
 // Removes the marker and everything after it. Rows whose name lacks the
 // marker keep their empty new name and are not counted.
 void afterMarkerMode(FileListModel& list, UiPort& ui, const Text& marker) {
-    const qint64 n = writeNewNames(list, ui, [&](const Text& name) { return TextBeforeMarker(name, marker); });
+    const qint64 n = writeNewNames(list, ui, [&](const Text& name) { return textBeforeMarker(name, marker); });
     ui.appendLog(lit("【浏览】 删除后面字符操作结束： 本次共执行操作 ") + ToText(n) + checkTail());
 }
 
 // Removes the marker and everything before it, as afterMarkerMode.
 void beforeMarkerMode(FileListModel& list, UiPort& ui, const Text& marker) {
-    const qint64 n = writeNewNames(list, ui, [&](const Text& name) { return TextAfterMarker(name, marker); });
+    const qint64 n = writeNewNames(list, ui, [&](const Text& name) { return textAfterMarker(name, marker); });
     ui.appendLog(lit("【浏览】 删除前面字符操作结束： 本次共执行操作 ") + ToText(n) + checkTail());
 }
 

@@ -5,25 +5,25 @@
 
 namespace kelmora {
 
-int FindMarker(const Text& name, const Text& marker) {
+int findMarker(const Text& name, const Text& marker) {
     if (ByteFind(name, marker, 1, true) == -1) return -1;
     return CharFind(name, marker, 0, true);
 }
 
-std::optional<Text> TextBeforeMarker(const Text& name, const Text& marker) {
-    const int p = FindMarker(name, marker);
+std::optional<Text> textBeforeMarker(const Text& name, const Text& marker) {
+    const int p = findMarker(name, marker);
     if (p == -1) return std::nullopt;
     return CharLeft(name, p - 1);
 }
 
-std::optional<Text> TextAfterMarker(const Text& name, const Text& marker) {
-    const int p = FindMarker(name, marker);
+std::optional<Text> textAfterMarker(const Text& name, const Text& marker) {
+    const int p = findMarker(name, marker);
     if (p == -1) return std::nullopt;
     return CharRight(name, CharLength(name) - p - CharLength(marker) + 1);
 }
 
-std::optional<Text> ReplaceMarker(const Text& name, const Text& marker, const Text& replacement) {
-    const int p = FindMarker(name, marker);
+std::optional<Text> replaceMarker(const Text& name, const Text& marker, const Text& replacement) {
+    const int p = findMarker(name, marker);
     if (p == -1) return std::nullopt;
     return ReplaceChars(name, p, CharLength(marker), replacement);
 }

@@ -16,15 +16,15 @@ namespace kelmora {
 // under the byte-wise folding has no position: it counts as a name without
 // the marker. An empty marker lies at position 1 of every non-empty name;
 // nothing lies in an empty name.
-int FindMarker(const Text& name, const Text& marker);
+int findMarker(const Text& name, const Text& marker);
 
 // What the modes make of a name, nothing when the name lacks the marker.
-// With p = FindMarker(name, marker):
+// With p = findMarker(name, marker):
 // the part before the marker, CharLeft(name, p - 1);
-std::optional<Text> TextBeforeMarker(const Text& name, const Text& marker);
+std::optional<Text> textBeforeMarker(const Text& name, const Text& marker);
 // the part after it, CharRight(name, CharLength(name) - p - CharLength(marker) + 1);
-std::optional<Text> TextAfterMarker(const Text& name, const Text& marker);
+std::optional<Text> textAfterMarker(const Text& name, const Text& marker);
 // the marker's occurrence replaced, ReplaceChars(name, p, CharLength(marker), replacement).
-std::optional<Text> ReplaceMarker(const Text& name, const Text& marker, const Text& replacement);
+std::optional<Text> replaceMarker(const Text& name, const Text& marker, const Text& replacement);
 
 }  // namespace kelmora

@@ -14,7 +14,7 @@ namespace {
 
 inline uchar at(const Text& t, qsizetype i) { return uchar(t.constData()[i]); }
 
-inline qsizetype charWidth(const Text& t, qsizetype i) { return CharWidthAt(t.constData() + i, t.size() - i); }
+inline qsizetype charWidth(const Text& t, qsizetype i) { return charWidthAt(t.constData() + i, t.size() - i); }
 
 // Does pattern lie in t at byte i? The caller makes sure it fits.
 inline bool matchesAt(const Text& t, qsizetype i, const Text& pattern, bool ignoreCase) {
@@ -23,7 +23,7 @@ inline bool matchesAt(const Text& t, qsizetype i, const Text& pattern, bool igno
     const qsizetype m = pattern.size();
     if (!ignoreCase) return std::memcmp(a, b, size_t(m)) == 0;
     for (qsizetype k = 0; k < m; ++k)
-        if (FoldAscii(uchar(a[k])) != FoldAscii(uchar(b[k]))) return false;
+        if (foldAscii(uchar(a[k])) != foldAscii(uchar(b[k]))) return false;
     return true;
 }
 
@@ -44,7 +44,7 @@ Text changeAsciiCase(const Text& t, char from, char to) {
 // single-byte characters only (the numbers the program writes) is handed
 // back itself, shared.
 Text narrow(const Text& t) {
-    if (IsAscii(t)) return t;
+    if (isAsciiBytes(t)) return t;
     Text out;
     out.reserve(t.size());
     for (qsizetype i = 0; i < t.size();) {
@@ -163,7 +163,7 @@ QList<Text> SplitText(const Text& t, const Text& delimiter) {
 Text ToUpperAscii(const Text& t) { return changeAsciiCase(t, 'a', 'A'); }
 Text ToLowerAscii(const Text& t) { return changeAsciiCase(t, 'A', 'a'); }
 
-qint64 ReadWholeNumber(QByteArrayView s) {
+qint64 readWholeNumber(QByteArrayView s) {
     qsizetype i = 0;
     while (i < s.size() && isBlank(s.at(i))) ++i;
     bool negative = false;
@@ -188,7 +188,7 @@ qint32 ClampToInt32(qint64 v) {
     return qint32(std::clamp<qint64>(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
-qint64 ToInteger64(const Text& t) { return ReadWholeNumber(narrow(t)); }
+qint64 ToInteger64(const Text& t) { return readWholeNumber(narrow(t)); }
 qint32 ToInteger(const Text& t) { return ClampToInt32(ToInteger64(t)); }
 
 Text ToText(qint64 value) { return Text::number(value); }

@@ -37,7 +37,7 @@ qint64 ToInteger64(const Text& t);
 // The decimal whole number the bytes start with, as ToInteger64 reads it but
 // without narrowing: leading blanks skipped, an optional sign, the digits up
 // to the first other byte (0 when none), held at the limits of 64 bits.
-qint64 ReadWholeNumber(QByteArrayView s);
+qint64 readWholeNumber(QByteArrayView s);
 // v held at the limits of 32 bits.
 qint32 ClampToInt32(qint64 v);
 Text ToText(qint64 value);

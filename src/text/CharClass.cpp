@@ -25,7 +25,7 @@ constexpr CharClass classify(const uchar* p, qsizetype len) {
     return CharClass::Symbol;
 }
 
-// Byte length of the character at p (n bytes remain, n >= 1): CharWidthAt,
+// Byte length of the character at p (n bytes remain, n >= 1): charWidthAt,
 // except that a NUL byte, whose signed value is not above 0, goes with the
 // byte after it too, and that a four-byte character (outside the two-byte
 // code page: emoji and the like) is taken whole: read as two pairs it would
@@ -36,7 +36,7 @@ qsizetype charSize(const uchar* p, qsizetype n) {
     if (n >= 4 && p[0] >= 0x81 && p[0] <= 0xFE && p[1] >= 0x30 && p[1] <= 0x39 && p[2] >= 0x81 && p[2] <= 0xFE &&
         p[3] >= 0x30 && p[3] <= 0x39)
         return 4;
-    return CharWidthAt(p, n);
+    return charWidthAt(p, n);
 }
 
 // Writes the capitalised reading (or its first letter) at w; returns the end.
@@ -66,7 +66,7 @@ constexpr unsigned bit(CharClass c) { return 1u << unsigned(c); }
 
 }  // namespace
 
-Text CharClassName(CharClass c) {
+Text charClassName(CharClass c) {
     switch (c) {
     case CharClass::Digit: return lit("数字");
     case CharClass::Letter: return lit("字母");
@@ -77,7 +77,7 @@ Text CharClassName(CharClass c) {
     return lit("符号");
 }
 
-CharClass ClassOf(const Text& ch) { return classify(reinterpret_cast<const uchar*>(ch.constData()), ch.size()); }
+CharClass charClassOf(const Text& ch) { return classify(reinterpret_cast<const uchar*>(ch.constData()), ch.size()); }
 
 // Both filters write into one buffer sized for the longest outcome (a
 // reading is at most six letters for two bytes) and trim it at the end.

@@ -6,9 +6,9 @@ namespace kelmora {
 
 enum class CharClass { Digit, Letter, Symbol, Space, Hanzi };
 // "数字", "字母", "符号", "空格", "文字".
-Text CharClassName(CharClass c);
+Text charClassName(CharClass c);
 // Class of one character (one byte, or a byte of 0x80 or above with the next).
-CharClass ClassOf(const Text& ch);
+CharClass charClassOf(const Text& ch);
 
 // The check boxes of "附选框", read when the preview is clicked.
 struct KeepOptions {

@@ -91,19 +91,19 @@ Text shownFrom(QByteArrayView text, qsizetype first) {
 
 }  // namespace
 
-QString ShownName(QByteArrayView text) {
+QString shownName(QByteArrayView text) {
     if (firstToLookAt(text) == text.size()) return toUnicode(text);
     return shownUnicode(toUnicode(text));
 }
 
-void AppendShown(Text& out, QByteArrayView text) {
+void appendShown(Text& out, QByteArrayView text) {
     const qsizetype first = firstToLookAt(text);
     out.append(text.first(first));
     if (first == text.size()) return;
     out.append(shownFrom(text, first));
 }
 
-qsizetype ShownLength(QByteArrayView text) {
+qsizetype shownLength(QByteArrayView text) {
     const qsizetype first = firstToLookAt(text);
     if (first == text.size()) return first;
     return first + shownFrom(text, first).size();

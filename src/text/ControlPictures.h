@@ -26,17 +26,17 @@
 namespace kelmora {
 
 // The text as the list shows it (program text in, Unicode out).
-QString ShownName(QByteArrayView text);
+QString shownName(QByteArrayView text);
 
-// Appends the text to `out` as ShownName shows it, in the program's code
+// Appends the text to `out` as shownName shows it, in the program's code
 // page: the form of names in log lines. A text with no character to mark
 // (the common case: ASCII and two-byte characters only) is appended as it
 // is after one scan of its bytes.
-void AppendShown(Text& out, QByteArrayView text);
+void appendShown(Text& out, QByteArrayView text);
 
-// The byte length of what AppendShown appends for the text, without making
+// The byte length of what appendShown appends for the text, without making
 // it when there is no mark: the measure that fits a column of the list to
 // the names as it shows them.
-qsizetype ShownLength(QByteArrayView text);
+qsizetype shownLength(QByteArrayView text);
 
 }  // namespace kelmora

@@ -89,7 +89,7 @@ QString withoutLoneSurrogates(QStringView s) {
     return out;
 }
 
-// ASCII is the same bytes in UTF-8 and in GB18030 (IsAscii for bytes): most
+// ASCII is the same bytes in UTF-8 and in GB18030 (isAsciiBytes for bytes): most
 // names need no converter at all.
 bool isAscii(QStringView s) {
     char16_t any = 0;
@@ -108,7 +108,7 @@ Text fromUnicode(QStringView s) {
 
 QString toUnicode(QByteArrayView t) {
     if (t.isEmpty()) return QString();
-    if (IsAscii(t)) return QString::fromLatin1(t);
+    if (isAsciiBytes(t)) return QString::fromLatin1(t);
     return decodeGb(t);
 }
 
@@ -123,7 +123,7 @@ std::optional<QString> unicodeOfFileName(QByteArrayView bytes) {
 
 std::optional<Text> fromFileName(const char* bytes, qsizetype size) {
     const QByteArrayView raw(bytes, size);
-    if (IsAscii(raw)) return Text(bytes, size);
+    if (isAsciiBytes(raw)) return Text(bytes, size);
     const std::optional<QString> s = unicodeOfFileName(raw);
     if (!s) return std::nullopt;
     return fromUnicode(*s);
@@ -131,7 +131,7 @@ std::optional<Text> fromFileName(const char* bytes, qsizetype size) {
 
 std::optional<QByteArray> toFileName(const Text& t) {
     if (t.contains('\0')) return std::nullopt;
-    if (IsAscii(t)) return t;
+    if (isAsciiBytes(t)) return t;
     bool ok = false;
     const QString s = decodeGb(t, &ok);
     if (!ok || fromUnicode(s) != t) return std::nullopt;

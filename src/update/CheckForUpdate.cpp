@@ -14,15 +14,15 @@ Text field(const Text& page, const char* name) {
 
 }  // namespace
 
-Text UpdateQuestionCaption() { return lit("新版本更新提示！"); }
+Text updateQuestionCaption() { return lit("新版本更新提示！"); }
 
-std::optional<UpdateOffer> ReadUpdatePage(const Text& page) {
+std::optional<UpdateOffer> readUpdatePage(const Text& page) {
     const qint32 version = ToInteger(field(page, "版本"));
     const Text label = field(page, "版本表示");
     const Text date = field(page, "更新时间");
     const Text features = field(page, "新版特性");
     const Text address = field(page, "下载地址");
-    if (version <= kOwnUpdateVersion || !OpenableDownloadAddress(address)) return std::nullopt;
+    if (version <= kOwnUpdateVersion || !openableDownloadAddress(address)) return std::nullopt;
 
     UpdateOffer offer;
     offer.question = lit("程度检测到新版本：") + label + lit("\r\n更新时间：") + date + lit("\r\n新版特性") + features +
@@ -36,7 +36,7 @@ std::optional<UpdateOffer> CheckForUpdate(const QByteArray& address, const Fetch
     // A page cut short may have lost the end of any field, the address's
     // included: it offers nothing.
     if (!page.whole) return std::nullopt;
-    return ReadUpdatePage(page.text);
+    return readUpdatePage(page.text);
 }
 
 }  // namespace kelmora

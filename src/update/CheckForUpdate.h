@@ -18,13 +18,13 @@ struct UpdateOffer {
 };
 
 // The caption of the question box: "新版本更新提示！".
-Text UpdateQuestionCaption();
+Text updateQuestionCaption();
 
 // Reads the five fields of an update page in order (version, label, date,
 // features, download address). An offer only when the version is above ours
 // and the download address is one the question can open (http or https, see
-// OpenableDownloadAddress): a Yes that could open nothing is never asked for.
-std::optional<UpdateOffer> ReadUpdatePage(const Text& page);
+// openableDownloadAddress): a Yes that could open nothing is never asked for.
+std::optional<UpdateOffer> readUpdatePage(const Text& page);
 
 // Fetches the page at address and reads it; nothing when the page did not
 // arrive whole. Blocks; meant for the update thread.

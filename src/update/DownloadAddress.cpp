@@ -2,7 +2,7 @@
 
 namespace kelmora {
 
-std::optional<QUrl> OpenableDownloadAddress(const Text& address) {
+std::optional<QUrl> openableDownloadAddress(const Text& address) {
     const QUrl url(toUnicode(address).trimmed(), QUrl::TolerantMode);
     const QString scheme = url.scheme();  // QUrl keeps schemes in lower case
     if (!url.isValid() || url.host().isEmpty()) return std::nullopt;

@@ -11,6 +11,6 @@ namespace kelmora {
 // can change it, so only http:// and https:// addresses with a host pass:
 // a file, a local path or a program is never opened. Blanks around the
 // address are dropped.
-std::optional<QUrl> OpenableDownloadAddress(const Text& address);
+std::optional<QUrl> openableDownloadAddress(const Text& address);
 
 }  // namespace kelmora

@@ -28,7 +28,7 @@ UpdatePage FetchUpdatePage(const QByteArray& address, const FetchLimits& limits)
     const QUrl url = QUrl::fromEncoded(address + '?' + ToText(n), QUrl::StrictMode);
 
     HttpGetResult got;
-    if (isFetchable(url)) got = HttpGet({url, address, kUpdatePageBytes, kUpdateReplyBytes}, limits);
+    if (isFetchable(url)) got = httpGet({url, address, kUpdatePageBytes, kUpdateReplyBytes}, limits);
     Text page = got.body.left(kUpdatePageBytes);
     page.append(kUpdatePageBytes - page.size(), ' ');
     const qsizetype zero = page.indexOf('\0');

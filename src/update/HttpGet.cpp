@@ -80,7 +80,7 @@ HeaderList requestHeaders() {
 
 }  // namespace
 
-HttpGetResult HttpGet(const HttpGetRequest& request, const FetchLimits& limits) {
+HttpGetResult httpGet(const HttpGetRequest& request, const FetchLimits& limits) {
     if (limits.cancel && limits.cancel->load()) return {};
     setUpCurl();
     Easy easy(curl_easy_init(), curl_easy_cleanup);

@@ -34,6 +34,6 @@ struct HttpGetResult {
 };
 
 // Blocks the calling thread; safe to call from any thread.
-HttpGetResult HttpGet(const HttpGetRequest& request, const FetchLimits& limits);
+HttpGetResult httpGet(const HttpGetRequest& request, const FetchLimits& limits);
 
 }  // namespace kelmora

@@ -8,7 +8,7 @@
 
 namespace kelmora {
 
-void StartUpdateCheck(const QByteArray& address, const FetchLimits& limits, QObject* receiver,
+void startUpdateFetch(const QByteArray& address, const FetchLimits& limits, QObject* receiver,
                       std::function<void(const UpdateOffer&)> onOffer) {
     FetchLimits own = limits;
     if (!own.cancel) own.cancel = std::make_shared<std::atomic<bool>>(false);

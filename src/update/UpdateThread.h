@@ -13,7 +13,7 @@ namespace kelmora {
 // When the application leaves its event loop the check is told to stop, so a
 // hanging server never keeps the program from ending; the question, if it
 // was already asked, is not waited for either.
-void StartUpdateCheck(const QByteArray& address, const FetchLimits& limits, QObject* receiver,
+void startUpdateFetch(const QByteArray& address, const FetchLimits& limits, QObject* receiver,
                       std::function<void(const UpdateOffer&)> onOffer);
 
 }  // namespace kelmora

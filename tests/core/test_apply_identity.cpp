@@ -98,7 +98,7 @@ private Q_SLOTS:
         t.folder("other", {"a.txt", "b.txt"});
         FileListModel list;
         RecordingUi ui;
-        LoadFolderCommand(list, ui, t.pathOf("loaded"));
+        loadFolderCommand(list, ui, t.pathOf("loaded"));
         QCOMPARE(list.count(), 2);
         previewPrefix(list);
         QCOMPARE(problems(list), repeated("", 2));
@@ -138,7 +138,7 @@ private Q_SLOTS:
         t.folder("other", {"a.txt", "b.txt", "c.txt"});
         FileListModel list;
         SwappingUi ui;
-        LoadFolderCommand(list, ui, t.pathOf("loaded"));
+        loadFolderCommand(list, ui, t.pathOf("loaded"));
         previewPrefix(list);
         ui.swap = [&] { swapInLink(t.pathOf("loaded"), t.pathOf("moved"), "other"); };
         ApplyNewNames(list, ui);
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(symlink("real", t.pathOf("ln").constData()), 0);
         FileListModel list;
         RecordingUi ui;
-        LoadFolderCommand(list, ui, t.pathOf("ln"));
+        loadFolderCommand(list, ui, t.pathOf("ln"));
         previewPrefix(list);
         QCOMPARE(problems(list), repeated("", 2));
         ApplyNewNames(list, ui);

@@ -94,7 +94,7 @@ const char* const kRadicals = "丶匚刂冂亻勹亠冫冖讠卩阝廴凵艹廾�
 class TestCharClass : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void classOf_data() {
+    void classesOfCharacters_data() {
         QTest::addColumn<Text>("ch");
         QTest::addColumn<CharClass>("cls");
         QTest::newRow("0") << raw("0") << CharClass::Digit;
@@ -132,18 +132,18 @@ private Q_SLOTS:
         QTest::newRow("emoji first pair") << raw("\x94\x39") << CharClass::Symbol;
         QTest::newRow("emoji whole") << lit("😀") << CharClass::Symbol;
     }
-    void classOf() {
+    void classesOfCharacters() {
         QFETCH(Text, ch);
         QFETCH(CharClass, cls);
-        QCOMPARE(ClassOf(ch), cls);
+        QCOMPARE(charClassOf(ch), cls);
     }
 
     void classNames() {
-        QCOMPARE(CharClassName(CharClass::Digit), lit("数字"));
-        QCOMPARE(CharClassName(CharClass::Letter), lit("字母"));
-        QCOMPARE(CharClassName(CharClass::Symbol), lit("符号"));
-        QCOMPARE(CharClassName(CharClass::Space), lit("空格"));
-        QCOMPARE(CharClassName(CharClass::Hanzi), lit("文字"));
+        QCOMPARE(charClassName(CharClass::Digit), lit("数字"));
+        QCOMPARE(charClassName(CharClass::Letter), lit("字母"));
+        QCOMPARE(charClassName(CharClass::Symbol), lit("符号"));
+        QCOMPARE(charClassName(CharClass::Space), lit("空格"));
+        QCOMPARE(charClassName(CharClass::Hanzi), lit("文字"));
     }
 
     void keepFilter_data() {
@@ -393,11 +393,11 @@ private Q_SLOTS:
                 for (int n = readings.size() + 1; n <= 4; ++n) QCOMPARE(PinyinReading(cell, n), Text());
                 if (readings.isEmpty()) {
                     empty.insert(cell);
-                    QCOMPARE(ClassOf(cell), CharClass::Symbol);
+                    QCOMPARE(charClassOf(cell), CharClass::Symbol);
                 } else {
                     ++withReading;
                     if (readings.size() > 1) ++polyphones;
-                    QCOMPARE(ClassOf(cell), CharClass::Hanzi);
+                    QCOMPARE(charClassOf(cell), CharClass::Hanzi);
                     QCOMPARE(PinyinCapitalize(cell).toLower(), readings.first());
                 }
             }

@@ -64,7 +64,7 @@ public:
         accepted += ClearList(*list);
         accepted += FilterByExtension(*list, inner, "txt", FilterRule::Keep);
         accepted += SortByAge(*list, ColAge, AgeOrder::Descending);
-        accepted += !LoadFolderCommand(*list, inner, folder).refused;
+        accepted += !loadFolderCommand(*list, inner, folder).refused;
         accepted += !LoadDropped(*list, inner, {folder + "/a.txt"}).refused;
         return RecordingUi::keepResponsive(done, total);
     }
@@ -115,7 +115,7 @@ private Q_SLOTS:
         dir.file(name);
         FileListModel list;
         test::RecordingUi ui;
-        LoadFolderCommand(list, ui, dir.path());
+        loadFolderCommand(list, ui, dir.path());
 
         QCOMPARE(list.count(), 1);
         QCOMPARE(toUnicode(test::cell(list, 0, ColCurrentName)), base);
@@ -149,7 +149,7 @@ private Q_SLOTS:
         FileListModel list;
         fillEarlierLoad(list);
         test::RecordingUi ui;
-        const LoadOutcome out = LoadFolderCommand(list, ui, dir.path());
+        const LoadOutcome out = loadFolderCommand(list, ui, dir.path());
 
         // The FIFO is loaded (and the load did not hang opening it).
         QCOMPARE(loadedNames(list), (QStringList{".hidden", "a.txt", "broken", "pipe", "toFile"}));
@@ -182,7 +182,7 @@ private Q_SLOTS:
         FileListModel list;
         fillEarlierLoad(list);
         test::RecordingUi ui;
-        LoadFolderCommand(list, ui, exists ? dir.path() : dir.pathOf("missing"));
+        loadFolderCommand(list, ui, exists ? dir.path() : dir.pathOf("missing"));
         QCOMPARE(list.count(), 0);
         QCOMPARE(ui.log, (QList<Text>{lit("载入文件  0条\r\n")}));
         QVERIFY(ui.widthCalls.isEmpty());
@@ -218,7 +218,7 @@ private Q_SLOTS:
         FileListModel list;
         test::RecordingUi ui;
         ui.cancelAfter = 20;
-        const LoadOutcome out = LoadFolderCommand(list, ui, dir.path());
+        const LoadOutcome out = loadFolderCommand(list, ui, dir.path());
         QVERIFY(out.cancelled);
         QVERIFY2(list.count() >= 17 && list.count() <= 19, QByteArray::number(list.count()));
         QVERIFY(allChecked(list));
@@ -258,7 +258,7 @@ private Q_SLOTS:
             for (const QByteArray& name : manyNames_) paths << many_->pathOf(name);
             out = LoadDropped(list, ui, paths);
         } else {
-            out = LoadFolderCommand(list, ui, many_->path());
+            out = loadFolderCommand(list, ui, many_->path());
         }
 
         QCOMPARE(out.cancelled, cancelAfter >= 0);
@@ -297,7 +297,7 @@ private Q_SLOTS:
         MeddlingUi ui;
         ui.list = &list;
         ui.folder = dir.path();
-        LoadFolderCommand(list, ui, dir.path());
+        loadFolderCommand(list, ui, dir.path());
         QCOMPARE(list.count(), 2);
         QVERIFY(ui.busySeen > 0);
         QCOMPARE(ui.accepted, 0);

@@ -38,7 +38,7 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         const Text program = fromUnicode(QString::fromUtf8(text));
         Text out;
-        AppendShown(out, program);
+        appendShown(out, program);
         QCOMPARE(toUnicode(out), shown);
         for (char c : out) QVERIFY(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
     }

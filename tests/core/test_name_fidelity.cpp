@@ -58,7 +58,7 @@ private Q_SLOTS:
         // Load: both files, no file left out.
         FileListModel list;
         test::RecordingUi ui;
-        const LoadOutcome out = LoadFolderCommand(list, ui, dir.pathOf(""));
+        const LoadOutcome out = loadFolderCommand(list, ui, dir.pathOf(""));
         QCOMPARE(out.leftOut, 0);
         QCOMPARE(ui.log, (QList<Text>{lit("载入文件  2条\r\n")}));
         QCOMPARE(list.count(), 2);
@@ -120,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(ui.log, (QList<Text>{lit("载入文件  1条\r\n"), byName, byFolder}));
 
         test::RecordingUi folderUi;
-        QCOMPARE(LoadFolderCommand(list, folderUi, badFolder).leftOutByFolder, 2);
+        QCOMPARE(loadFolderCommand(list, folderUi, badFolder).leftOutByFolder, 2);
         QCOMPARE(folderUi.log, (QList<Text>{lit("载入文件  0条\r\n"), byFolder}));
     }
 };

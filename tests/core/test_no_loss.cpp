@@ -168,7 +168,7 @@ private:
     void loadFolder() {
         const QByteArray folder = folders_[int(rng_.bounded(folders_.size()))];
         lastCommand_ = "load folder";
-        LoadFolderCommand(list_, ui_, folder.chopped(1));
+        loadFolderCommand(list_, ui_, folder.chopped(1));
         rememberLoadedContents();
     }
 

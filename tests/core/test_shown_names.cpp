@@ -52,7 +52,7 @@ bool isInvisible(char32_t c) {
 
 QString logShown(const QString& name) {
     Text out;
-    AppendShown(out, fromUnicode(name));
+    appendShown(out, fromUnicode(name));
     return toUnicode(out);
 }
 
@@ -127,7 +127,7 @@ private Q_SLOTS:
             if (c >= 0xD800 && c <= 0xDFFF) continue;
             const QString name = QStringLiteral("a") + QString::fromUcs4(&c, 1) + QStringLiteral("中");
             const Text program = fromUnicode(name);
-            const QString shown = ShownName(program);
+            const QString shown = shownName(program);
             if (logShown(name) != shown || readBack(shown) != name) QFAIL(qPrintable(QString::number(c, 16)));
             for (const char32_t s : shown.toUcs4())
                 if (isInvisible(s)) QFAIL(qPrintable(QString::number(c, 16)));
@@ -142,9 +142,9 @@ private Q_SLOTS:
         for (const QByteArray& bytes : {QByteArray("\x81\n"), QByteArray("\xff\r"), QByteArray("a\x81"),
                                         QByteArray("\x81\x30\n\x30"), QByteArray("\x80\x1b")}) {
             Text out;
-            AppendShown(out, bytes);
+            appendShown(out, bytes);
             for (const char b : out) QVERIFY(uchar(b) >= 0x20 && b != 0x7F);
-            QCOMPARE(toUnicode(out), ShownName(bytes));
+            QCOMPARE(toUnicode(out), shownName(bytes));
         }
     }
 };

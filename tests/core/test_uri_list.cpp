@@ -39,8 +39,8 @@ private Q_SLOTS:
     void localPaths() {
         QFETCH(QByteArray, list);
         QFETCH(Paths, paths);
-        QCOMPARE(LocalPathsOfUriList(list, "thishost"), paths);
-        QCOMPARE(UriListHoldsLocalFile(list, "thishost"), !paths.isEmpty());
+        QCOMPARE(localPathsOfUriList(list, "thishost"), paths);
+        QCOMPARE(uriListHoldsLocalFile(list, "thishost"), !paths.isEmpty());
     }
 
     // What Qt writes for a list of files is read back as the same paths.
@@ -52,7 +52,7 @@ private Q_SLOTS:
             list += QUrl::fromLocalFile(f).toEncoded() + "\r\n";
             expected << f.toUtf8();
         }
-        QCOMPARE(LocalPathsOfUriList(list, "thishost"), expected);
+        QCOMPARE(localPathsOfUriList(list, "thishost"), expected);
     }
 };
 

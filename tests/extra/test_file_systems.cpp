@@ -208,7 +208,7 @@ public:
     Outcome run() {
         QDir().mkpath(QFile::decodeName(folder_));
         makeFiles(c(Case::Long) ? 40 : 100);
-        LoadFolderCommand(list_, ui_, folder_);
+        loadFolderCommand(list_, ui_, folder_);
         preview();
         test::markApplyProblems(list_);
         std::vector<bool> marked;

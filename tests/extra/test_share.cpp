@@ -202,12 +202,12 @@ private Q_SLOTS:
     void loadAgreesAndOverlaps() {
         FileListModel local, shared;
         test::RecordingUi ui;
-        LoadFolderCommand(local, ui, source_->path());
+        loadFolderCommand(local, ui, source_->path());
         QCOMPARE(local.count(), files_);
         remount(2000);
         mount_->command("reset");
         test::RecordingUi sharedUi;
-        LoadFolderCommand(shared, sharedUi, mountPoint_);
+        loadFolderCommand(shared, sharedUi, mountPoint_);
         const auto counts = mount_->counts();
         QCOMPARE(namesOf(shared), namesOf(local));
         QCOMPARE(sharedUi.log, ui.log);

@@ -139,7 +139,7 @@ void onNextDialog(std::function<void(QWidget*)> check, int waitMs = 200) {
 class TestFonts : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { SetUpApplication(*static_cast<QApplication*>(QCoreApplication::instance())); }
+    void initTestCase() { setUpApplication(*static_cast<QApplication*>(QCoreApplication::instance())); }
 
     // 6 pixels for every ASCII character and 12 for every double-byte one at
     // 12 pixels: a text is 6 pixels per byte of its GBK form, as

@@ -69,7 +69,7 @@ void loadPreviewed(MainWindow& w, const test::Folder& dir, int files) {
     for (int i = 0; i < files; ++i) dir.file("f" + QByteArray::number(i) + ".txt");
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    LoadFolderCommand(w.list(), w, dir.path());
+    loadFolderCommand(w.list(), w, dir.path());
     QCOMPARE(w.list().count(), files);
     for (int r = 0; r < files; ++r) {
         FileRow& row = w.list().row(r);

@@ -164,7 +164,7 @@ private Q_SLOTS:
         DelayMount mount(KELMORA_DELAYFS, source.toStdString(), mountPoint.toStdString(), options);
         QVERIFY(mount.mounted());
         MainWindow unheld;
-        LoadFolderCommand(unheld.list(), unheld, mountPoint);
+        loadFolderCommand(unheld.list(), unheld, mountPoint);
         QCOMPARE(unheld.list().count(), kFiles);
 
         MainWindow w;
@@ -209,13 +209,13 @@ private Q_SLOTS:
         });
         LoadOutcome outcome;
         if (load == "folder") {
-            outcome = LoadFolderCommand(w.list(), w, mountPoint);
+            outcome = loadFolderCommand(w.list(), w, mountPoint);
         } else if (load == "drop") {
             QList<QByteArray> paths;  // in the order listed
             for (int r = 0; r < kFiles; ++r) paths << mountPoint + '/' + unheld.list().row(r).diskName.c_str();
             outcome = LoadDropped(w.list(), w, paths);
         } else {
-            LoadNamedPaths(w.list(), w, {mountPoint});
+            loadNamedPaths(w.list(), w, {mountPoint});
             // Its outcome shows only in the log.
             const QRegularExpressionMatch stopped =
                 QRegularExpression(QString::fromUtf8("载入中途停止：.*未载入 (\\d+) 个"))

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
 
     QApplication app(argc, argv);
-    SetUpApplication(app);
+    setUpApplication(app);
     if (argc < 2) {
         std::fprintf(stderr, "usage: window_grabs <folder>\n");
         return 2;

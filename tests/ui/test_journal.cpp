@@ -43,7 +43,7 @@ public:
 
 // Loads the folder into the window and previews "new_" + each name.
 void loadPreviewed(MainWindow& w, const QByteArray& folder) {
-    LoadFolderCommand(w.list(), w, folder);
+    loadFolderCommand(w.list(), w, folder);
     for (int r = 0; r < w.list().count(); ++r) {
         FileRow& row = w.list().row(r);
         row.setCell(ColNewName, "new_" + row.cell(ColCurrentName).toByteArray());

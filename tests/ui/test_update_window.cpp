@@ -76,7 +76,7 @@ void addRows(MainWindow& w, int n) {
 // reached, for the parent test.
 [[noreturn]] void runProgramScenario(int argc, char** argv, const char* scenario) {
     QApplication app(argc, argv);
-    SetUpApplication(app);
+    setUpApplication(app);
     PageServer server;
     if (!server.listen()) std::exit(2);
     WindowServices services;
@@ -99,7 +99,7 @@ void addRows(MainWindow& w, int n) {
     }
 
     QTimer poll;
-    RunProgram(app, services, [&](MainWindow& window) {
+    runProgram(app, services, [&](MainWindow& window) {
         QObject::connect(&poll, &QTimer::timeout, &window, [&] {
             const bool reached = question ? visibleMessageBox() != nullptr
                                  : lookup ? QFile::exists(lookupStarted)

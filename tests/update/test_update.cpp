@@ -72,8 +72,8 @@ class TestUpdate : public QObject {
 private Q_SLOTS:
     void extractField_data();
     void extractField();
-    void readUpdatePage_data();
-    void readUpdatePage();
+    void readsUpdatePage_data();
+    void readsUpdatePage();
     void openableAddress_data();
     void openableAddress();
 
@@ -132,7 +132,7 @@ void TestUpdate::extractField() {
     QCOMPARE(ExtractField(page, key, marker), expected);
 }
 
-void TestUpdate::readUpdatePage_data() {
+void TestUpdate::readsUpdatePage_data() {
     QTest::addColumn<QByteArray>("page");
     QTest::addColumn<bool>("offered");
     QTest::addColumn<QByteArray>("question");
@@ -170,12 +170,12 @@ void TestUpdate::readUpdatePage_data() {
     QTest::newRow("1000 spaces") << Text(kUpdatePageBytes, ' ') << false << Text() << Text();
 }
 
-void TestUpdate::readUpdatePage() {
+void TestUpdate::readsUpdatePage() {
     QFETCH(QByteArray, page);
     QFETCH(bool, offered);
     QFETCH(QByteArray, question);
     QFETCH(QByteArray, address);
-    const std::optional<UpdateOffer> offer = ReadUpdatePage(page);
+    const std::optional<UpdateOffer> offer = readUpdatePage(page);
     QCOMPARE(offer.has_value(), offered);
     if (offer) {
         QCOMPARE(offer->question, question);
@@ -202,7 +202,7 @@ void TestUpdate::openableAddress_data() {
 void TestUpdate::openableAddress() {
     QFETCH(QByteArray, address);
     QFETCH(QString, opened);
-    const std::optional<QUrl> url = OpenableDownloadAddress(address);
+    const std::optional<QUrl> url = openableDownloadAddress(address);
     QCOMPARE(url.has_value(), !opened.isEmpty());
     if (url) QCOMPARE(url->toString(), opened);
 }
@@ -480,14 +480,14 @@ void TestUpdate::threadReturnsAtOnceAndHandsOverTheOffer() {
     QObject receiver;
     QList<UpdateOffer> offers;
     QList<QThread*> threads;
-    StartUpdateCheck(server.address(), quick(), &receiver, [&](const UpdateOffer& o) {
+    startUpdateFetch(server.address(), quick(), &receiver, [&](const UpdateOffer& o) {
         offers.append(o);
         threads.append(QThread::currentThread());
     });
     started = true;
 
     QTRY_COMPARE(offers.size(), 1);
-    // The request reached the server only after StartUpdateCheck had returned:
+    // The request reached the server only after startUpdateFetch had returned:
     // the fetch does not run on the caller's thread.
     QVERIFY(startedBeforeRequest);
     QCOMPARE(threads.first(), receiver.thread());
@@ -502,7 +502,7 @@ void TestUpdate::threadDropsTheOfferWhenTheReceiverIsGone() {
     server.body = lit(kFullPage);
     int offers = 0;
     auto* receiver = new QObject;
-    StartUpdateCheck(server.address(), quick(), receiver, [&](const UpdateOffer&) { ++offers; });
+    startUpdateFetch(server.address(), quick(), receiver, [&](const UpdateOffer&) { ++offers; });
     delete receiver;
     QTRY_COMPARE(server.clientsGone, 1);
     // The thread has read the page; give its finished call time to arrive.
@@ -520,7 +520,7 @@ void TestUpdate::cancelStopsAHangingCheck() {
     limits.cancel = std::make_shared<std::atomic<bool>>(false);
     QObject receiver;
     int offers = 0;
-    StartUpdateCheck(server.address(), limits, &receiver, [&](const UpdateOffer&) { ++offers; });
+    startUpdateFetch(server.address(), limits, &receiver, [&](const UpdateOffer&) { ++offers; });
     QTRY_COMPARE(server.requests.size(), 1);
     limits.cancel->store(true);
     QTRY_COMPARE(server.clientsGone, 1);
