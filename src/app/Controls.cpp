@@ -188,6 +188,7 @@ WindowControls buildControls(MainWindow& w) {
         if (s.bind) s.bind(controls, c);
     }
 
+    if (!controls.pages || !controls.fileList) qFatal("the control table binds no tab control or no file list");
     // The window opens on page "删除".
     controls.pages->setCurrentIndex(1);
     setUpFileList(controls.fileList);
