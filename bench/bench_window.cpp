@@ -340,7 +340,7 @@ void fillHistory(int batches) {
         if (!r) return;
         r->addFolder({"/tmp/bench-history-" + QByteArray::number(b) + "/", 1, quint64(b + 1)});
         for (int i = 0; i < 100; ++i)
-            r->addStep(i, 0, "a" + QByteArray::number(i), "b" + QByteArray::number(i),
+            r->addStep(i, 0, FileName("a" + QByteArray::number(i)), FileName("b" + QByteArray::number(i)),
                        FileIdentity{false, quint64(i + 1), 0, 0});
         if (!r->commitPlan()) return;
         for (int i = 0; i < 100; ++i) r->outcome(i, true);

@@ -98,8 +98,7 @@ public:
             sys = &journaling.emplace(sys_, *record_, seq);
         }
         const auto begin = std::chrono::steady_clock::now();
-        const int error = renameNoReplace(fds_[folder], borrowedName(step.from.bytes()), borrowedName(step.to.bytes()),
-                                          *sys, abilities_[folder]);
+        const int error = renameNoReplace(fds_[folder], step.from, step.to, *sys, abilities_[folder]);
         if (warmed) warmer_.renameTook(std::chrono::steady_clock::now() - begin);
         call.ended();
         switch (error) {

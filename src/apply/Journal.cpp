@@ -151,10 +151,11 @@ qsizetype sharedHead(QByteArrayView a, QByteArrayView b) {
     return n;
 }
 
-void packStep(QByteArray& out, const JournalStep& s, QByteArrayView from, QByteArrayView to, const JournalStep& prev) {
+void packStep(QByteArray& out, const JournalStep& s, const JournalStep& prev) {
+    const QByteArrayView from = s.from.bytes(), to = s.to.bytes();
     putDifference(out, quint64(s.seq), quint64(prev.seq));
     putNumber(out, quint64(s.folder));
-    const qsizetype shared = sharedHead(prev.from, from);
+    const qsizetype shared = sharedHead(prev.from.bytes(), from);
     putNumber(out, quint64(shared));
     putNumber(out, quint64(from.size() - shared));
     out.append(from.sliced(shared));
@@ -185,17 +186,18 @@ bool unpackStep(const QByteArray& in, qint64& at, JournalStep& s, const JournalS
     quint64 seq, folder, shared, head, tail, byName, inode, size, mtime, birth;
     QByteArray rest, middle;
     if (!getDifference(in, at, quint64(prev.seq), seq) || !getNumber(in, at, folder) || !getNumber(in, at, shared) ||
-        shared > quint64(prev.from.size()) || !getBytes(in, at, rest))
+        shared > quint64(prev.from.bytes().size()) || !getBytes(in, at, rest))
         return false;
-    s.from = prev.from.left(qsizetype(shared)) + rest;
+    const QByteArray from = prev.from.bytes().first(qsizetype(shared)).toByteArray() + rest;
     if (!getNumber(in, at, head) || !getNumber(in, at, tail) || !getBytes(in, at, middle) ||
         !getNumber(in, at, byName) || !getDifference(in, at, prev.identity.inode, inode) ||
         !getDifference(in, at, quint64(prev.identity.size), size) ||
         !getDifference(in, at, quint64(prev.identity.mtimeNs), mtime) ||
         !getDifference(in, at, quint64(prev.identity.birthNs), birth) || folder > 0x7fffffff ||
-        head + tail > quint64(s.from.size()))
+        head + tail > quint64(from.size()))
         return false;
-    s.to = s.from.left(qsizetype(head)) + middle + s.from.right(qsizetype(tail));
+    s.from = FileName(from);
+    s.to = FileName(from.left(qsizetype(head)) + middle + from.right(qsizetype(tail)));
     s.seq = qint64(seq);
     s.folder = int(folder);
     s.identity.byName = byName != 0;
@@ -228,15 +230,15 @@ void closeFolders(const std::vector<int>& fds) {
         if (fd >= 0) ::close(fd);
 }
 
-bool holdsFile(int dirFd, const QByteArray& name, const FileIdentity& identity) {
+bool holdsFile(int dirFd, const FileName& name, const FileIdentity& identity) {
     const std::optional<FileFacts> file = lookUpFile(dirFd, name);
     return file && identity.matches(*file);
 }
 
-std::optional<FileFacts> lookUpFile(int dirFd, const QByteArray& name) {
+std::optional<FileFacts> lookUpFile(int dirFd, const FileName& name) {
     struct statx st {};
     if (dirFd < 0 || name.isEmpty() ||
-        statx(dirFd, name.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+        statx(dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
               STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME, &st) != 0)
         return std::nullopt;
     FileFacts f;
@@ -578,7 +580,7 @@ std::optional<BatchRecordData> Journal::read(qint64 id) {
                     break;
                 }
                 const bool fits = s.folder >= 0 && size_t(s.folder) < r.folders.size() && !s.from.isEmpty() &&
-                                  !s.to.isEmpty() && !s.from.contains('/') && !s.to.contains('/');
+                                  !s.to.isEmpty() && !s.from.bytes().contains('/') && !s.to.bytes().contains('/');
                 if (!fits) checksum = ~checksum;
                 prev = s;
                 r.steps.push_back(std::move(s));
@@ -599,7 +601,8 @@ std::optional<BatchRecordData> Journal::read(qint64 id) {
         Statement q(db_, "SELECT seq, kind, a, b, ino FROM intent WHERE batch=? ORDER BY n");
         q.bind(1, id);
         while (q.row())
-            r.intents.push_back({q.integer(0), IntentKind(q.integer(1)), q.blob(2), q.blob(3), quint64(q.integer(4))});
+            r.intents.push_back({q.integer(0), IntentKind(q.integer(1)), FileName(q.blob(2)), FileName(q.blob(3)),
+                                 quint64(q.integer(4))});
     }
     r.summary.folder = r.folders.empty() ? QByteArray() : r.folders.front().path;
     r.summary.folderCount = int(r.folders.size());
@@ -719,19 +722,12 @@ int BatchRecord::addFolder(const JournalFolder& folder) {
     return index;
 }
 
-void BatchRecord::addStep(qint64 seq, int folder, QByteArrayView from, QByteArrayView to,
+void BatchRecord::addStep(qint64 seq, int folder, const FileName& from, const FileName& to,
                           const FileIdentity& identity) {
-    JournalStep step;
-    step.seq = seq;
-    step.folder = folder;
-    step.identity = identity;
-    packStep(pending_, step, from, to, prev_);
-    // The next step is packed against this one: its name copied into
-    // storage that is kept, its numbers as they are.
-    prev_.seq = seq;
-    prev_.identity = identity;
-    prev_.from.resize(from.size());
-    if (!from.isEmpty()) std::memcpy(prev_.from.data(), from.data(), size_t(from.size()));
+    JournalStep step{seq, folder, from, to, identity};
+    packStep(pending_, step, prev_);
+    // The next step is packed against this one.
+    prev_ = std::move(step);
     ++steps_;
     if (++pendingSteps_ >= kGroup) flushPart();
 }

@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+#include "filelist/DiskName.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -42,7 +44,7 @@ struct FileFacts {
     qint64 mtimeNs = 0;
     qint64 birthNs = 0;  // 0: the file system keeps none
 };
-std::optional<FileFacts> lookUpFile(int dirFd, const QByteArray& name);
+std::optional<FileFacts> lookUpFile(int dirFd, const FileName& name);
 
 // How a file is known again. Where inodes last, by its inode, and by its
 // birth time where the file system keeps one (an inode number freed by a
@@ -77,12 +79,12 @@ struct JournalFolder {
 std::vector<int> openRecordedFolders(const std::vector<JournalFolder>& folders);
 void closeFolders(const std::vector<int>& fds);
 // Whether the name in the folder open as dirFd holds that file.
-bool holdsFile(int dirFd, const QByteArray& name, const FileIdentity& identity);
+bool holdsFile(int dirFd, const FileName& name, const FileIdentity& identity);
 
 struct JournalStep {
     qint64 seq = 0;  // order in the batch
     int folder = 0;  // index in the batch's folders
-    QByteArray from, to;
+    FileName from, to;
     FileIdentity identity;
 };
 
@@ -110,7 +112,7 @@ enum class IntentKind : int {
 struct Intent {
     qint64 seq = 0;
     IntentKind kind = IntentKind::Link;
-    QByteArray a, b;
+    FileName a, b;
     quint64 inode = 0;  // the placeholder's, once made
 };
 
@@ -230,7 +232,7 @@ public:
     qint64 id() const { return id_; }
     // The plan: every folder, then the steps in order.
     int addFolder(const JournalFolder& folder);
-    void addStep(qint64 seq, int folder, QByteArrayView from, QByteArrayView to, const FileIdentity& identity);
+    void addStep(qint64 seq, int folder, const FileName& from, const FileName& to, const FileIdentity& identity);
     // Commits the steps added so far and syncs them, file and folder, to
     // disk: every step of the plan up to number `upTo` is then on disk. The
     // first commit also holds the batch and its folders. False when it could

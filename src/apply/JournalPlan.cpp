@@ -82,8 +82,7 @@ size_t addSteps(BatchRecord& record, const RenamePlan& plan, const FileListModel
     std::vector<std::optional<FileFacts>> files(end - next);
     LookAhead ahead(files.size(), [&](size_t i) {
         const PlanStep& step = plan.steps[next + i];
-        if (recorded(step) && lookedAt(step))
-            files[i] = lookUpFile(folders.fds[size_t(step.folder)], borrowedName(step.from.bytes()));
+        if (recorded(step) && lookedAt(step)) files[i] = lookUpFile(folders.fds[size_t(step.folder)], step.from);
     });
     for (size_t s = next; s < end; ++s) {
         const PlanStep& step = plan.steps[s];
@@ -97,7 +96,7 @@ size_t addSteps(BatchRecord& record, const RenamePlan& plan, const FileListModel
             ahead.wait(s - next);
             if (files[s - next]) identity = FileIdentity::of(*files[s - next], folders.byName[f]);
         }
-        record.addStep(qint64(s), folders.index[f], step.from.bytes(), step.to.bytes(), identity);
+        record.addStep(qint64(s), folders.index[f], step.from, step.to, identity);
     }
     return end;
 }

@@ -8,7 +8,7 @@
 namespace kelmora {
 namespace {
 
-bool ourTemporary(const QByteArray& name) { return name.startsWith(".kelmora-rename-"); }
+bool ourTemporary(const FileName& name) { return name.bytes().startsWith(".kelmora-rename-"); }
 
 // Puts right what a fallback step of a rename left half done.
 void settleIntent(Journal& journal, const BatchRecordData& r, const Intent& intent, const std::vector<int>& fds,
@@ -22,27 +22,28 @@ void settleIntent(Journal& journal, const BatchRecordData& r, const Intent& inte
         // and the file keeps the name it had before it.
         const std::optional<FileFacts> a = lookUpFile(fd, intent.a), b = lookUpFile(fd, intent.b);
         if (a && b && a->device == b->device && a->inode == b->inode && step->identity.matches(*a))
-            sys.unlinkat(fd, intent.b.constData(), 0);
+            sys.unlinkat(fd, intent.b.c_str(), 0);
         break;
     }
     case IntentKind::Placeholder: {
         const std::optional<FileFacts> b = lookUpFile(fd, intent.b);
         if (!b || !S_ISREG(b->mode) || b->size != 0) break;
         if (intent.inode != 0 && b->inode == intent.inode) {
-            sys.unlinkat(fd, intent.b.constData(), 0);
+            sys.unlinkat(fd, intent.b.c_str(), 0);
         } else if (intent.inode == 0) {
             // Cut short between making the placeholder and writing down its
             // inode: nothing proves the empty file ours, so it stays, and
             // the user is told where it is.
-            journal.note(QStringLiteral("恢复时留下了一个空文件，可能是中断的改名占位用的，请确认后自行删除：%1")
-                             .arg(QFile::decodeName(r.folders[size_t(step->folder)].path + intent.b)));
+            journal.note(
+                QStringLiteral("恢复时留下了一个空文件，可能是中断的改名占位用的，请确认后自行删除：%1")
+                    .arg(QFile::decodeName(r.folders[size_t(step->folder)].path + intent.b.bytes().toByteArray())));
         }
         break;
     }
     case IntentKind::Moved: break;
     }
     // A file left under a name of our own goes back to the name it had.
-    for (const QByteArray* name : {&intent.a, &intent.b})
+    for (const FileName* name : {&intent.a, &intent.b})
         if (ourTemporary(*name) && holdsFile(fd, *name, step->identity)) renameNoReplace(fd, *name, step->from, sys);
 }
 

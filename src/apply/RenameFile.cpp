@@ -198,13 +198,14 @@ RenameSystem& realRenameSystem() {
     return real;
 }
 
-int renameNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newName, RenameSystem& sys) {
+int renameNoReplace(int dirFd, const FileName& oldName, const FileName& newName, RenameSystem& sys) {
     RenameAbilities unknown;
     return renameNoReplace(dirFd, oldName, newName, sys, unknown);
 }
 
-int renameNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newName, RenameSystem& sys,
+int renameNoReplace(int dirFd, const FileName& oldFileName, const FileName& newFileName, RenameSystem& sys,
                     RenameAbilities& folder) {
+    const QByteArray oldName = borrowedName(oldFileName.bytes()), newName = borrowedName(newFileName.bytes());
     if (oldName.isEmpty() || newName.isEmpty()) return ENOENT;
 
     if (oldName == newName) {

@@ -18,6 +18,8 @@
 #include <QByteArray>
 #include <optional>
 
+#include "filelist/DiskName.h"
+
 struct stat;
 
 namespace kelmora {
@@ -81,11 +83,11 @@ struct RenameAbilities {
 //   again, but only while it is still the file we made (same device and
 //   inode, still empty). A file system that lets us create no placeholder
 //   fails the rename with the error it gave.
-int renameNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newName,
+int renameNoReplace(int dirFd, const FileName& oldName, const FileName& newName,
                     RenameSystem& sys = realRenameSystem());
 // The same, with what the folder's file system is known to take; learns
 // from a refusal.
-int renameNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newName, RenameSystem& sys,
+int renameNoReplace(int dirFd, const FileName& oldName, const FileName& newName, RenameSystem& sys,
                     RenameAbilities& folder);
 
 }  // namespace kelmora

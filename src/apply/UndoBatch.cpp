@@ -24,13 +24,15 @@ namespace {
 // Whether another file holds the name; in a folder that ignores letter case
 // a name that differs from the file's own by case alone leads to the file
 // itself (a FUSE driver may give that lookup an inode number of its own).
-bool takenByAnother(int fd, const QByteArray& name, const QByteArray& own, const FileIdentity& identity) {
+bool takenByAnother(int fd, const FileName& name, const FileName& own, const FileIdentity& identity) {
     const std::optional<FileFacts> there = lookUpFile(fd, name);
     if (!there) return false;
     const std::optional<FileFacts> file = lookUpFile(fd, own);
     if (file && file->device == there->device && file->inode == there->inode) return false;
-    return !(identity.matches(*there) || (identity.byName && nameKey(name, true) == nameKey(own, true) && file &&
-                                          file->size == there->size && file->mtimeNs == there->mtimeNs));
+    return !(identity.matches(*there) ||
+             (identity.byName &&
+              nameKey(name.bytes().toByteArray(), true) == nameKey(own.bytes().toByteArray(), true) && file &&
+              file->size == there->size && file->mtimeNs == there->mtimeNs));
 }
 
 // The inodes of a folder's entries, read once when a file is missed.
@@ -55,9 +57,10 @@ private:
     QSet<quint64> inodes_;
 };
 
-Text shownPath(const QByteArray& folder, const QByteArray& name) {
+Text shownPath(const QByteArray& folder, const FileName& name) {
     Text out;
-    for (const QByteArray* part : {&folder, &name}) appendShown(out, fromFileName(*part).value_or(Text(*part)));
+    for (const QByteArray& part : {folder, name.bytes().toByteArray()})
+        appendShown(out, fromFileName(part).value_or(Text(part)));
     return out;
 }
 
@@ -66,18 +69,18 @@ Text shownPath(const QByteArray& folder, const QByteArray& name) {
 class ListRows {
 public:
     explicit ListRows(FileListModel& list) : list_(list) {}
-    void follow(const QByteArray& folder, const QByteArray& present, const QByteArray& old) {
+    void follow(const QByteArray& folder, const FileName& present, const FileName& old) {
         if (list_.count() == 0) return;
         if (!built_) build();
-        const auto found = rows_.constFind(folder + '\0' + present);
+        const auto found = rows_.constFind(folder + '\0' + present.bytes().toByteArray());
         if (found == rows_.cend()) return;
         FileRow& row = list_.row(*found);
-        const std::optional<Text> text = fromFileName(old);
+        const std::optional<Text> text = fromFileName(old.c_str(), old.bytes().size());
         if (!text) return;
         const SplitName split = splitName(*text);
         row.setCell(ColCurrentName, split.base);
         row.setCell(ColExtension, split.extension);
-        row.diskName = FileName(old);
+        row.diskName = old;
     }
 
 private:
@@ -124,7 +127,7 @@ std::optional<UndoPlan> planUndo(Journal& journal, qint64 batch) {
     const std::vector<int> fds = openRecordedFolders(plan.folders);
     std::vector<FolderInodes> inodes(fds.size());
     // Per folder: names the undo frees before a later file of it needs one.
-    std::vector<QSet<QByteArray>> freed(fds.size());
+    std::vector<QSet<FileName>> freed(fds.size());
     for (auto step = r->steps.rbegin(); step != r->steps.rend(); ++step) {
         if (!r->renamed(*step)) continue;
         UndoItem item{step->folder, step->to, step->from, step->identity, std::nullopt};

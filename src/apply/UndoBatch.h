@@ -27,8 +27,8 @@ const char* undoSkipText(UndoSkip why);
 
 struct UndoItem {
     int folder = 0;
-    QByteArray present;  // the name the batch gave it
-    QByteArray old;      // its name from before the batch
+    FileName present;  // the name the batch gave it
+    FileName old;      // its name from before the batch
     FileIdentity identity;
     std::optional<UndoSkip> skip;
 };

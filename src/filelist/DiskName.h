@@ -35,6 +35,7 @@ public:
 private:
     CompactBytes bytes_;
 };
+inline size_t qHash(const FileName& name, size_t seed = 0) { return qHash(name.bytes(), seed); }
 
 // A name whose bytes end in a NUL byte (a FileName's, a plan's) as a
 // QByteArray that borrows them, for a call that only reads it while they

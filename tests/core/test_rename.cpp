@@ -307,10 +307,11 @@ private Q_SLOTS:
         fake.linkError = linkError;
         RenameAbilities folder = known;
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(renameNoReplace(AT_FDCWD, f.pathOf("f" + QByteArray::number(i)),
-                                     f.pathOf("g" + QByteArray::number(i)), fake, folder),
+            QCOMPARE(renameNoReplace(AT_FDCWD, FileName(f.pathOf("f" + QByteArray::number(i))),
+                                     FileName(f.pathOf("g" + QByteArray::number(i))), fake, folder),
                      0);
-        QCOMPARE(renameNoReplace(AT_FDCWD, f.pathOf("g0"), f.pathOf("taken"), fake, folder), EEXIST);
+        QCOMPARE(renameNoReplace(AT_FDCWD, FileName(f.pathOf("g0")), FileName(f.pathOf("taken")), fake, folder),
+                 EEXIST);
         QCOMPARE(fake.renameat2Calls, renameat2Calls);
         QCOMPARE(fake.linkCalls, linkCalls);
         QCOMPARE(fake.renameCalls, plainRenames);

@@ -10,7 +10,7 @@ namespace kelmora::test {
 
 inline int renameNoReplace(const QByteArray& oldPath, const QByteArray& newPath,
                            RenameSystem& sys = realRenameSystem()) {
-    return kelmora::renameNoReplace(AT_FDCWD, oldPath, newPath, sys);
+    return kelmora::renameNoReplace(AT_FDCWD, FileName(oldPath), FileName(newPath), sys);
 }
 
 }  // namespace kelmora::test
