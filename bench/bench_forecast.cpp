@@ -51,8 +51,7 @@ int main(int argc, char** argv) {
     folder += '/';
 
     FileListModel list;
-    std::vector<FileRow> rows;
-    rows.reserve(size_t(count));
+    RowStore rows;
     const Text folderText = *fromFileName(folder.data(), qsizetype(folder.size()));
     load::RowMaker maker;
     for (int i = 0; i < count; ++i) {

@@ -32,12 +32,13 @@ void fill(FileListModel& list, int rows) {
         "旅行照片 Travel_%05d",   // mixed
         "Report_项目总结_v%d",    // mixed
     };
-    std::vector<FileRow> out(static_cast<size_t>(rows));
+    RowStore out;
     for (int r = 0; r < rows; ++r) {
         char buf[64];
         std::snprintf(buf, sizeof buf, patterns[r % 4], r % 10000);
-        out[size_t(r)].setCell(ColCurrentName, lit(buf));
-        out[size_t(r)].checked = true;
+        FileRow& row = out.emplace_back();
+        row.setCell(ColCurrentName, lit(buf));
+        row.checked = true;
     }
     list.appendRows(std::move(out));
 }

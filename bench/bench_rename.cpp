@@ -39,10 +39,10 @@ bool bareLoop(const std::vector<QByteArray>& from, const std::vector<QByteArray>
 void fillList(FileListModel& list, const QByteArray& folder, int n) {
     list.deleteAllRows();
     // Filled as a load fills them, then previewed.
-    std::vector<FileRow> rows(static_cast<size_t>(n));
+    RowStore rows;
     load::RowMaker maker;
     for (int i = 0; i < n; ++i) {
-        FileRow& r = rows[size_t(i)];
+        FileRow& r = rows.emplace_back();
         const QByteArray name = "f" + QByteArray::number(i).rightJustified(6, '0') + ".dat";
         maker.fill(r, folder, name, name, 0);
         // The inode a load notes (the journal's identity of the file).

@@ -44,11 +44,12 @@ std::vector<Text> makeAges(int count) {
 }
 
 void fill(kelmora::FileListModel& list, const std::vector<Text>& ages) {
-    std::vector<FileRow> rows(ages.size());
+    kelmora::RowStore rows;
     for (size_t i = 0; i < ages.size(); ++i) {
-        rows[i].setCell(kelmora::ColLoadedName, "file_" + kelmora::ToText(qint64(i)) + ".txt");
-        rows[i].setCell(kelmora::ColAge, ages[i]);
-        rows[i].checked = i % 3 != 0;
+        FileRow& row = rows.emplace_back();
+        row.setCell(kelmora::ColLoadedName, "file_" + kelmora::ToText(qint64(i)) + ".txt");
+        row.setCell(kelmora::ColAge, ages[i]);
+        row.checked = i % 3 != 0;
     }
     list.appendRows(std::move(rows));
 }

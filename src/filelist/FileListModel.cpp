@@ -40,14 +40,6 @@ void FileListModel::appendRows(RowStore&& rows) {
     endInsertRows();
 }
 
-void FileListModel::appendRows(std::vector<FileRow>&& rows) {
-    if (rows.empty()) return;
-    const int first = count();
-    beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
-    rows_.append(std::move(rows));
-    endInsertRows();
-}
-
 void FileListModel::deleteAllRows() {
     folders_.clear();
     if (rows_.empty()) return;

@@ -36,7 +36,6 @@ public:
     // Appends many rows with one signal. Rows built in a RowStore are taken
     // over without being copied when the list is empty.
     void appendRows(RowStore&& rows);
-    void appendRows(std::vector<FileRow>&& rows);
     void deleteAllRows();
 
     // ---- bulk access for commands ----

@@ -26,11 +26,6 @@ void RowStore::append(RowStore&& other) {
     other.clear();
 }
 
-void RowStore::append(std::vector<FileRow>&& rows) {
-    for (FileRow& r : rows) emplace_back() = std::move(r);
-    rows.clear();
-}
-
 void RowStore::truncate(size_t n) {
     if (n >= size_) return;
     const size_t keptBlocks = (n + kBlockRows - 1) / kBlockRows;

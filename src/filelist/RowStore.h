@@ -24,7 +24,6 @@ public:
     // empty. Whole blocks change hands when this store's last block is full,
     // as it always is when the store is empty.
     void append(RowStore&& other);
-    void append(std::vector<FileRow>&& rows);
     // Keeps the first n rows.
     void truncate(size_t n);
     // Removes every row and gives the memory back.

@@ -49,7 +49,8 @@ Problems forecast(const FileListModel& list) {
 
 // Appends a checked row for a file of a folder, with its new base name.
 void addRow(FileListModel& list, const QByteArray& folder, const QByteArray& name, const QString& newName) {
-    std::vector<FileRow> rows{loadedRow(folder, name)};
+    RowStore rows;
+    rows.emplace_back() = loadedRow(folder, name);
     rows[0].setCell(ColNewName, fromUnicode(newName));
     list.appendRows(std::move(rows));
 }

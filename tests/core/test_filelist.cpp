@@ -23,15 +23,10 @@ QList<Text> column0(const FileListModel& list) {
     return out;
 }
 
-// Rows named "n<number>", in a store or a vector, for tests of many rows.
+// Rows named "n<number>" in a store, for tests of many rows.
 RowStore namedStore(int first, int count) {
     RowStore rows;
     for (int i = first; i < first + count; ++i) rows.emplace_back().setCell(0, "n" + Text::number(i));
-    return rows;
-}
-std::vector<FileRow> namedVector(int first, int count) {
-    std::vector<FileRow> rows(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) rows[size_t(i)].setCell(0, "n" + Text::number(first + i));
     return rows;
 }
 QList<Text> names(int first, int count) {
@@ -263,7 +258,7 @@ private Q_SLOTS:
         expected << names(2 * block, block + 7);
         list.appendRows(namedStore(3 * block + 7, block + 3));
         expected << names(3 * block + 7, block + 3);
-        list.appendRows(namedVector(4 * block + 10, 5));
+        list.appendRows(namedStore(4 * block + 10, 5));
         expected << names(4 * block + 10, 5);
         test::setCell(list, test::appendRow(list), 0, "last");
         expected << "last";

@@ -172,9 +172,9 @@ private Q_SLOTS:
         QFETCH(AgeOrder, order);
         const int n = 3 * int(RowStore::kBlockRows) + 11;
         std::vector<qint64> ages(static_cast<size_t>(n));
-        std::vector<FileRow> input(static_cast<size_t>(n));
+        RowStore input;
         for (int i = 0; i < n; ++i) {
-            FileRow& row = input[size_t(i)];
+            FileRow& row = input.emplace_back();
             const bool unreadable = i % 97 == 0, notANumber = i % 89 == 0;
             ages[size_t(i)] = unreadable ? kUnreadableAge : notANumber ? 0 : (i * 7919) % 50;
             row.setCell(ColAge, notANumber && !unreadable ? Text("?") : ToText(ages[size_t(i)]));

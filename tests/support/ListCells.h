@@ -48,7 +48,8 @@ inline bool checked(const FileListModel& list, int row) {
 
 // Appends a row (seven empty cells, unchecked) and gives its number.
 inline int appendRow(FileListModel& list) {
-    std::vector<FileRow> one(1);
+    RowStore one;
+    one.emplace_back();
     list.appendRows(std::move(one));
     return list.count() - 1;
 }

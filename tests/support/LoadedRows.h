@@ -26,7 +26,7 @@ inline void loadRows(FileListModel& list, const QByteArray& folder, const QList<
     const Text folderText = fromFileName(folder).value();
     recordLoadedFolder(list, folderText, folder);
     load::RowMaker maker;
-    std::vector<FileRow> rows;
+    RowStore rows;
     for (const QByteArray& name : names) {
         FileRow& row = rows.emplace_back();
         maker.fill(row, folderText, fromFileName(name).value(), name, 0);

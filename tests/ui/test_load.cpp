@@ -169,10 +169,10 @@ private Q_SLOTS:
         QFETCH(ButtonPick, radio);
         QFETCH(QStringList, order);
         MainWindow w;
-        std::vector<FileRow> rows;
+        RowStore rows;
         const char* name[] = {"eleven", "ten", "noon"};
         const qint64 age[] = {7200, 10800, 3600};
-        for (int i = 0; i < 3; ++i) rows.push_back(test::loadedRow("/files/", name[i], age[i]));
+        for (int i = 0; i < 3; ++i) rows.emplace_back() = test::loadedRow("/files/", name[i], age[i]);
         w.list().appendRows(std::move(rows));
         if (radio) check(radio(w.controls()));
         click(w, w.controls().prep.sort);

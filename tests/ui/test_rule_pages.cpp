@@ -35,11 +35,11 @@ struct Window {
     // Each row is a real file <name>.txt as a load fills it, so that no row
     // is marked as one whose apply would fail.
     Window(std::initializer_list<std::pair<const char*, bool>> rows) {
-        std::vector<FileRow> loaded;
+        RowStore loaded;
         for (const auto& [name, checked] : rows) {
             const QByteArray file = QByteArray(name) + ".txt";
             folder.file(file);
-            FileRow& row = loaded.emplace_back(test::loadedRow(folder.pathOf(""), file));
+            FileRow& row = loaded.emplace_back() = test::loadedRow(folder.pathOf(""), file);
             row.setCell(ColNewName, "old");
             row.checked = checked;
         }

@@ -679,10 +679,10 @@ private Q_SLOTS:
         // Emptying, refilling and reordering the list keep them out, and the
         // view follows the rows.
         s.w.list().deleteAllRows();
-        std::vector<FileRow> rows(3);
-        rows[0].setCell(0, "b");
-        rows[1].setCell(0, "a");
-        rows[2].setCell(5, "/f/");
+        RowStore rows;
+        rows.emplace_back().setCell(0, "b");
+        rows.emplace_back().setCell(0, "a");
+        rows.emplace_back().setCell(5, "/f/");
         s.w.list().appendRows(std::move(rows));
         QVERIFY(s.w.list().reorder({2, 1, 0}));
         s.w.list().deleteRowsIf([](const FileRow& x) { return x.cell(0) == "b"; });
