@@ -2,7 +2,9 @@
 
 #include <sys/resource.h>
 #include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 namespace kelmora {
 namespace {
