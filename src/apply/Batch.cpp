@@ -26,6 +26,14 @@ namespace {
 // so the list is brought up to date no more often either.
 constexpr qint64 kFlushMs = 100;
 
+// The files a batch renames, as the lookups ahead take them.
+std::vector<NameWarmer::Step> warmerSteps(const RenamePlan& plan) {
+    std::vector<NameWarmer::Step> steps;
+    steps.reserve(plan.steps.size());
+    for (const PlanStep& step : plan.steps) steps.push_back({step.problem ? -1 : step.folder, &step.from});
+    return steps;
+}
+
 // The plan's folders open as descriptors, and the renames made in them.
 class FolderRenames : public PlanRunner {
 public:
@@ -41,7 +49,7 @@ public:
           abilities_(plan.folders.size()),
           identityOf_(plan.folders.size(), -1),
           calls_(plan.folders.size()),
-          warmer_(plan) {}
+          warmer_(plan.folders.size(), warmerSteps(plan)) {}
     ~FolderRenames() override {
         warmer_.stop();
         for (int fd : fds_)

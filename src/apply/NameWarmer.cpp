@@ -4,12 +4,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "filelist/LookAhead.h"
 
 namespace kelmora {
 
-NameWarmer::NameWarmer(const RenamePlan& plan) : plan_(plan), fds_(plan.folders.size(), -1) {}
+NameWarmer::NameWarmer(size_t folders, std::vector<Step> steps) : steps_(std::move(steps)), fds_(folders, -1) {}
 
 void NameWarmer::folderOpened(int folder, int fd) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -24,7 +25,7 @@ void NameWarmer::reached(size_t step) {
     // not know yet wait for that), the renames waiting meanwhile.
     std::unique_lock<std::mutex> lock(mutex_);
     next_ = step;
-    limit_ = std::min(step + kAhead, plan_.steps.size());
+    limit_ = std::min(step + kAhead, steps_.size());
     pending_ = limit_ - next_;
     moved_.notify_all();
     burstDone_.wait(lock, [&] { return pending_ == 0; });
@@ -58,11 +59,10 @@ void NameWarmer::work() {
             moved_.wait(lock);
             continue;
         }
-        const PlanStep& step = plan_.steps[next_++];
-        const int fd = step.problem ? -1 : fds_[size_t(step.folder)];
+        const Step& step = steps_[next_++];
+        const int fd = step.folder < 0 ? -1 : fds_[size_t(step.folder)];
         if (fd >= 0) {
-            // The plan's names end in a NUL byte.
-            const char* name = step.from.bytes().data();
+            const char* name = step.name->c_str();
             lock.unlock();
             struct stat info;
             fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW);

@@ -15,6 +15,9 @@
 // Threads start only once renames prove slow; on a local file system none
 // runs and a rename costs what it did.
 // bench_share, 1 ms a request, 10,000 files: apply 0.68x, restore 0.69x a bare renameat2 loop (1.05x unbursted).
+//
+// A batch and an undo both rename with it: each names, step by step, the
+// file to be renamed and its folder.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -22,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "apply/RenamePlan.h"
+#include "filelist/DiskName.h"
 
 namespace kelmora {
 
@@ -32,7 +35,14 @@ public:
     static constexpr size_t kAhead = 64;
     static constexpr size_t kThreads = kAhead;
 
-    explicit NameWarmer(const RenamePlan& plan);
+    // A step's file: its folder (an index, as folderOpened takes it; -1 for
+    // a step that renames nothing) and its present name.
+    struct Step {
+        int folder = -1;
+        const FileName* name = nullptr;
+    };
+
+    NameWarmer(size_t folders, std::vector<Step> steps);
     ~NameWarmer() { stop(); }
     NameWarmer(const NameWarmer&) = delete;
     NameWarmer& operator=(const NameWarmer&) = delete;
@@ -41,7 +51,7 @@ public:
     // steps can be looked up from now on. The descriptor must stay open
     // until stop().
     void folderOpened(int folder, int fd);
-    // The rename of this step (an index in plan.steps) comes next. Waits
+    // The rename of this step (an index in the steps) comes next. Waits
     // for a burst of lookups when it starts one.
     void reached(size_t step);
     // How long the last rename took: slow ones start the threads.
@@ -54,7 +64,7 @@ public:
 private:
     void work();
 
-    const RenamePlan& plan_;
+    const std::vector<Step> steps_;
     std::mutex mutex_;
     std::condition_variable moved_;      // a burst starts, or the end
     std::condition_variable burstDone_;  // its lookups are made

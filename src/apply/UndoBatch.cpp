@@ -7,12 +7,15 @@
 #include <QHash>
 #include <QSet>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 #include "apply/Batch.h"
 #include "apply/FolderState.h"
 #include "apply/JournalPlan.h"
 #include "apply/JournalText.h"
+#include "apply/NameWarmer.h"
+#include "filelist/LookAhead.h"
 #include "filelist/NameSplit.h"
 #include "filelist/RunAside.h"
 #include "text/ByteOps.h"
@@ -21,13 +24,14 @@
 namespace kelmora {
 namespace {
 
-// Whether another file holds the name; in a folder that ignores letter case
-// a name that differs from the file's own by case alone leads to the file
-// itself (a FUSE driver may give that lookup an inode number of its own).
-bool takenByAnother(int fd, const FileName& name, const FileName& own, const FileIdentity& identity) {
-    const std::optional<FileFacts> there = lookUpFile(fd, name);
+// Whether another file holds the name, given what holds it (`there`) and
+// the file under its own name (`file`); in a folder that ignores letter
+// case a name that differs from the file's own by case alone leads to the
+// file itself (a FUSE driver may give that lookup an inode number of its
+// own).
+bool takenByAnother(const std::optional<FileFacts>& there, const std::optional<FileFacts>& file, const FileName& name,
+                    const FileName& own, const FileIdentity& identity) {
     if (!there) return false;
-    const std::optional<FileFacts> file = lookUpFile(fd, own);
     if (file && file->device == there->device && file->inode == there->inode) return false;
     return !(identity.matches(*there) ||
              (identity.byName &&
@@ -125,30 +129,51 @@ std::optional<UndoPlan> planUndo(Journal& journal, qint64 batch) {
     plan.batch = batch;
     plan.folders = r->folders;
     const std::vector<int> fds = openRecordedFolders(plan.folders);
+    const auto folderOf = [&](const JournalStep& step) { return fds[size_t(step.folder)]; };
+    // The batch's last rename first: its steps from the end.
+    const size_t count = r->steps.size();
+    const auto stepAt = [&](size_t i) -> const JournalStep& { return r->steps[count - 1 - i]; };
+    // The files under each renamed step's new and old names, looked at many
+    // at a time where each look is a round trip; the disk does not change
+    // meanwhile, so neither does what the looks find.
+    struct Found {
+        std::optional<FileFacts> underNew, underOld;
+    };
+    std::vector<Found> found(count);
+    std::optional<LookAhead> ahead;  // ends before the folders close
+    ahead.emplace(count, [&](size_t i) {
+        const JournalStep& step = stepAt(i);
+        if (!r->renamed(step) || folderOf(step) < 0 || !step.identity.known()) return;
+        found[i] = {lookUpFile(folderOf(step), step.to), lookUpFile(folderOf(step), step.from)};
+    });
     std::vector<FolderInodes> inodes(fds.size());
     // Per folder: names the undo frees before a later file of it needs one.
     std::vector<QSet<FileName>> freed(fds.size());
-    for (auto step = r->steps.rbegin(); step != r->steps.rend(); ++step) {
-        if (!r->renamed(*step)) continue;
-        UndoItem item{step->folder, step->to, step->from, step->identity, std::nullopt};
-        const int fd = fds[size_t(step->folder)];
+    for (size_t i = 0; i < count; ++i) {
+        const JournalStep& step = stepAt(i);
+        if (!r->renamed(step)) continue;
+        ahead->wait(i);
+        const Found& f = found[i];
+        const auto holds = [&](const std::optional<FileFacts>& file) { return file && step.identity.matches(*file); };
+        UndoItem item{step.folder, step.to, step.from, step.identity, std::nullopt};
+        const int fd = folderOf(step);
         if (fd < 0) {
             item.skip = UndoSkip::FolderGone;
-        } else if (!step->identity.known()) {
+        } else if (!step.identity.known()) {
             item.skip = UndoSkip::Unproven;
-        } else if (!holdsFile(fd, step->to, step->identity)) {
-            if (holdsFile(fd, step->from, step->identity))
+        } else if (!holds(f.underNew)) {
+            if (holds(f.underOld))
                 item.skip = UndoSkip::AlreadyBack;
-            else if (!step->identity.byName && inodes[size_t(step->folder)].holds(fd, step->identity.inode))
+            else if (!step.identity.byName && inodes[size_t(step.folder)].holds(fd, step.identity.inode))
                 item.skip = UndoSkip::RenamedAgain;
             else
                 item.skip = UndoSkip::Removed;
-        } else if (takenByAnother(fd, step->from, step->to, step->identity) &&
-                   !freed[size_t(step->folder)].contains(step->from)) {
+        } else if (takenByAnother(f.underOld, f.underNew, step.from, step.to, step.identity) &&
+                   !freed[size_t(step.folder)].contains(step.from)) {
             item.skip = UndoSkip::NameTaken;
         } else {
-            freed[size_t(step->folder)].insert(step->to);
-            freed[size_t(step->folder)].remove(step->from);
+            freed[size_t(step.folder)].insert(step.to);
+            freed[size_t(step.folder)].remove(step.from);
         }
         if (item.skip)
             ++plan.skipped[int(*item.skip)];
@@ -156,6 +181,7 @@ std::optional<UndoPlan> planUndo(Journal& journal, qint64 batch) {
             ++plan.goBack;
         plan.items.push_back(std::move(item));
     }
+    ahead.reset();
     closeFolders(fds);
     return plan;
 }
@@ -194,7 +220,8 @@ std::unique_ptr<BatchRecord> recordUndo(Journal& journal, qint64 batch, const Un
 
 // Takes one file back, when it is still the batch's file: 0 when it went
 // back, else why not (an errno).
-int undoOne(const UndoPlan& plan, size_t i, int fd, BatchRecord* record, RenameSystem& sys) {
+int undoOne(const UndoPlan& plan, size_t i, int fd, BatchRecord* record, RenameSystem& sys,
+            RenameAbilities& abilities) {
     const UndoItem& item = plan.items[i];
     int error = ENOENT;
     if (record) record->aim(qint64(i));
@@ -202,9 +229,9 @@ int undoOne(const UndoPlan& plan, size_t i, int fd, BatchRecord* record, RenameS
     if (holdsFile(fd, item.present, item.identity)) {
         if (record) {
             JournalingSystem journaling(sys, *record, qint64(i));
-            error = renameNoReplace(fd, item.present, item.old, journaling);
+            error = renameNoReplace(fd, item.present, item.old, journaling, abilities);
         } else {
-            error = renameNoReplace(fd, item.present, item.old, sys);
+            error = renameNoReplace(fd, item.present, item.old, sys, abilities);
         }
     }
     if (record) record->outcome(qint64(i), error == 0);
@@ -248,15 +275,32 @@ void UndoBatch(Journal& journal, qint64 batch, FileListModel& list, UiPort& ui, 
     std::mutex mutex;
     // Set by the window's thread the moment the batch says stop.
     std::atomic<bool> halted{false};
+    // As in a batch: a call a folder refused once is not made again for
+    // each file, and where renames are slow (a share) the files to come
+    // are looked up ahead.
     const auto renameBack = [&](const std::atomic<bool>& stop) {
         const std::vector<int> fds = openRecordedFolders(plan->folders);
+        std::vector<RenameAbilities> abilities(fds.size());
+        std::vector<NameWarmer::Step> ahead;
+        ahead.reserve(plan->items.size());
+        for (const UndoItem& item : plan->items) ahead.push_back({item.skip ? -1 : item.folder, &item.present});
+        NameWarmer warmer(fds.size(), std::move(ahead));
+        for (size_t f = 0; f < fds.size(); ++f)
+            if (fds[f] >= 0) warmer.folderOpened(int(f), fds[f]);
         for (size_t i = 0; i < plan->items.size() && !stop && !halted; ++i) {
             const UndoItem& item = plan->items[i];
-            const int error = item.skip ? 0 : undoOne(*plan, i, fds[size_t(item.folder)], record.get(), sys);
+            int error = 0;
+            if (!item.skip) {
+                warmer.reached(i);
+                const auto begin = std::chrono::steady_clock::now();
+                error = undoOne(*plan, i, fds[size_t(item.folder)], record.get(), sys, abilities[size_t(item.folder)]);
+                warmer.renameTook(std::chrono::steady_clock::now() - begin);
+            }
             std::lock_guard<std::mutex> lock(mutex);
             errors[i] = error;
             reached = i + 1;
         }
+        warmer.stop();
         closeFolders(fds);
     };
     static const Text kBack = lit("撤销  改回成功 "), kFailed = lit("撤销  改回失败 "), kSkipped = lit("撤销  跳过 ");

@@ -16,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -40,6 +42,16 @@ using namespace kelmora;
 using kelmora::testing::DelayMount;
 
 namespace {
+
+// A journal of the test row's own, for as long as it lives.
+struct OwnJournal {
+    QTemporaryDir dir;
+    QByteArray before = qgetenv("XDG_STATE_HOME");
+    OwnJournal() { qputenv("XDG_STATE_HOME", QFile::encodeName(dir.path())); }
+    ~OwnJournal() { qputenv("XDG_STATE_HOME", before); }
+    OwnJournal(const OwnJournal&) = delete;
+    OwnJournal& operator=(const OwnJournal&) = delete;
+};
 
 // The cells a load fills from a file's name, row by row.
 QList<Text> namesOf(const FileListModel& list) {
@@ -399,14 +411,9 @@ private Q_SLOTS:
     }
     void stoppedAcrossFolders() {
         QFETCH(bool, kill);
-        // A journal of the row's own, first opened after the fork: no
-        // connection to it crosses into the child.
-        struct OwnJournal {
-            QTemporaryDir dir;
-            QByteArray before = qgetenv("XDG_STATE_HOME");
-            OwnJournal() { qputenv("XDG_STATE_HOME", QFile::encodeName(dir.path())); }
-            ~OwnJournal() { qputenv("XDG_STATE_HOME", before); }
-        } journal;
+        // First opened after the fork: no connection to it crosses into the
+        // child.
+        const OwnJournal journal;
         constexpr int kFolders = 4, kEach = 100;
         const QByteArray diskFolder = source_->path() + "/stopped";
         QDir(QString::fromUtf8(diskFolder)).removeRecursively();
@@ -483,6 +490,91 @@ private Q_SLOTS:
             undoUi.logText().constData());
         for (int r = 0; r < list.count(); ++r) QCOMPARE(renamedOnDisk(r), 0);
         QDir(QString::fromUtf8(diskFolder)).removeRecursively();
+    }
+
+    // An undo through the mount, whose files are looked at and looked up
+    // many at a time, ends as it ends in a local folder: the same log lines
+    // and files, with files renamed again, removed, back under their old
+    // name or whose old name another file took since the batch. Where the
+    // file system refuses the no-replace flag, the refusal comes once, not
+    // for every file.
+    void undoAgreesWithLookupsAhead_data() {
+        QTest::addColumn<bool>("refuseFlags");
+        QTest::newRow("no-replace flag") << false;
+        QTest::newRow("flag refused") << true;
+    }
+    void undoAgreesWithLookupsAhead() {
+        QFETCH(bool, refuseFlags);
+        constexpr int kFiles = 200;
+        struct Undone {
+            Text log;
+            QList<QByteArray> files;
+            std::map<std::string, long> counts;  // the mount's requests during the undo
+        };
+        const auto undoIn = [&](const QByteArray& diskFolder, const QByteArray& rowFolder, bool shared) {
+            const OwnJournal journal;
+            Undone out;
+            QDir(QString::fromUtf8(diskFolder)).removeRecursively();
+            QDir().mkpath(QString::fromUtf8(diskFolder));
+            QList<QByteArray> names;
+            for (int i = 0; i < kFiles; ++i) {
+                names << "plain" + QByteArray::number(i) + ".txt";
+                const int fd = ::open((diskFolder + '/' + names.back()).constData(), O_CREAT | O_WRONLY, 0644);
+                if (fd >= 0) ::close(fd);
+            }
+            if (shared) remount(1000, refuseFlags);
+            FileListModel list;
+            test::loadRows(list, rowFolder + '/', names);
+            for (int r = 0; r < list.count(); ++r)
+                test::setCell(list, r, ColNewName, "renamed" + QByteArray::number(r));
+            test::RecordingUi ui;
+            ApplyNewNames(list, ui);
+            // Behind the batch's back, through the folder the rows name; the
+            // file made comes before the one removed, whose inode number it
+            // would otherwise take.
+            const auto at = [&](const char* name) { return rowFolder + '/' + name; };
+            ::rename(at("renamed3.txt").constData(), at("again3.txt").constData());
+            ::close(::open(at("plain5.txt").constData(), O_CREAT | O_WRONLY, 0644));
+            ::unlink(at("renamed4.txt").constData());
+            ::rename(at("renamed6.txt").constData(), at("plain6.txt").constData());
+            if (shared) {
+                // What the kernel knows of the names runs out first.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+                mount_->command("reset");
+            }
+            FileListModel fresh;
+            test::RecordingUi undoUi;
+            const std::vector<BatchSummary> history = Journal::program().history(1);
+            if (!history.empty()) UndoBatch(Journal::program(), history.front().id, fresh, undoUi, false);
+            if (shared) out.counts = mount_->counts();
+            out.log = undoUi.logText().replace(fromFileName(rowFolder + '/').value(), "<folder>/");
+            DIR* d = opendir(diskFolder.constData());
+            while (const dirent* e = d ? readdir(d) : nullptr) out.files << QByteArray(e->d_name);
+            if (d) closedir(d);
+            std::sort(out.files.begin(), out.files.end());
+            QDir(QString::fromUtf8(diskFolder)).removeRecursively();
+            return out;
+        };
+        const Undone plain =
+            undoIn(QFile::encodeName(dir_.path()) + "/local", QFile::encodeName(dir_.path()) + "/local", false);
+        const Undone shared = undoIn(source_->path() + "/undo", mountPoint_ + "/undo", true);
+        QVERIFY2(
+            plain.log.endsWith(lit("撤销结束： 改回 ") + ToText(kFiles - 4) + lit(" 条，跳过 4 条，失败 0 条\r\n")),
+            plain.log.constData());
+        QCOMPARE(shared.log, plain.log);
+        QCOMPARE(shared.files, plain.files);
+        QVERIFY(plain.files.contains("again3.txt") && plain.files.contains("plain0.txt"));
+        // The files were looked at many at a time.
+        QVERIFY2(shared.counts.at("in_flight_most") >= 16,
+                 QByteArray::number(qlonglong(shared.counts.at("in_flight_most"))));
+        // One rename call per file; with the flag refused, one refused call
+        // and a link for each file.
+        if (refuseFlags) {
+            QVERIFY2(shared.counts.at("rename") <= 2, QByteArray::number(qlonglong(shared.counts.at("rename"))));
+            QCOMPARE(shared.counts.at("link"), long(kFiles - 4));
+        } else {
+            QCOMPARE(shared.counts.at("rename"), long(kFiles - 4));
+        }
     }
 
     // A rename that waits on the file system does not stop the window: the
