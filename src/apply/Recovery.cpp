@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
+#include <vector>
+
+#include "filelist/LookAhead.h"
 
 namespace kelmora {
 namespace {
@@ -59,18 +62,30 @@ std::vector<Interrupted> recoverInterrupted(Journal& journal, RenameSystem& sys)
 
         qint64 renamed = 0;
         std::vector<qint64> notRenamed;
-        for (const JournalStep& step : r->steps) {
-            if (step.seq > r->horizon) break;
-            if (step.seq <= r->doneUpTo) {
-                renamed += r->renamed(step) ? 1 : 0;
-                continue;
+        {
+            // Steps whose outcome the record does not know: the file under
+            // its new name is the batch's file renamed. Looked at many at a
+            // time where each look is a round trip.
+            const auto unknown = [&](const JournalStep& step) {
+                return step.seq > r->doneUpTo && step.seq <= r->horizon;
+            };
+            std::vector<char> holds(r->steps.size());
+            LookAhead ahead(r->steps.size(), [&](size_t i) {
+                const JournalStep& step = r->steps[i];
+                if (unknown(step)) holds[i] = holdsFile(fds[size_t(step.folder)], step.to, step.identity);
+            });
+            for (size_t i = 0; i < r->steps.size() && r->steps[i].seq <= r->horizon; ++i) {
+                const JournalStep& step = r->steps[i];
+                if (!unknown(step)) {
+                    renamed += r->renamed(step) ? 1 : 0;
+                    continue;
+                }
+                ahead.wait(i);
+                if (holds[i])
+                    ++renamed;
+                else
+                    notRenamed.push_back(step.seq);
             }
-            // Not known from the record: the file under its new name is
-            // the batch's file renamed.
-            if (holdsFile(fds[size_t(step.folder)], step.to, step.identity))
-                ++renamed;
-            else
-                notRenamed.push_back(step.seq);
         }
         closeFolders(fds);
         // A batch that renamed nothing leaves nothing to undo, and no record.
