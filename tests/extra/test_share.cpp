@@ -561,6 +561,8 @@ private Q_SLOTS:
         QVERIFY2(
             plain.log.endsWith(lit("撤销结束： 改回 ") + ToText(kFiles - 4) + lit(" 条，跳过 4 条，失败 0 条\r\n")),
             plain.log.constData());
+        for (UndoSkip why : {UndoSkip::RenamedAgain, UndoSkip::Removed, UndoSkip::NameTaken, UndoSkip::AlreadyBack})
+            QVERIFY2(plain.log.contains(lit(undoSkipText(why))), undoSkipText(why));
         QCOMPARE(shared.log, plain.log);
         QCOMPARE(shared.files, plain.files);
         QVERIFY(plain.files.contains("again3.txt") && plain.files.contains("plain0.txt"));
