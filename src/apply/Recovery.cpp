@@ -69,10 +69,10 @@ std::vector<Interrupted> recoverInterrupted(Journal& journal, RenameSystem& sys)
             const auto unknown = [&](const JournalStep& step) {
                 return step.seq > r->doneUpTo && step.seq <= r->horizon;
             };
-            std::vector<char> holds(r->steps.size());
+            std::vector<quint8> holds(r->steps.size());  // 1: the file is there renamed
             LookAhead ahead(r->steps.size(), [&](size_t i) {
                 const JournalStep& step = r->steps[i];
-                if (unknown(step)) holds[i] = holdsFile(fds[size_t(step.folder)], step.to, step.identity);
+                if (unknown(step)) holds[i] = holdsFile(fds[size_t(step.folder)], step.to, step.identity) ? 1 : 0;
             });
             for (size_t i = 0; i < r->steps.size() && r->steps[i].seq <= r->horizon; ++i) {
                 const JournalStep& step = r->steps[i];
