@@ -11,6 +11,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <vector>
 
 #include "app/MainWindow.h"
 #include "app/Style.h"
@@ -18,6 +20,7 @@
 #include "apply/Journal.h"
 #include "apply/Recovery.h"
 #include "apply/UndoBatch.h"
+#include "filelist/RunAside.h"
 #include "text/ByteOps.h"
 
 namespace kelmora {
@@ -191,7 +194,15 @@ void offerRecovery(MainWindow& w) {
     }
     Journal& journal = Journal::program();
     if (journal.disabled() || !journal.usable()) return;
-    const std::vector<Interrupted> found = recoverInterrupted(journal, *w.services().renames);
+    // The records' files are looked at on a thread of their own, the window
+    // answering meanwhile: their folders may be on a share that is slow, or
+    // that has stopped answering.
+    std::vector<Interrupted> found;
+    {
+        BusyList busy(w.list(), w);
+        runAside([&w] { return w.keepResponsive(0, 0); },
+                 [&](const std::atomic<bool>&) { found = recoverInterrupted(journal, *w.services().renames); });
+    }
     logNotes(w, journal);
     for (const Interrupted& i : found)
         if (i.renamed > 0 && w.askYesNo(recoveryQuestion(i), lit("提示：")))

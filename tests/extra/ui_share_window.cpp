@@ -1,12 +1,16 @@
 // The window while 开 始 renames, or a load lists, on a share stand-in whose
 // renames or lookups wait until released (kelmora_delayfs): its event loop
 // keeps running (a timer keeps ticking) while a call waits, and the command
-// ends as it would have. Needs /dev/fuse (exits 77 without).
+// ends as it would have; so does the start-up look at a batch killed
+// halfway. Needs /dev/fuse (exits 77 without).
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -23,7 +27,9 @@
 #include "DelayMount.h"
 #include "ListCells.h"
 #include "LoadedRows.h"
+#include "RecordingUi.h"
 #include "app/MainWindow.h"
+#include "apply/ApplyNewNames.h"
 #include "filelist/Load.h"
 #include "text/TextScript.h"
 
@@ -259,6 +265,101 @@ private Q_SLOTS:
         } else {
             QCOMPARE(closed.count(), 0);
         }
+    }
+
+    // At start, a batch killed halfway on the mount is looked at again while
+    // the lookup of its folder does not return until released: the window
+    // keeps answering meanwhile, then asks about the batch, and the undo
+    // that Yes starts takes every renamed file back.
+    void recoveryWaitsOnALookup() {
+        constexpr int kFiles = 20;
+        QTemporaryDir dir, state;
+        QVERIFY(dir.isValid() && state.isValid());
+        const QByteArray before = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+        const QByteArray source = QFile::encodeName(dir.path()) + "/source";
+        const QByteArray mountPoint = QFile::encodeName(dir.path()) + "/mount";
+        QVERIFY(QDir().mkpath(QString::fromUtf8(source + "/d")) && QDir().mkpath(QString::fromUtf8(mountPoint)));
+        QList<QByteArray> names;
+        for (int i = 0; i < kFiles; ++i) {
+            names << "f" + QByteArray::number(i) + ".txt";
+            const int fd = ::open((source + "/d/" + names.back()).constData(), O_CREAT | O_WRONLY, 0644);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        DelayMount::Options options;
+        options.delayUs = 1000;
+        options.cacheSeconds = 0;  // every path through the folder looks it up
+        DelayMount mount(KELMORA_DELAYFS, source.toStdString(), mountPoint.toStdString(), options);
+        QVERIFY(mount.mounted());
+
+        // The batch, in a child killed before its 11th rename; the journal is
+        // first opened there, so no connection to it crosses the fork.
+        const pid_t child = fork();
+        if (child == 0) {
+            struct KilledAt : RenameSystem {
+                int left = kFiles / 2 + 1;
+                int renameat2(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
+                              unsigned int flags) override {
+                    if (--left == 0) raise(SIGKILL);
+                    return RenameSystem::renameat2(oldDirFd, oldName, newDirFd, newName, flags);
+                }
+            } killed;
+            FileListModel list;
+            test::loadRows(list, mountPoint + "/d/", names);
+            for (int r = 0; r < list.count(); ++r) test::setCell(list, r, ColNewName, "g" + QByteArray::number(r));
+            test::RecordingUi ui;
+            ApplyNewNames(list, ui, killed);
+            _exit(0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY2(WIFSIGNALED(status), "the batch ended before it was killed");
+        mount.command("hold-lookup d");
+
+        // A 10 ms timer: its ticks, the longest gap between two; it answers
+        // the question about the batch with Yes.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0, longest = 0;
+        int ticks = 0;
+        bool asked = false;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            if (ticks++ > 0) longest = std::max(longest, now - last);
+            last = now;
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked = true;
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        timer.start();
+        // The folder's lookup goes 1.5 s after it began to wait.
+        std::atomic<bool> held{false};
+        std::thread releaser([&] {
+            for (int i = 0; i < 1000 && mount.counts()["held"] == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            held = mount.counts()["held"] > 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            mount.command("release");
+        });
+        {
+            MainWindow w;
+            w.show();
+            QTRY_VERIFY_WITH_TIMEOUT(w.logPanel()->toPlainText().contains(QString::fromUtf8("撤销结束")), 20000);
+        }
+        timer.stop();
+        releaser.join();
+        qputenv("XDG_STATE_HOME", before);
+
+        QVERIFY(held);
+        QVERIFY(asked);
+        QVERIFY2(ticks >= 10, QByteArray::number(ticks));
+        QVERIFY2(longest < 400, QByteArray::number(longest));
+        for (const QByteArray& name : names)
+            QVERIFY2(::access((source + "/d/" + name).constData(), F_OK) == 0, name.constData());
     }
 };
 
