@@ -53,6 +53,16 @@ struct OwnJournal {
     OwnJournal& operator=(const OwnJournal&) = delete;
 };
 
+// The entries of a folder ("." and ".." too), sorted.
+QList<QByteArray> entriesOf(const QByteArray& folder) {
+    QList<QByteArray> names;
+    DIR* d = opendir(folder.constData());
+    while (const dirent* e = d ? readdir(d) : nullptr) names << QByteArray(e->d_name);
+    if (d) closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // The cells a load fills from a file's name, row by row.
 QList<Text> namesOf(const FileListModel& list) {
     QList<Text> cells;
@@ -147,11 +157,8 @@ class TestShare : public QObject {
             run.links = counts["link"];
         }
         run.log = ui.logText().replace(fromFileName(rowFolder).value(), "<folder>");
-        for (const QByteArray& sub : subfolders) {
-            DIR* d = opendir((diskFolder + '/' + sub).constData());
-            while (const dirent* e = d ? readdir(d) : nullptr) run.files << sub + '/' + QByteArray(e->d_name);
-            if (d) closedir(d);
-        }
+        for (const QByteArray& sub : subfolders)
+            for (const QByteArray& name : entriesOf(diskFolder + '/' + sub)) run.files << sub + '/' + name;
         std::sort(run.files.begin(), run.files.end());
         return run;
     }
@@ -548,10 +555,7 @@ private Q_SLOTS:
             if (!history.empty()) UndoBatch(Journal::program(), history.front().id, fresh, undoUi, false);
             if (shared) out.counts = mount_->counts();
             out.log = undoUi.logText().replace(fromFileName(rowFolder + '/').value(), "<folder>/");
-            DIR* d = opendir(diskFolder.constData());
-            while (const dirent* e = d ? readdir(d) : nullptr) out.files << QByteArray(e->d_name);
-            if (d) closedir(d);
-            std::sort(out.files.begin(), out.files.end());
+            out.files = entriesOf(diskFolder);
             QDir(QString::fromUtf8(diskFolder)).removeRecursively();
             return out;
         };
